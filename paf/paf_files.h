@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+
+// The five PAF version-2 files of the current directory. Each is a sequence of
+// fixed-length records addressed by number; record 0 is the header, whose
+// first ten bytes hold the number of the last record as text:
+//
+//   offset 0   10 bytes  " %-9d" rec_count (a blank, then the number)
+//   offset 10  10 bytes  first record of the free chain (not read)
+//
+// Record n starts at byte n * recordLength. Files are opened read-only and
+// never written; every record read is one positioned read of one record.
+namespace paf {
+
+struct PafFile {
+  char fileName[30];
+  int16_t recordLength;
+  int stream = -1;         // read-only handle; -1 before the open or after a failed one
+  uint16_t rec_count = 0;  // number of the last data record, from the header
+};
+
+inline constexpr int kNameFile = 0;       // name2.dat, 21-byte name pieces
+inline constexpr int kIndividualFile = 1; // indiv2.dat, 92-byte individuals
+inline constexpr int kMarriageFile = 2;   // marr2.dat, 28-byte marriages
+inline constexpr int kNoteFile = 3;       // notes2.dat, 256-byte note records
+inline constexpr int kAddressFile = 4;    // namadd2.dat, 224 bytes, never read
+inline constexpr int kPafFileCount = 5;
+
+// The file set: the five descriptors, rin_max, and the console that record
+// reads report to. Owned by the run driver; the files stay open until it goes.
+class PafFileSet {
+ public:
+  explicit PafFileSet(platform::Console& console);
+  ~PafFileSet();
+  PafFileSet(const PafFileSet&) = delete;
+  PafFileSet& operator=(const PafFileSet&) = delete;
+
+  // The descriptor of file number 0 to 4; nullptr for any other number.
+  PafFile* pafFileByNumber(int number);
+
+  // Opens the file read-only and reads rec_count from its header. A file that
+  // cannot be opened (or is not an ordinary file) is reported with
+  // "Cannot open %s.\n" on standard error and stays unopened.
+  void openPafFile(PafFile& file);
+
+  // Reads record n into buffer (at least recordLength bytes). Bytes the file
+  // does not deliver are zero; a read that delivers nothing, or a read of an
+  // unopened file, prints "Error in read %u\n" on standard output.
+  void readPafRecord(const PafFile& file, uint16_t n, uint8_t* buffer);
+
+  platform::Console& console() { return console_; }
+
+  uint16_t rin_max = 0;  // highest valid RIN; set by the run driver after the opens
+
+ private:
+  PafFile files_[kPafFileCount];
+  platform::Console& console_;
+};
+
+}  // namespace paf
