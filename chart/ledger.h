@@ -36,8 +36,10 @@ class Ledger {
   // 1 when written, 0 on a positioning failure.
   virtual int writeChartSlot(const ChartSlot& slot, uint16_t rin) = 0;
   virtual void appendContEntry(const ContinuationEntry& entry) = 0;
-  // Writes one index line and a newline to the index work file.
-  virtual void writeIndexLine(const char* text) = 0;
+  // Writes the index line of a person printed in full: the name (surname
+  // first), the RIN, the chart number and the birth and death date texts.
+  virtual void writeIndexLine(const char* name, uint16_t rin, int16_t chartNo,
+                              const char* born, const char* died) = 0;
 };
 
 }  // namespace chart
