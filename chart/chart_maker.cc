@@ -1,0 +1,257 @@
+#include "chart/chart_maker.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "chart/notes.h"
+#include "chart/printer.h"
+#include "paf/dates.h"
+#include "paf/names.h"
+#include "platform/fatal.h"
+
+namespace chart {
+namespace {
+
+constexpr int kWhole = 1000;     // lay a text in at its full length
+constexpr int kFieldWidth = 36;  // the most characters of a name, date or place
+
+constexpr const char* kLegend[] = {"Ordinance Codes:",   "B=Baptized",
+                                   "E=Endowed",          "P=Sealed to parents",
+                                   "S=Sealed to spouse", "C=Children's ordinances"};
+
+// Position 1 and the fathers' boxes carry the marriage lines.
+bool hasMarriageLines(int i) { return i == 0 || i % 2 == 1; }
+
+// The chart form of a name, with "-RIN" when RINs are shown.
+void chartName(char* buffer, paf::PafFileSet& files, const paf::IndividualRecord& person,
+               uint16_t rin, const RunSettings& settings) {
+  paf::formatNameGivenFirst(buffer, files, person);
+  if (settings.showRin != 0) {
+    size_t len = std::strlen(buffer);
+    std::snprintf(buffer + len, paf::kTextBufferSize - len, "-%u",
+                  static_cast<unsigned>(rin));
+  }
+}
+
+}  // namespace
+
+ChartMaker::ChartMaker(RunSettings& settings, RunState& state, paf::PafFileSet& files,
+                       Ledger& ledger, platform::Console& console)
+    : settings_(settings), state_(state), files_(files), ledger_(ledger), console_(console) {}
+
+int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
+                          uint16_t rootRin, uint16_t spouseRin) {
+  resetChartPage(page_);
+  placeText(page_, 3, 59, state_.chartDateText.c_str(), kWhole);
+  char text[96];
+  std::snprintf(text, sizeof text, "Chart no. %d", state_.currentChartNo);
+  placeText(page_, 3, 116, text, kWhole);
+  if (settings_.showLegend != 0) {
+    for (int n = 0; n < 6; ++n) placeText(page_, 7 + n, 3, kLegend[n], kWhole);
+  }
+  if (state_.currentChartNo != 1) {
+    ChartSlot slot;
+    ledger_.readChartSlot(slot, rootRin);
+    if (slot.placed == 1) {
+      std::snprintf(text, sizeof text,
+                    "Number 1 on this chart is the same as no. %-2d on chart no. %d",
+                    slot.position + 1, slot.chartNo);
+      placeText(page_, 5, 0, text, kWhole);
+    }
+  }
+
+  auto notes = platform::FileWriter::create(kNotesFileName, platform::FileMode::kText);
+  if (!notes.isOpen()) {
+    console_.err("Unable to open temporary note file. Aborting\n");
+    platform::fatal(-1);
+  }
+  placedCount_ = 0;
+  for (int k = 1; k <= 15; ++k) fillPerson(k, rootRin, spouseRin, notes);
+  notes.close();
+
+  compressedPrintOn(report, settings_);
+  writeChartPage(page_, report);
+  compressedPrintOff(report, settings_);
+  pageEject(report, settings_);
+  writeNotesPages(report, settings_, state_, console_);
+
+  for (int n = 0; n < placedCount_; ++n) {
+    ChartSlot slot{state_.currentChartNo, placedPersons_[n].index, 1};
+    ledger_.writeChartSlot(slot, placedPersons_[n].rin);
+  }
+  ++state_.chartsMade;
+  return 1;
+}
+
+void ChartMaker::fillPerson(int k, uint16_t rootRin, uint16_t spouseRin,
+                            platform::FileWriter& notes) {
+  const int i = k - 1;
+  uint16_t rin = 0;
+  paf::IndividualRecord person;
+  if (!findAncestor(rootRin, k, rin, person)) return;
+
+  paf::IndividualRecord partner;
+  uint16_t partnerRin = 0;
+  if (k == 1) {
+    paf::readIndividual(files_, spouseRin, partner);
+  } else {
+    int partnerK = person.sex == 'M' ? k + 1 : k - 1;
+    // An empty partner position stands for no person, like the zero record.
+    if (!findAncestor(rootRin, partnerK, partnerRin, partner)) partner.rin = 0;
+  }
+
+  if (fillPosition(person, partner, i, rin) == 1) {
+    if (settings_.showNotes != 0) writePersonNotes(i, rin, notes, files_, guard_);
+    if (k >= 8 && (findsAnyone(rootRin, 2 * k) || findsAnyone(rootRin, 2 * k + 1))) {
+      queueContinuation(k, rin, partnerRin);
+    }
+  }
+  placedPersons_[placedCount_++] = Placed{rin, static_cast<uint8_t>(i)};
+}
+
+bool ChartMaker::findsAnyone(uint16_t rootRin, int k) {
+  uint16_t rin = 0;
+  paf::IndividualRecord person;
+  return findAncestor(rootRin, k, rin, person) == 1;
+}
+
+void ChartMaker::queueContinuation(int k, uint16_t rin, uint16_t partnerRin) {
+  const auto& where = PositionTable[k - 1];
+  char number[16];
+  std::snprintf(number, sizeof number, "%4d", settings_.nextChartNo);
+  placeText(page_, where.line + 1, where.column + 41, number, kWhole);
+  const int generation = state_.chartGeneration + 4;
+  ContinuationEntry entry{rin,
+                          partnerRin,
+                          settings_.nextChartNo,
+                          static_cast<int16_t>(k),
+                          state_.currentChartNo,
+                          static_cast<int16_t>(generation)};
+  if (generation < settings_.maxGenerations) ledger_.appendContEntry(entry);
+  settings_.nextChartNo = static_cast<int16_t>(settings_.nextChartNo + 1);
+}
+
+int ChartMaker::findAncestor(uint16_t rootRin, int k, uint16_t& outRin,
+                             paf::IndividualRecord& outRecord) {
+  outRecord.sex = 'D';
+  int mask = 1;
+  while (mask * 2 <= k) mask *= 2;
+  if (rootRin > files_.rin_max) return 0;
+
+  paf::IndividualRecord current;
+  uint16_t currentRin = rootRin;
+  paf::readIndividual(files_, rootRin, current);
+  bool failed = current.sex == 'D';
+  bool firstStep = true;
+  while (!failed && mask > 1) {
+    mask /= 2;
+    if (!firstStep) {
+      ChartSlot slot;
+      ledger_.readChartSlot(slot, currentRin);
+      if (slot.placed == 1) {
+        failed = true;
+        break;
+      }
+    }
+    firstStep = false;
+    if (current.parentsMarriage == 0) {
+      failed = true;
+      break;
+    }
+    paf::MarriageRecord parents;
+    paf::readMarriage(files_, current.parentsMarriage, parents);
+    uint16_t next = (k & mask) ? parents.wife : parents.husband;
+    if (next == 0) {
+      failed = true;
+      break;
+    }
+    currentRin = next;
+    paf::readIndividual(files_, currentRin, current);
+  }
+  if (failed) {
+    outRin = 0;
+    outRecord.surname = 0;
+    return 0;
+  }
+  outRecord = current;
+  outRin = currentRin;
+  return 1;
+}
+
+int ChartMaker::fillPosition(const paf::IndividualRecord& person,
+                             const paf::IndividualRecord& partner, int i, uint16_t rin) {
+  const int line = PositionTable[i].line;
+  const int column = PositionTable[i].column;
+  char name[paf::kTextBufferSize];
+  char indexName[paf::kTextBufferSize];
+  chartName(name, files_, person, rin, settings_);
+  paf::formatNameSurnameFirst(indexName, files_, person);
+
+  console_.outf("Chart %3.3d Position %2.2d %32.32s\r", state_.currentChartNo, i + 1, name);
+  console_.flushIfTerminal();
+  placeText(page_, line, column + 3, name, kFieldWidth);
+
+  if (i == 0 && partner.rin != 0) {
+    char partnerName[paf::kTextBufferSize];
+    chartName(partnerName, files_, partner, partner.rin, settings_);
+    placeText(page_, line + 8, column + 10, partnerName, kFieldWidth);
+  }
+
+  ChartSlot slot;
+  ledger_.readChartSlot(slot, rin);
+  if (slot.placed != 0 && i != 0) {
+    placeText(page_, line + 2, column + 10, "This person is the same person", kFieldWidth);
+    char text[64];
+    std::snprintf(text, sizeof text, "as no. %d on chart no. %d", slot.position + 1,
+                  slot.chartNo);
+    placeText(page_, line + 3, column + 10, text, kWhole);
+    return 0;
+  }
+
+  char born[paf::kDateBufferSize];
+  char died[paf::kDateBufferSize];
+  paf::formatDate(born, person.birthDate);
+  paf::formatDate(died, person.deathDate);
+  placeText(page_, line + 1, column + 10, born, kFieldWidth);
+  placePlace(line + 2, column + 10, person.birthPlace);
+  const bool married = hasMarriageLines(i);
+  if (married) placeMarriage(person, partner, rin, line, column);
+  placeText(page_, line + (married ? 5 : 3), column + 10, died, kFieldWidth);
+  ledger_.writeIndexLine(indexName, rin, state_.currentChartNo, born, died);
+  placePlace(line + (married ? 6 : 4), column + 10, person.deathPlace);
+  return 1;
+}
+
+void ChartMaker::placeMarriage(const paf::IndividualRecord& person,
+                               const paf::IndividualRecord& partner, uint16_t rin,
+                               int line, int column) {
+  const bool man = person.sex == 'M';
+  guard_.startChain();
+  paf::MarriageRecord marriage;
+  for (uint16_t mrin = person.firstMarriage; mrin != 0;
+       mrin = man ? marriage.husbandNextMarriage : marriage.wifeNextMarriage) {
+    if (guard_.passed(mrin)) {
+      console_.errf("Marriage chain of RIN %u loops at MRIN %u\n", static_cast<unsigned>(rin),
+                    static_cast<unsigned>(mrin));
+      return;
+    }
+    paf::readMarriage(files_, mrin, marriage);
+    if ((man ? marriage.wife : marriage.husband) == partner.rin) {
+      placeDate(line + 3, column + 10, marriage.marriageDate);
+      placePlace(line + 4, column + 10, marriage.marriagePlace);
+      return;
+    }
+  }
+}
+
+void ChartMaker::placeDate(int line, int column, const paf::PafDate& date) {
+  char text[paf::kDateBufferSize];
+  placeText(page_, line, column, paf::formatDate(text, date), kFieldWidth);
+}
+
+void ChartMaker::placePlace(int line, int column, const paf::Place& place) {
+  char text[paf::kTextBufferSize];
+  placeText(page_, line, column, paf::formatPlace(text, files_, place), kFieldWidth);
+}
+
+}  // namespace chart

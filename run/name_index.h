@@ -1,0 +1,23 @@
+#pragma once
+
+#include "chart/run_settings.h"
+#include "platform/console.h"
+#include "platform/file_stream.h"
+
+// The index of names: the sorted index lines copied in pages into
+// "pedigree.ndx", 51 name lines to a page under a four-line heading, every
+// page ended by a form feed.
+namespace run {
+
+inline constexpr const char* kSortedIndexName = "temp2.$$$";
+inline constexpr const char* kIndexReportName = "pedigree.ndx";
+inline constexpr int kIndexNameLines = 51;
+
+// Writes the four heading lines; returns 4.
+int printIndexHeader(platform::FileWriter& stream);
+
+// Copies "temp2.$$$" into "pedigree.ndx" in pages. Either file not opening,
+// or a failed write to "pedigree.ndx", ends the run after its message.
+void writeIndexPages(const chart::RunSettings& settings, platform::Console& console);
+
+}  // namespace run
