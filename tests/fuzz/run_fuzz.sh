@@ -22,9 +22,11 @@ done
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+set +e
 "$build/tests/fuzz/run_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
   -max_len=200000 -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" 2>&1 | tail -n 30
 status=${PIPESTATUS[0]}
+set -e
 if [ "$status" -ne 0 ]; then
   echo "fuzzing found a failure:"
   ls -l "$work"/crash-* "$work"/timeout-* "$work"/oom-* 2>/dev/null || true
