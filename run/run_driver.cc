@@ -72,7 +72,7 @@ int runCharts(int argc, char** argv, const RunEnvironment& env) {
   paf::PafFileSet files(console);
   openDatabase(files);
 
-  Bookkeeping books(files.rin_max, console);
+  Bookkeeping books(console, files.rin_max);
   books.createContFile();
   books.createRinFile();
 
@@ -96,7 +96,7 @@ int runCharts(int argc, char** argv, const RunEnvironment& env) {
   books.deleteContFile();
   books.deleteRinFile();
   platform::removeFile(chart::kNotesFileName);
-  index.closeIndexFile();
+  if (!index.closeIndexFile()) platform::fatal(-1);
 
   console.out("Sorting index file\n");
   sortIndexFile(console);
