@@ -92,7 +92,8 @@ constexpr void layTemplateText(char* line, const TemplateText& item) {
     for (int c = item.column; c <= item.lastColumn; ++c) line[c] = item.text[0];
     return;
   }
-  for (int i = 0; item.text[i] != '\0'; ++i) line[item.column + i] = item.text[i];
+  for (int i = 0; item.text[i] != '\0'; ++i)
+    line[item.column + i] = item.text[i];
 }
 
 constexpr ChartPage buildChartTemplate() {
@@ -130,14 +131,16 @@ void placeText(ChartPage& page, int line, int column, const char* text,
   if (line < 0 || line >= kChartLines || column < 0 || column >= kLineCapacity)
     return;
   if (maxCount <= 0) return;
-  size_t limit = static_cast<size_t>(std::min(maxCount, kLineCapacity - column));
+  size_t limit =
+      static_cast<size_t>(std::min(maxCount, kLineCapacity - column));
   size_t n = strnlen(text, limit);
   if (n == 0) return;
   char* buffer = page.lines[line];
   int length = page.lengths[line];
   // A column beyond the line's end is reached through blanks, so the line
   // never holds its terminator in the middle.
-  if (column > length) std::memset(buffer + length, ' ', static_cast<size_t>(column - length));
+  if (column > length)
+    std::memset(buffer + length, ' ', static_cast<size_t>(column - length));
   std::memcpy(buffer + column, text, n);
   int end = column + static_cast<int>(n);
   if (end > length) {

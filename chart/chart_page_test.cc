@@ -77,7 +77,8 @@ constexpr LayoutLine kLayout[kChartLines] = {
     {100, R"(col 45 "7"; cols 47-87 "-"; col 88 "| PLACE:")"},
     {99, R"(col 48 "BORN:"; col 88 "| DIED:")"},
     {100, R"(col 48 "PLACE:"; col 88 "| PLACE:")"},
-    {89, R"(col 3 "Name and address of submitter:"; col 48 "DIED:"; col 88 "|")"},
+    {89,
+     R"(col 3 "Name and address of submitter:"; col 48 "DIED:"; col 88 "|")"},
     {130, R"(col 48 "PLACE:"; col 86 "15"; cols 89-129 "-")"},
     {130, R"(col 90 "BORN:")"},
     {100, R"(col 90 "PLACE:")"},
@@ -118,9 +119,9 @@ TEST(ChartTemplate, EveryLineMatchesTheLayout) {
 
 TEST(PositionTable, NameLineAndLastDigitOfEachPosition) {
   constexpr PositionEntry kExpected[kPositions] = {
-      {31, 3},  {19, 3},  {47, 3},  {12, 45}, {26, 45}, {40, 45}, {54, 45},
-      {8, 87},  {16, 87}, {22, 87}, {30, 87}, {36, 87}, {44, 87}, {50, 87},
-      {58, 87}};
+      {31, 3},  {19, 3},  {47, 3},  {12, 45}, {26, 45},
+      {40, 45}, {54, 45}, {8, 87},  {16, 87}, {22, 87},
+      {30, 87}, {36, 87}, {44, 87}, {50, 87}, {58, 87}};
   for (int p = 1; p <= kPositions; ++p) {
     SCOPED_TRACE(p);
     const PositionEntry& e = positionEntry(p);
@@ -155,9 +156,9 @@ struct OverlayCase {
   int column;
   const char* text;
   int maxCount;
-  int length;             // the line's length after
-  int at;                 // a column to look at after
-  const char* expectAt;   // what stands from there on
+  int length;            // the line's length after
+  int at;                // a column to look at after
+  const char* expectAt;  // what stands from there on
 };
 
 constexpr char k40[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
@@ -169,13 +170,11 @@ const OverlayCase kOverlays[] = {
      "1 -SMITH, John-------------------------- "},
     {"lengthens a short line", 35, 13, "12345678901234567890", 36, 33, 4,
      "| PLACE: 12345678901234567890"},
-    {"short text keeps the length", 35, 13, "abc", 36, 17, 4,
-     "| PLACE: abc "},
+    {"short text keeps the length", 35, 13, "abc", 36, 17, 4, "| PLACE: abc "},
     {"chart number heading", 3, 116, "Chart no. 12345", 100, 131, 116,
      "Chart no. 12345"},
     {"place runs over the next bar", 14, 55,
-     "A place name that runs over the bar beyond", 36, 100, 85,
-     "e bar LACE:"},
+     "A place name that runs over the bar beyond", 36, 100, 85, "e bar LACE:"},
     {"empty text", 35, 13, "", 36, 17, 4, "| PLACE:    "},
     {"zero count", 35, 13, "abc", 0, 17, 4, "| PLACE:    "},
     {"negative count", 35, 13, "abc", -5, 17, 4, "| PLACE:    "},
@@ -183,7 +182,8 @@ const OverlayCase kOverlays[] = {
     {"clamped at the buffer's end", 0, 165, "abcdefgh", 36, 169, 164, " abcd"},
     {"column outside the buffer", 0, 169, "abc", 36, 0, 0, ""},
     {"negative column", 35, -1, "abc", 36, 17, 4, "| PLACE:    "},
-    {"line outside the page", 63, 0, "abc", 36, 0, 0, ""},
+    {"line past the page", 63, 0, "abc", 36, 0, 0, ""},
+    {"negative line", -1, 0, "abc", 36, 0, 0, ""},
 };
 
 TEST(PlaceText, OverlayRule) {
@@ -192,13 +192,12 @@ TEST(PlaceText, OverlayRule) {
     ChartPage page;
     resetChartPage(page);
     placeText(page, c.line, c.column, c.text, c.maxCount);
-    placeText(page, -1, 0, "abc", 36);
     int checked = c.line >= 0 && c.line < kChartLines ? c.line : 0;
     ASSERT_EQ(c.length, page.lengths[checked]);
     EXPECT_EQ('\0', page.lines[checked][c.length]);
     std::string line = lineOf(page, checked);
-    EXPECT_EQ(c.expectAt, line.substr(static_cast<size_t>(c.at),
-                                      std::strlen(c.expectAt)));
+    EXPECT_EQ(c.expectAt,
+              line.substr(static_cast<size_t>(c.at), std::strlen(c.expectAt)));
     for (int l = 0; l < kChartLines; ++l) {
       if (l != checked) {
         EXPECT_EQ(lineOf(ChartTemplate, l), lineOf(page, l));
@@ -209,7 +208,7 @@ TEST(PlaceText, OverlayRule) {
 
 TEST(TrimTrailingBlanks, NeverTheFirstCharacter) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"", ""},       {" ", " "},   {"    ", " "}, {"a   ", "a"},
+      {"", ""},         {" ", " "},     {"    ", " "}, {"a   ", "a"},
       {"a b  ", "a b"}, {"  x", "  x"}, {"x", "x"},
   };
   for (const auto& [in, out] : kCases) {
@@ -239,12 +238,10 @@ TEST(WriteChartPage, EmptyPageExactBytes) {
 
   std::string head = "\r\n" + blanks(57) + "PEDIGREE CHART\r\n" +
                      " \r\n \r\n \r\n \r\n \r\n \r\n" + blanks(87) + "8 " +
-                     std::string(41, '-') + "\r\n" + blanks(88) +
-                     "| BORN:\r\n";
+                     std::string(41, '-') + "\r\n" + blanks(88) + "| BORN:\r\n";
   EXPECT_EQ(head, bytes.substr(0, head.size()));
-  EXPECT_NE(std::string::npos,
-            bytes.find("\r\n    | MARR:" + blanks(35) + "|" + blanks(39) +
-                       "10 ---"));
+  EXPECT_NE(std::string::npos, bytes.find("\r\n    | MARR:" + blanks(35) + "|" +
+                                          blanks(39) + "10 ---"));
   EXPECT_NE(std::string::npos, bytes.find("\r\n    | PLACE:\r\n    | DIED:"));
   std::string tail = "\r\n   Phone:" + blanks(81) + "PLACE:\r\n";
   EXPECT_EQ(tail, bytes.substr(bytes.size() - tail.size()));
@@ -268,12 +265,10 @@ TEST(WriteChartPage, HeadingFieldsAndTrimmedLines) {
   placeText(page, 3, 116, "Chart no. 7", 100);
   placeText(page, 8, 90, "A name", 36);
   std::string bytes = written(page);
-  EXPECT_NE(std::string::npos,
-            bytes.find("\r\n" + blanks(59) + "12 Mar 2024" + blanks(46) +
-                       "Chart no. 7\r\n"));
-  EXPECT_NE(std::string::npos,
-            bytes.find("\r\n" + blanks(87) + "8 -A name" +
-                       std::string(34, '-') + "\r\n"));
+  EXPECT_NE(std::string::npos, bytes.find("\r\n" + blanks(59) + "12 Mar 2024" +
+                                          blanks(46) + "Chart no. 7\r\n"));
+  EXPECT_NE(std::string::npos, bytes.find("\r\n" + blanks(87) + "8 -A name" +
+                                          std::string(34, '-') + "\r\n"));
   // Writing trims a copy: the page keeps its full lines.
   EXPECT_EQ(127, page.lengths[3]);
   EXPECT_EQ(130, page.lengths[9]);
