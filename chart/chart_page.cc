@@ -152,7 +152,8 @@ void placeText(ChartPage& page, int line, int column, const char* text,
 void writeChartPage(const ChartPage& page, platform::FileWriter& stream) {
   char line[kLineCapacity + 1];
   for (int l = 0; l < kChartLines; ++l) {
-    size_t length = static_cast<size_t>(page.lengths[l]);
+    size_t length =
+        static_cast<size_t>(std::clamp<int>(page.lengths[l], 0, kLineCapacity));
     std::memcpy(line, page.lines[l], length);
     line[length] = '\0';
     trimTrailingBlanks(line);

@@ -148,6 +148,27 @@ TEST_F(BookkeepingTest, UnwritableDirectoryEndsTheRun) {
   EXPECT_EQ("Unable to add to tmp file rin_file.$$$\n", console_.capturedOut());
 }
 
+TEST_F(BookkeepingTest, RemovedDirectoryEndsTheRun) {
+  ASSERT_EQ(0, ::rmdir(dir_.path().c_str()));
+  Bookkeeping books(console_, 3);
+  EXPECT_EQ(-1, fatalStatus([&] { books.createContFile(); }));
+  EXPECT_EQ(-1, fatalStatus([&] { books.createRinFile(); }));
+  EXPECT_EQ(
+      "Unable to open tmp file contfile.$$$\n"
+      "Unable to add to tmp file rin_file.$$$\n",
+      console_.capturedOut());
+}
+
+TEST_F(BookkeepingTest, UnreadableSlotIsReportedAndTheRunGoesOn) {
+  // A directory opens for reading but yields no bytes.
+  ASSERT_EQ(0, ::mkdir("rin_file.$$$", 0755));
+  Bookkeeping books(console_, 3);
+  ChartSlot slot;
+  EXPECT_EQ(0, books.readChartSlot(slot, 40000));
+  EXPECT_EQ("Seek error on rin_file.$$$, rin # 40000\n",
+            console_.capturedOut());
+}
+
 TEST_F(BookkeepingTest, BothFilesAreDeleted) {
   Bookkeeping books(console_, 3);
   books.createRinFile();

@@ -107,15 +107,24 @@ TEST_F(IndexFileTest, OpenEmptiesAndDeleteRemoves) {
 }
 
 TEST_F(IndexFileTest, UncreatableFileEndsTheRun) {
+  auto expectFatalOpen = [this] {
+    try {
+      index_.openIndexFile();
+      ADD_FAILURE() << "no fatal error";
+    } catch (const platform::FatalError& e) {
+      EXPECT_EQ(-1, e.status);
+    }
+  };
   ASSERT_EQ(0, ::mkdir("index.$$$", 0755));
-  try {
-    index_.openIndexFile();
-    FAIL() << "no fatal error";
-  } catch (const platform::FatalError& e) {
-    EXPECT_EQ(-1, e.status);
-  }
-  EXPECT_EQ("Unable to open temporary index file. Aborting\n",
-            console_.capturedErr());
+  expectFatalOpen();
+  // A current directory that no longer exists.
+  ASSERT_EQ(0, ::rmdir("index.$$$"));
+  ASSERT_EQ(0, ::rmdir(dir_.path().c_str()));
+  expectFatalOpen();
+  EXPECT_EQ(
+      "Unable to open temporary index file. Aborting\n"
+      "Unable to open temporary index file. Aborting\n",
+      console_.capturedErr());
   EXPECT_EQ("", console_.capturedOut());
 }
 
