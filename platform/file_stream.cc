@@ -56,6 +56,10 @@ FileWriter FileWriter::onHandle(int fd, FileMode mode) {
 }
 
 void FileWriter::put(char c) {
+  if (buffer_ == nullptr) {  // not open: nothing can be written
+    failed_ = true;
+    return;
+  }
   if (c == '\n' && text_) {
     if (used_ + 2 > kBufferSize) flush();
     buffer_[used_++] = '\r';
@@ -106,6 +110,10 @@ void FileWriter::printf(const char* format, ...) {
 }
 
 void FileWriter::writeRaw(const char* data, size_t size) {
+  if (buffer_ == nullptr) {
+    failed_ = true;
+    return;
+  }
   if (used_ + size > kBufferSize) flush();
   if (size >= kBufferSize) {
     while (size > 0 && !failed_) {

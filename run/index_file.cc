@@ -6,8 +6,6 @@
 namespace run {
 namespace {
 
-constexpr const char* kIndexFile = "index.$$$";
-
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
@@ -16,7 +14,7 @@ IndexFile::IndexFile(platform::Console& console) : console_(console) {}
 
 void IndexFile::openIndexFile() {
   indexFile_ =
-      platform::FileWriter::create(kIndexFile, platform::FileMode::kText);
+      platform::FileWriter::create(kIndexFileName, platform::FileMode::kText);
   if (!indexFile_.isOpen()) {
     console_.err("Unable to open temporary index file. Aborting\n");
     platform::fatal(-1);
@@ -32,10 +30,10 @@ void IndexFile::writeIndexLine(const char* name, uint16_t rin, int16_t chartNo,
 
 bool IndexFile::closeIndexFile() {
   if (indexFile_.close()) return true;
-  console_.errf("Error writing %s\n", kIndexFile);
+  console_.errf("Error writing %s\n", kIndexFileName);
   return false;
 }
 
-void IndexFile::deleteIndexFile() { platform::removeFile(kIndexFile); }
+void IndexFile::deleteIndexFile() { platform::removeFile(kIndexFileName); }
 
 }  // namespace run

@@ -18,6 +18,8 @@
 // so every line ends in CR LF on disk.
 namespace run {
 
+inline constexpr const char* kIndexFileName = "index.$$$";
+
 class IndexFile {
  public:
   explicit IndexFile(platform::Console& console);
