@@ -1,0 +1,21 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The outcome of a whole run made in-process.
+struct WholeRun {
+  std::string out;
+  std::string err;
+  int status = 0;  // 0..255, as the process would end
+  std::map<std::string, std::string> files;
+};
+
+// Runs the program in-process in `dir` with the option words `args`, today's
+// date pinned to 21 Dec 2024, and the sort's work files in `dir` (TMP).
+WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args);
+
+}  // namespace testing_support
