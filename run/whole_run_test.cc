@@ -56,7 +56,7 @@ TEST_F(WholeRunTest, FirstChartOfACompleteAncestry) {
   EXPECT_EQ("    | Spouse Wife Smith-32" + spaces(62) + "| MARR:", lines[39]);
   EXPECT_EQ(spaces(87) + "8 -G8 S8-8" + dashes(33), lines[8]);
   EXPECT_EQ(spaces(88) + "| BORN:" + spaces(33) + "   2", lines[9]);
-  EXPECT_EQ(spaces(86) + "15 -G15 S15-15" + dashes(30), lines[58]);
+  EXPECT_EQ(spaces(48) + "PLACE:" + spaces(32) + "15 -G15 S15-15" + dashes(30), lines[58]);
   EXPECT_EQ(spaces(90) + "BORN:" + spaces(33) + "   9", lines[59]);
 
   // Chart 2 is the continuation of position 8, with 9 as the spouse.
@@ -112,8 +112,8 @@ TEST_F(WholeRunTest, AncestorOnTwoLinesIsShownTwiceThenCrossReferenced) {
   auto pages = pagesOf(r.files["pedigree.rpt"]);
   ASSERT_EQ(9u, pages.size());
   auto chart1 = chartLines(pages[0]);
-  EXPECT_EQ(spaces(86) + "12 -G8 S8-8" + dashes(33), chart1[36]);
-  EXPECT_EQ(spaces(88) + "| MARR:  1801", chart1[39]);
+  EXPECT_EQ("    | DIED:" + spaces(75) + "12 -G8 S8-8" + dashes(33), chart1[36]);
+  EXPECT_EQ("    | Spouse" + spaces(76) + "| MARR:  1801", chart1[39]);
   // Chart 6 is the second continuation of person 8: his parents were placed
   // on chart 2, so they are cross references and the boxes behind are empty.
   auto chart6 = chartLines(pages[5]);
@@ -141,12 +141,12 @@ TEST_F(WholeRunTest, IndexOfNames) {
             lines[2]);
   EXPECT_EQ(dashes(80), lines[3]);
   EXPECT_EQ("S1 G1 " + spaces(26) + spaces(8) + "1" + spaces(4) + "1" + spaces(4) +
-                " 5 Mar 1900" + spaces(6) + "ABT 1950",
+                " 5 Mar 1900" + spaces(7) + "ABT 1950",
             lines[4]);
   // By name with the blank before digits, then RIN, then chart number.
   EXPECT_EQ("S10 G10", lines[5].substr(0, 7));
-  EXPECT_EQ("S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "1" + spaces(30), lines[lines.size() - 7]);
-  EXPECT_EQ("S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "2" + spaces(30), lines[lines.size() - 6]);
+  EXPECT_EQ("S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "1" + spaces(30), lines[lines.size() - 4]);
+  EXPECT_EQ("S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "2" + spaces(30), lines[lines.size() - 3]);
   // No work file is left.
   for (const char* name : {"rin_file.$$$", "contfile.$$$", "notes.$$$", "index.$$$",
                            "temp2.$$$", "S0.TMP"}) {
