@@ -1,5 +1,8 @@
 // pedigree-render: draws "pedigree.rpt" or "pedigree.ndx" as the printer
 // would print it, one PDF page (and optionally one PNG) per sheet.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +18,15 @@
 namespace {
 
 constexpr int kFailure = 255;
+
+// Hands back the caches that cairo and fontconfig keep for the whole process,
+// once every font and surface is gone, so that a leak check sees only leaks.
+struct LibraryCaches {
+  ~LibraryCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
 
 bool readAll(const std::string& path, std::string& bytes) {
   if (!platform::isRegularFile(path)) return false;
@@ -63,5 +75,6 @@ int main(int argc, char** argv) {
     console.err(render::kRenderUsage);
     return kFailure;
   }
+  LibraryCaches caches;
   return run(*options, console);
 }
