@@ -2,6 +2,7 @@
 // would print it, one PDF page (and optionally one PNG) per sheet.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -39,10 +40,23 @@ bool readAll(const std::string& path, std::string& bytes) {
   return true;
 }
 
+// True when both paths name one existing file: writing the PDF there would
+// destroy the report it is made from.
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int run(const render::RenderOptions& options, platform::Console& console) {
   std::string bytes;
   if (!readAll(options.input, bytes)) {
     console.err("Cannot open " + options.input + ".\n");
+    return kFailure;
+  }
+  if (sameFile(options.input, options.output)) {
+    console.err("The PDF file " + options.output + " is the input file\n");
     return kFailure;
   }
   render::MonospaceFont font;

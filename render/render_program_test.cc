@@ -271,6 +271,7 @@ TEST(PedigreeRender, Failures) {
     RunResult run = render(dir, c.args);
     EXPECT_EQ(255, run.status);
     EXPECT_EQ(0u, run.err.rfind(c.err, 0)) << run.err;
+    EXPECT_EQ("a\r\n", dir.read("in.rpt"));
   }
 }
 
