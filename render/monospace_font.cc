@@ -1,0 +1,59 @@
+#include "render/monospace_font.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+namespace render {
+namespace {
+
+constexpr const char* kFontPattern = "DejaVu Sans Mono,monospace:spacing=mono";
+
+// The advance of "M" at size 1, from a throw-away scaled font.
+double measureEmAdvance(cairo_font_face_t* face) {
+  cairo_matrix_t size;
+  cairo_matrix_t identity;
+  cairo_matrix_init_scale(&size, 1000, 1000);
+  cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_scaled_font_t* font =
+      cairo_scaled_font_create(face, &size, &identity, options);
+  cairo_text_extents_t extents;
+  cairo_scaled_font_text_extents(font, "M", &extents);
+  cairo_scaled_font_destroy(font);
+  cairo_font_options_destroy(options);
+  return extents.x_advance > 0 ? extents.x_advance / 1000 : 0.6;
+}
+
+}  // namespace
+
+MonospaceFont::MonospaceFont() {
+  FcPattern* pattern =
+      FcNameParse(reinterpret_cast<const FcChar8*>(kFontPattern));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  int spacing = 0;
+  FcChar8* file = nullptr;
+  if (match == nullptr ||
+      FcPatternGetInteger(match, FC_SPACING, 0, &spacing) != FcResultMatch ||
+      spacing != FC_MONO) {
+    error_ = "No fixed-pitch font is installed\n";
+    if (match != nullptr) FcPatternDestroy(match);
+    return;
+  }
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    file_ = reinterpret_cast<const char*>(file);
+  }
+  face_ = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);  // the face keeps its own reference
+  emAdvance_ = measureEmAdvance(face_);
+}
+
+MonospaceFont::~MonospaceFont() {
+  if (face_ != nullptr) cairo_font_face_destroy(face_);
+}
+
+}  // namespace render

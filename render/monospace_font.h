@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+// The fixed-pitch font that the pages are drawn in, found through fontconfig
+// (DejaVu Sans Mono, or the system's monospace font).
+namespace render {
+
+class MonospaceFont {
+ public:
+  // Looks the font up; when no fixed-pitch font is installed, `ok()` is false
+  // and `error()` tells so.
+  MonospaceFont();
+  ~MonospaceFont();
+  MonospaceFont(const MonospaceFont&) = delete;
+  MonospaceFont& operator=(const MonospaceFont&) = delete;
+
+  bool ok() const { return face_ != nullptr; }
+  const std::string& error() const { return error_; }
+  cairo_font_face_t* face() const { return face_; }
+  // The advance of one character at font size 1, measured once.
+  double emAdvance() const { return emAdvance_; }
+  const std::string& file() const { return file_; }
+
+ private:
+  cairo_font_face_t* face_ = nullptr;
+  double emAdvance_ = 0.6;
+  std::string file_;
+  std::string error_;
+};
+
+}  // namespace render

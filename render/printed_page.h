@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "render/charset.h"
+
+// What a printer makes of the bytes it is sent: pages of lines of characters,
+// each character at the place the print head puts it. Places are in dots of
+// 1/1200 inch, which every pitch and line spacing used here divides evenly.
+//
+// The interpreter knows both printer languages that the report uses:
+// - CR LF ends a line; a lone LF does too; a lone CR returns to the left edge,
+//   so what follows overprints the line; FF ends the page.
+// - SI selects condensed print (16.67 characters per inch), DC2 normal print
+//   (10 per inch), as on an Epson printer.
+// - PCL escape sequences are parsed in their general form (ESC, a parameter
+//   character, an optional group character, then values each closed by a
+//   parameter letter). Honoured: ESC &l#D (lines per inch), ESC &k#S (pitch:
+//   0 normal, 2 compressed, 4 twelve per inch), ESC (#U / ESC (#N (symbol set:
+//   8U Roman-8, 10U IBM PC, 0N Latin-1). Every other sequence is skipped,
+//   together with the binary data that a command ending in W announces.
+// - HT moves to the next multiple of eight columns; BS back one column.
+//   Every other control byte and DEL is skipped. A sequence cut off by the end
+//   of the input is dropped.
+namespace render {
+
+constexpr int kDotsPerInch = 1200;
+constexpr int kNormalAdvance = kDotsPerInch / 10;           // 10 per inch
+constexpr int kCompressedAdvance = kDotsPerInch * 6 / 100;  // 16.67 per inch
+constexpr int kEliteAdvance = kDotsPerInch / 12;            // 12 per inch
+constexpr int kSixLinesPerInch = kDotsPerInch / 6;
+
+// One printed character. `x` is measured from the left edge of the print
+// line, `advance` is the width of its cell (the pitch it was printed in).
+struct Glyph {
+  int x = 0;
+  int advance = kNormalAdvance;
+  char32_t code = 0;
+};
+
+// The characters printed between two line feeds. `top` is the distance of
+// the line from the top of its page, `height` the line spacing in force when
+// the line began. Blanks are kept as glyphs of code U+0020.
+struct PrintedLine {
+  int top = 0;
+  int height = kSixLinesPerInch;
+  std::vector<Glyph> glyphs;
+};
+
+// The lines between two form feeds, in order: one per line feed, and a last
+// one for characters after the last line feed.
+struct PrintedPage {
+  std::vector<PrintedLine> lines;
+};
+
+struct InterpretOptions {
+  // When set, every byte is drawn through this set and symbol set selections
+  // in the input are ignored. Otherwise the input starts in the IBM PC set,
+  // or in Roman-8 when it holds any PCL sequence (the HP printer's own
+  // default), and symbol set selections switch it.
+  std::optional<Charset> charset;
+};
+
+// Runs `bytes` through the printer. Every form feed ends a page; what follows
+// the last form feed is a page too when it holds a character or a line end.
+std::vector<PrintedPage> interpretPrinterBytes(std::string_view bytes,
+                                               const InterpretOptions& options);
+
+// True when `bytes` hold an ESC followed by a PCL parameter character.
+bool holdsPclSequence(std::string_view bytes);
+
+}  // namespace render

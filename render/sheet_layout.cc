@@ -1,0 +1,53 @@
+#include "render/sheet_layout.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace render {
+namespace {
+
+PrintedLine cutAtMargin(const PrintedLine& line, int width, int top) {
+  PrintedLine out{top, line.height, {}};
+  std::copy_if(line.glyphs.begin(), line.glyphs.end(),
+               std::back_inserter(out.glyphs),
+               [width](const Glyph& g) { return g.x + g.advance <= width; });
+  return out;
+}
+
+}  // namespace
+
+std::optional<Paper> parsePaper(std::string_view name) {
+  if (name == "letter") return kLetter;
+  if (name == "a4") return kA4;
+  return std::nullopt;
+}
+
+int printWidth(const Paper& paper) {
+  return paper.width - kLeftMargin - kRightMargin;
+}
+
+int printHeight(const Paper& paper) {
+  return paper.height - kTopMargin - kBottomMargin;
+}
+
+std::vector<Sheet> layoutSheets(const std::vector<PrintedPage>& pages,
+                                const Paper& paper) {
+  const int width = printWidth(paper);
+  const int height = printHeight(paper);
+  std::vector<Sheet> sheets;
+  for (const PrintedPage& page : pages) {
+    sheets.emplace_back();
+    int sheetTop = 0;  // where the current sheet begins on the page
+    for (const PrintedLine& line : page.lines) {
+      if (line.top - sheetTop + line.height > height && line.top > sheetTop) {
+        sheets.emplace_back();
+        sheetTop = line.top;
+      }
+      sheets.back().lines.push_back(
+          cutAtMargin(line, width, line.top - sheetTop));
+    }
+  }
+  return sheets;
+}
+
+}  // namespace render

@@ -1,0 +1,88 @@
+#include "render/sheet_painter.h"
+
+#include <string>
+#include <vector>
+
+#include "render/charset.h"
+
+namespace render {
+namespace {
+
+// Characters of one line printed in one pitch, ready for cairo.
+struct Run {
+  std::string utf8;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+};
+
+unsigned long glyphIndex(cairo_scaled_font_t* font, const std::string& utf8) {
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  unsigned long index = 0;
+  if (cairo_scaled_font_text_to_glyphs(
+          font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+          &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      count > 0) {
+    index = glyphs[0].index;
+  }
+  cairo_glyph_free(glyphs);
+  return index;
+}
+
+void showRun(cairo_t* cr, const Run& run) {
+  if (run.glyphs.empty()) return;
+  cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()),
+                         run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                         run.clusters.data(),
+                         static_cast<int>(run.clusters.size()),
+                         static_cast<cairo_text_cluster_flags_t>(0));
+}
+
+// Draws the glyphs [begin, end) of `line`, which share one pitch.
+void paintRun(cairo_t* cr, const PrintedLine& line, size_t begin, size_t end,
+              const MonospaceFont& font) {
+  const int advance = line.glyphs[begin].advance;
+  cairo_set_font_size(cr, advance / font.emAdvance());
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr, &extents);
+  const double baseline = kTopMargin + line.top +
+                          (line.height + extents.ascent - extents.descent) / 2;
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+  Run run;
+  for (size_t i = begin; i < end; ++i) {
+    const Glyph& glyph = line.glyphs[i];
+    if (glyph.code == U' ') continue;
+    std::string utf8 = toUtf8(glyph.code);
+    double x = kLeftMargin + glyph.x;
+    run.glyphs.push_back(cairo_glyph_t{glyphIndex(scaled, utf8), x, baseline});
+    run.clusters.push_back(
+        cairo_text_cluster_t{static_cast<int>(utf8.size()), 1});
+    run.utf8 += utf8;
+  }
+  showRun(cr, run);
+}
+
+}  // namespace
+
+void paintSheet(cairo_t* cr, const Sheet& sheet, const MonospaceFont& font) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_font_face(cr, font.face());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  for (const PrintedLine& line : sheet.lines) {
+    size_t begin = 0;
+    for (size_t i = 1; i <= line.glyphs.size(); ++i) {
+      if (i == line.glyphs.size() ||
+          line.glyphs[i].advance != line.glyphs[begin].advance) {
+        paintRun(cr, line, begin, i, font);
+        begin = i;
+      }
+    }
+  }
+}
+
+}  // namespace render
