@@ -1,10 +1,10 @@
 #include "fsort/sort_file.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <random>
-#include <strings.h>
 
 #include "fsort/run_formation.h"
 #include "fsort/sort_test_fixture.h"
@@ -50,7 +50,7 @@ const SizeCase kSizes[] = {
     {199, 20, {kNearFor201Lines}, false},
     {200, 20, {kNearFor201Lines}, false},  // exactly one full run
     {201, 20, {kNearFor201Lines}, true},
-    {3001, 30, {kNearFor201Lines}, false},  // 16 runs, many merge levels
+    {3001, 30, {kNearFor201Lines}, false},         // 16 runs, many merge levels
     {20000, 60, {65536, kFarForOneBuffer}, true},  // runs end on string room
     {30000, 130, {}, false},
 };
@@ -117,7 +117,8 @@ TEST_F(SortTest, KeptWorkFilesAreTwoRunsLessOne) {
 
 // 200 filler lines per run (runs of the smallest pointer array) after the
 // given lines of interest.
-std::vector<std::string> runsOf(const std::vector<std::vector<std::string>>& runs) {
+std::vector<std::string> runsOf(
+    const std::vector<std::vector<std::string>>& runs) {
   std::vector<std::string> lines;
   for (const auto& run : runs) {
     lines.insert(lines.end(), run.begin(), run.end());
