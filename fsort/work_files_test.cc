@@ -110,9 +110,10 @@ TEST(RemoveTmp, ReportsAFailedDeletionAndGoesOn) {
 TEST_F(SortTest, WorkFilesAreOwnerOnlyAndInTheWorkDirectory) {
   writeInput({"b", "a"});
   state().deleteTmp = 0;
-  ::umask(0);
-  ASSERT_EQ(0, sort());
-  ::umask(022);
+  mode_t oldMask = ::umask(0);  // no mask: the mode asked for is the mode
+  int16_t rc = sort();
+  ::umask(oldMask);
+  ASSERT_EQ(0, rc);
   struct stat st;
   ASSERT_EQ(0, ::stat((work_ + "/S0.TMP").c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
