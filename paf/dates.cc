@@ -6,11 +6,11 @@
 namespace paf {
 
 const char* const monthWords[25] = {
-    "NOMONTH", "Jan",       "Feb",     "Mar",       "Apr",       "May",
-    "Jun",     "Jul",       "Aug",     "Sep",       "Oct",       "Nov",
-    "Dec",     "SEENOTES",  "SUBMITTED", "CLEARED", "UNCLEARED", "COMPLETED",
-    "CANCELLED", "STILLBORN", "INFANT", "DNS/CAN",  "DNS",       "BIC",
-    "CHILD"};
+    "NOMONTH", "Jan",       "Feb",       "Mar",       "Apr",
+    "May",     "Jun",       "Jul",       "Aug",       "Sep",
+    "Oct",     "Nov",       "Dec",       "SEENOTES",  "SUBMITTED",
+    "CLEARED", "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN",
+    "INFANT",  "DNS/CAN",   "DNS",       "BIC",       "CHILD"};
 
 namespace {
 
@@ -51,8 +51,8 @@ char* formatDate(char* buffer, const PafDate& date) {
   const uint8_t* b = date.bytes;
   if ((b[0] | b[1] | b[2] | b[3]) == 0) return buffer;
   const DateFields f = decodeDate(date);
-  int used = std::snprintf(buffer, kDateBufferSize, "%s",
-                           kModifierPrefix[f.modifier]);
+  int used =
+      std::snprintf(buffer, kDateBufferSize, "%s", kModifierPrefix[f.modifier]);
   char* end = buffer + used;
   const size_t room = static_cast<size_t>(kDateBufferSize - used);
   if (f.monthCode != 0 || f.day != 0) {

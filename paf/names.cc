@@ -39,8 +39,9 @@ std::string_view pieceText(PafFileSet& files, uint16_t n, NamePiece& piece) {
   readNamePiece(files, n, piece);
   const char* text = piece.pieceText;
   const void* nul = std::memchr(text, '\0', sizeof piece.pieceText);
-  size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text)
-                      : sizeof piece.pieceText;
+  size_t length =
+      nul ? static_cast<size_t>(static_cast<const char*>(nul) - text)
+          : sizeof piece.pieceText;
   return std::string_view(text, length);
 }
 

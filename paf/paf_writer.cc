@@ -76,8 +76,8 @@ void encodeNote(const NoteRecord& note, uint8_t* r) {
 
 // Appends one record per element, each encoded into its fixed length.
 template <typename T, typename Encode>
-void appendAll(std::string& bytes, const std::vector<T>& records,
-               size_t length, Encode encode) {
+void appendAll(std::string& bytes, const std::vector<T>& records, size_t length,
+               Encode encode) {
   std::vector<uint8_t> buffer(length);
   for (const T& record : records) {
     std::fill(buffer.begin(), buffer.end(), 0);

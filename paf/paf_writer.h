@@ -35,15 +35,15 @@ std::string encodeNoteText(std::string_view text);
 
 // A person in words; empty words are absent pieces, places list levels 1-4.
 struct PersonSpec {
-  std::array<std::string, 3> given;
-  std::string surname;
-  std::string title;
+  std::array<std::string, 3> given{};
+  std::string surname{};
+  std::string title{};
   char sex = 'M';
   PafDate birthDate{};
-  std::array<std::string, 4> birthPlace;
+  std::array<std::string, 4> birthPlace{};
   PafDate deathDate{};
-  std::array<std::string, 4> deathPlace;
-  std::string notes;  // note text, see encodeNoteText; empty for none
+  std::array<std::string, 4> deathPlace{};
+  std::string notes{};  // note text, see encodeNoteText; empty for none
 };
 
 class PafBuilder {
@@ -73,7 +73,9 @@ class PafBuilder {
   // One note record as it stands, nextNote included.
   uint16_t addNoteRecord(const NoteRecord& note);
 
-  IndividualRecord& individual(uint16_t rin) { return individuals_.at(rin - 1); }
+  IndividualRecord& individual(uint16_t rin) {
+    return individuals_.at(rin - 1);
+  }
   MarriageRecord& marriage(uint16_t mrin) { return marriages_.at(mrin - 1); }
   NoteRecord& note(uint16_t n) { return notes_.at(n - 1); }
   size_t individualCount() const { return individuals_.size(); }

@@ -83,8 +83,7 @@ void readNamePiece(PafFileSet& files, uint16_t n, NamePiece& piece) {
 
 void readIndividual(PafFileSet& files, uint16_t rin, IndividualRecord& person) {
   if (files.rin_max == 0) {
-    files.console().err(
-        "\nApplication err.  Must fill in rin_max. Aborting\n");
+    files.console().err("\nApplication err.  Must fill in rin_max. Aborting\n");
     platform::fatal(-1);
   }
   person = zeroRecord();
