@@ -51,7 +51,7 @@ TEST_F(WholeRunTest, FirstChartOfACompleteAncestry) {
   EXPECT_EQ(spaces(57) + "PEDIGREE CHART", lines[1]);
   EXPECT_EQ(spaces(59) + "21 Dec 2024" + spaces(46) + "Chart no. 1", lines[3]);
   EXPECT_EQ(" ", lines[4]);
-  EXPECT_EQ("   1 -G1 S1-1" + dashes(30) + spaces(47) + "BORN:", lines[31]);
+  EXPECT_EQ("   1 -G1 S1-1" + dashes(30) + spaces(47) + "BORN:" + spaces(33) + "   5", lines[31]);
   EXPECT_EQ("    | BORN:   5 Mar 1900" + spaces(66) + "PLACE:", lines[32]);
   EXPECT_EQ("    | Spouse Wife Smith-32" + spaces(62) + "| MARR:", lines[39]);
   EXPECT_EQ(spaces(87) + "8 -G8 S8-8" + dashes(33), lines[8]);
