@@ -1,6 +1,10 @@
 // Whole runs on small databases built in code, compared with what the charts,
 // the notes pages and the index must hold, byte for byte where it matters.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "paf/paf_writer.h"
 #include "tests/support/family.h"
@@ -162,6 +166,148 @@ TEST_F(WholeRunTest, IndexWithoutNamesIsOneHeadingAndFormFeed) {
   EXPECT_EQ(4u, linesOf(index).size() - 1);
   EXPECT_EQ('\x0c', index.back());
   EXPECT_EQ(1u, pagesOf(index).size());
+}
+
+
+TEST_F(WholeRunTest, EpsonControlBytesAroundChartPageOnly) {
+  Family family = completeAncestry(1);
+  family.builder.individual(1).firstNote = family.builder.addNoteText("Born at sea");
+  WholeRun r = run(family.builder);
+  ASSERT_EQ(0, r.status);
+  auto pages = pagesOf(r.files["pedigree.rpt"]);
+  ASSERT_EQ(2u, pages.size());
+  EXPECT_EQ('\x0f', pages[0].front());
+  EXPECT_EQ("\r\n\x12", pages[0].substr(pages[0].size() - 3));
+  EXPECT_EQ(spaces(34) + "Page 1 of notes for chart no. 1\r\n\r\n\r\nG1 S1 [1]Born at sea\r\n \r\n",
+            pages[1]);
+}
+
+TEST_F(WholeRunTest, SixtyNotesLinesMakeTwoPages) {
+  Family family = completeAncestry(1);
+  std::string text;
+  for (int n = 1; n <= 58; ++n) text += "T" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "\n";
+  family.builder.individual(1).firstNote = family.builder.addNoteText(text);
+  WholeRun r = run(family.builder);
+  auto pages = pagesOf(r.files["pedigree.rpt"]);
+  ASSERT_EQ(3u, pages.size());
+  auto page1 = linesOf(pages[1]);
+  ASSERT_EQ(2u + 54u, page1.size());
+  EXPECT_EQ("G1 S1 [1]T01", page1[3]);
+  EXPECT_EQ("  T53", page1[55]);
+  EXPECT_EQ(spaces(34) + "Page 2 of notes for chart no. 1\r\n\r\n"
+                "  T54\r\n  T55\r\n  T56\r\n  T57\r\n  T58\r\n \r\n",
+            pages[2]);
+}
+
+TEST_F(WholeRunTest, CrossReferencedPersonHasNoNotes) {
+  Family family = completeAncestry(5);
+  uint16_t second = family.builder.marry(8, 13);
+  family.builder.setParents(6, second);
+  family.builder.individual(16).firstNote = family.builder.addNoteText("Miller");
+  WholeRun r = run(family.builder);
+  auto pages = pagesOf(r.files["pedigree.rpt"]);
+  // Chart 2 shows person 16 in full with notes; chart 6 only refers to him.
+  ASSERT_EQ(10u, pages.size());
+  EXPECT_NE(std::string::npos, pages[2].find("Page 1 of notes for chart no. 2"));
+  EXPECT_NE(std::string::npos, pages[2].find("G16 S16 [2]Miller"));
+  EXPECT_EQ(std::string::npos, pages[6].find("notes"));
+}
+
+TEST_F(WholeRunTest, OptionsChangeTheChart) {
+  Family family = completeAncestry(2);
+  family.builder.marry(1, 0, paf::makeDate(1875, 0, 0));  // no recorded partner
+  WholeRun plain = run(family.builder, {"-R", "0", "-L", "1"});
+  auto lines = chartLines(pagesOf(plain.files["pedigree.rpt"])[0]);
+  EXPECT_EQ("   1 -G1 S1" + dashes(32) + spaces(47) + "BORN:", lines[31]);
+  EXPECT_EQ("   Ordinance Codes:", lines[7]);
+  EXPECT_EQ("   B=Baptized" + spaces(74) + "8 " + dashes(41), lines[8]);
+  EXPECT_EQ("   C=Children's ordinances" + spaces(19) + "4 " + dashes(41) + "| PLACE:", lines[12]);
+  // Without a spouse, the marriage without a recorded partner is shown.
+  EXPECT_EQ("    | MARR:  1875" + spaces(73) + "PLACE:", lines[34]);
+
+  WholeRun withRin = run(family.builder);
+  EXPECT_EQ(plain.files["pedigree.ndx"], withRin.files["pedigree.ndx"]);
+  EXPECT_EQ(" ", chartLines(pagesOf(withRin.files["pedigree.rpt"])[0])[7]);
+}
+
+TEST_F(WholeRunTest, RinZeroIsTheZeroRecord) {
+  Family family = completeAncestry(3);
+  WholeRun r = run(family.builder, {"-r", "0"});
+  ASSERT_EQ(0, r.status);
+  auto pages = pagesOf(r.files["pedigree.rpt"]);
+  ASSERT_EQ(1u, pages.size());
+  auto lines = chartLines(pages[0]);
+  EXPECT_EQ("   1 -?\?\?\?-0" + dashes(31) + spaces(47) + "BORN:", lines[31]);
+  EXPECT_EQ("   2 " + dashes(41) + "|" + spaces(43) + "DIED:", lines[19]);
+  auto index = linesOf(pagesOf(r.files["pedigree.ndx"])[0]);
+  ASSERT_EQ(5u, index.size());
+  EXPECT_EQ("???? " + spaces(27) + spaces(8) + "0" + spaces(4) + "1" + spaces(30), index[4]);
+}
+
+TEST_F(WholeRunTest, SecondIndexPageAfterAFormFeed) {
+  Family family = completeAncestry(6);
+  WholeRun r = run(family.builder);
+  auto pages = pagesOf(r.files["pedigree.ndx"]);
+  ASSERT_EQ(2u, pages.size());
+  auto first = linesOf(pages[0]);
+  auto second = linesOf(pages[1]);
+  ASSERT_EQ(55u, first.size());
+  // 15 lines of chart 1 and 7 of each of charts 2 to 9.
+  EXPECT_EQ(4u + 15u + 8u * 7u - 51u, second.size());
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(first[n], second[n]);
+}
+
+TEST_F(WholeRunTest, PersonTwiceOnOneChartHasOneIndexLine) {
+  Family family = completeAncestry(4);
+  uint16_t second = family.builder.marry(8, 13);
+  family.builder.setParents(6, second);
+  WholeRun r = run(family.builder);
+  auto index = linesOf(pagesOf(r.files["pedigree.ndx"])[0]);
+  int lines = 0;
+  for (const auto& line : index) lines += line.rfind("S8 G8 ", 0) == 0;
+  EXPECT_EQ(1, lines);
+}
+
+TEST_F(WholeRunTest, MissingIndividualsEndTheRunEarly) {
+  Family family = completeAncestry(2);
+  ASSERT_TRUE(family.builder.write(dir_.path()));
+  std::remove(dir_.file("indiv2.dat").c_str());
+  WholeRun r = testing_support::runWhole(dir_.path(), {});
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ("Cannot open indiv2.dat.\n\nApplication err.  Must fill in rin_max. Aborting\n", r.err);
+  EXPECT_EQ(1u, r.files.count("pedigree.rpt"));
+  EXPECT_EQ(0u, r.files.count("rin_file.$$$"));
+}
+
+TEST_F(WholeRunTest, ReportThatCannotBeCreated) {
+  Family family = completeAncestry(2);
+  ASSERT_TRUE(family.builder.write(dir_.path()));
+  ASSERT_EQ(0, ::mkdir(dir_.file("pedigree.rpt").c_str(), 0755));
+  WholeRun r = testing_support::runWhole(dir_.path(), {});
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ("Unable to open output file pedigree.rpt. Aborting\n", r.err);
+  EXPECT_EQ(5u, r.files.size());  // the five PAF files, nothing else
+}
+
+TEST_F(WholeRunTest, FatalErrorLeavesWorkFilesInPlace) {
+  Family family = completeAncestry(2);
+  ASSERT_TRUE(family.builder.write(dir_.path()));
+  ASSERT_EQ(0, ::mkdir(dir_.file("index.$$$").c_str(), 0755));
+  WholeRun r = testing_support::runWhole(dir_.path(), {});
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ("Unable to open temporary index file. Aborting\n", r.err);
+  EXPECT_EQ(1u, r.files.count("rin_file.$$$"));
+  EXPECT_EQ(1u, r.files.count("contfile.$$$"));
+  EXPECT_EQ(1u, r.files.count("pedigree.rpt"));
+}
+
+TEST_F(WholeRunTest, FullDiskIsAnError) {
+  Family family = completeAncestry(2);
+  ASSERT_TRUE(family.builder.write(dir_.path()));
+  ASSERT_EQ(0, ::symlink("/dev/full", dir_.file("pedigree.rpt").c_str()));
+  WholeRun r = testing_support::runWhole(dir_.path(), {});
+  EXPECT_EQ(255, r.status);
+  EXPECT_EQ("Error writing pedigree.rpt\n", r.err);
 }
 
 }  // namespace
