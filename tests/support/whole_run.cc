@@ -9,9 +9,11 @@
 
 namespace testing_support {
 
-WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args) {
+WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& tmp) {
   ScopedChdir here(dir);
-  ::setenv("TMP", dir.c_str(), 1);
+  for (const char* name : {"tmp", "TEMP", "temp"}) ::unsetenv(name);
+  ::setenv("TMP", tmp.empty() ? dir.c_str() : tmp.c_str(), 1);
   std::vector<std::string> words = {"pedigree"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -15,7 +15,9 @@ struct WholeRun {
 };
 
 // Runs the program in-process in `dir` with the option words `args`, today's
-// date pinned to 21 Dec 2024, and the sort's work files in `dir` (TMP).
-WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args);
+// date pinned to 21 Dec 2024, and TMP naming the sort's work directory: `dir`
+// itself unless `tmp` is given.
+WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& tmp = "");
 
 }  // namespace testing_support
