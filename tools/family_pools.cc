@@ -150,7 +150,10 @@ Person FamilyPools::person(char sex, const std::string& surname,
   Person p;
   p.birthYear = childBirthYear - 22 - next() % 14;
   p.spec.given[0] = givenName(sex);
-  if (next() % 3 == 0) p.spec.given[1] = givenName(sex);
+  if (next() % 3 == 0) {
+    const std::string second = givenName(sex);
+    if (second != p.spec.given[0]) p.spec.given[1] = second;
+  }
   p.spec.surname = surname.empty() ? this->surname() : surname;
   p.spec.sex = sex;
   p.spec.birthDate = birthDate(p.birthYear);

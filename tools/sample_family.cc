@@ -108,7 +108,7 @@ void SampleMaker::addYoungGenerations() {
                          .surname = "Lindqvist",
                          .sex = 'F',
                          .birthDate = makeDate(1928, 7, 0),
-                         .deathDate = makeDate(1958, 19, 0)});
+                         .deathDate = makeDate(1958, 10, 0)});
   at_[6] = b_.addPerson({.given = {"Walter", "", ""},
                          .surname = "Kr\x81ger",
                          .title = "Jr.",
@@ -145,7 +145,7 @@ void SampleMaker::addGreatGrandparents() {
                           .surname = "Dubois",
                           .sex = 'F',
                           .birthDate = on(29, 2, 1900),
-                          .deathDate = makeDate(1901, 20, 0)});
+                          .deathDate = makeDate(1969, 17, 0)});
   at_[12] = b_.addPerson({.given = {"Walter", "", ""},
                           .surname = "Kr\x81ger",
                           .title = "Sr.",
@@ -215,8 +215,8 @@ void SampleMaker::addOlderGenerations() {
   b_.setParents(at_[13], greatGrandparentsMarriage_);
 }
 
-// A widower who married again, a woman married three times, and a brother of
-// position 4 who was stillborn.
+// A widower who married again, a woman married three times, and a brother and
+// a sister of position 4 who died young.
 void SampleMaker::addRemarriages() {
   const uint16_t second = b_.addPerson({.given = {"Ingrid", "", ""},
                                         .surname = "Sch\x84"
@@ -247,6 +247,11 @@ void SampleMaker::addRemarriages() {
                                            .sex = 'M',
                                            .birthDate = makeDate(1923, 19, 0)});
   b_.setParents(stillborn, b_.individual(at_[4]).parentsMarriage);
+  const uint16_t infant = b_.addPerson({.given = {"Marie", "", ""},
+                                        .surname = "Brenner",
+                                        .sex = 'F',
+                                        .birthDate = makeDate(1926, 20, 0)});
+  b_.setParents(infant, b_.individual(at_[4]).parentsMarriage);
 }
 
 PafBuilder SampleMaker::build() {
