@@ -138,6 +138,13 @@ uint16_t PafBuilder::addPiece(std::string_view text) {
   return n;
 }
 
+std::string PafBuilder::pieceText(uint16_t n) const {
+  if (n == 0) return {};
+  const NamePiece& piece = pieces_.at(n - 1);
+  const size_t size = sizeof piece.pieceText;
+  return std::string(piece.pieceText, strnlen(piece.pieceText, size));
+}
+
 uint16_t PafBuilder::addRawPiece(const NamePiece& piece) {
   return appendRecord(pieces_, piece);
 }

@@ -82,6 +82,8 @@ class PafBuilder {
   size_t marriageCount() const { return marriages_.size(); }
   size_t noteCount() const { return notes_.size(); }
   size_t pieceCount() const { return pieces_.size(); }
+  // The text of piece n (up to its first NUL); empty for 0.
+  std::string pieceText(uint16_t n) const;
 
   // Replaces the start of record 0 of file `number` by raw bytes, in place of
   // the header the builder would write.

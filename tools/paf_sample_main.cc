@@ -1,0 +1,68 @@
+// paf-sample: writes a made-up PAF database for trying out the program.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/sample_family.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: paf-sample DIR\n"
+    "       paf-sample --large DIR\n"
+    "       paf-sample --generations G DIR   (G from 1 to 16)\n"
+    "\n"
+    "Writes the five PAF files of a made-up family into DIR (created when it\n"
+    "does not exist). The sample family starts at RIN 1, the youngest person;\n"
+    "the spouse is RIN 2 (run: pedigree -s 2). --large writes a complete\n"
+    "ancestry of 16 generations, 65535 persons; --generations G one of G\n"
+    "generations, 2^G - 1 persons.\n";
+
+int usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool parseGenerations(const char* text, int& generations) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 1 || value > 16) return false;
+  generations = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int generations = 0;  // 0: the sample family
+  std::string dir;
+  if (argc == 2 && argv[1][0] != '-') {
+    dir = argv[1];
+  } else if (argc == 3 && std::strcmp(argv[1], "--large") == 0) {
+    generations = tools::kLargeGenerations;
+    dir = argv[2];
+  } else if (argc == 4 && std::strcmp(argv[1], "--generations") == 0 &&
+             parseGenerations(argv[2], generations)) {
+    dir = argv[3];
+  } else {
+    return usage();
+  }
+  if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "paf-sample: cannot create %s: %s\n", dir.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  const paf::PafBuilder builder = generations == 0
+                                      ? tools::buildSampleFamily()
+                                      : tools::buildLargeFamily(generations);
+  if (!builder.write(dir)) {
+    std::fprintf(stderr, "paf-sample: cannot write the files in %s\n",
+                 dir.c_str());
+    return 1;
+  }
+  return 0;
+}
