@@ -8,6 +8,8 @@
 #include "paf/dates.h"
 #include "paf/names.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/format.h"
 
 namespace chart {
 namespace {
@@ -27,10 +29,26 @@ void chartName(char* buffer, paf::PafFileSet& files, const paf::IndividualRecord
                uint16_t rin, const RunSettings& settings) {
   paf::formatNameGivenFirst(buffer, files, person);
   if (settings.showRin != 0) {
-    size_t len = std::strlen(buffer);
-    std::snprintf(buffer + len, paf::kTextBufferSize - len, "-%u",
-                  static_cast<unsigned>(rin));
+    // A name is at most 89 characters: "-65535" still fits the buffer.
+    char* end = buffer + std::strlen(buffer);
+    *end++ = '-';
+    *platform::putDecimal(end, rin) = '\0';
   }
+}
+
+// "Chart %3.3d Position %2.2d %32.32s\r"
+void showProgress(platform::Console& console, int16_t chartNo, int position,
+                  const char* name) {
+  char line[80];
+  char* out = platform::putText(line, "Chart ");
+  out = platform::putDecimalRight(out, chartNo, 3, 3);
+  out = platform::putText(out, " Position ");
+  out = platform::putDecimalRight(out, position, 2, 2);
+  *out++ = ' ';
+  out = platform::putTextRightCut(out, name, 32);
+  *out++ = '\r';
+  console.out(std::string_view(line, static_cast<size_t>(out - line)));
+  console.flushIfTerminal();
 }
 
 }  // namespace
@@ -60,6 +78,9 @@ int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
     }
   }
 
+  // A fresh file rather than an emptied one: emptying a file that holds data
+  // makes some file systems write it out at its close, once per chart.
+  platform::removeFile(kNotesFileName);
   auto notes = platform::FileWriter::create(kNotesFileName, platform::FileMode::kText);
   if (!notes.isOpen()) {
     console_.err("Unable to open temporary note file. Aborting\n");
@@ -187,8 +208,7 @@ int ChartMaker::fillPosition(const paf::IndividualRecord& person,
   chartName(name, files_, person, rin, settings_);
   paf::formatNameSurnameFirst(indexName, files_, person);
 
-  console_.outf("Chart %3.3d Position %2.2d %32.32s\r", state_.currentChartNo, i + 1, name);
-  console_.flushIfTerminal();
+  showProgress(console_, state_.currentChartNo, i + 1, name);
   placeText(page_, line, column + 3, name, kFieldWidth);
 
   if (i == 0 && partner.rin != 0) {

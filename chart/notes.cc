@@ -1,11 +1,15 @@
 #include "chart/notes.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "chart/chart_page.h"
 #include "chart/printer.h"
 #include "chart/text_line.h"
 #include "paf/names.h"
 #include "paf/records.h"
 #include "platform/fatal.h"
+#include "platform/format.h"
 
 namespace chart {
 namespace {
@@ -20,9 +24,14 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
   paf::readIndividual(files, rin, person);
   if (person.sex == 'D' || person.firstNote == 0) return;
 
-  char name[paf::kTextBufferSize];
-  paf::formatNameGivenFirst(name, files, person);
-  notes.printf("\n%s [%d]", name, i + 1);
+  char line[paf::kTextBufferSize + 16];
+  line[0] = '\n';
+  paf::formatNameGivenFirst(line + 1, files, person);
+  char* out = line + 1 + std::strlen(line + 1);
+  out = platform::putText(out, " [");
+  out = platform::putDecimal(out, i + 1);
+  *out++ = ']';
+  notes.write(std::string_view(line, static_cast<size_t>(out - line)));
 
   int32_t c = 0;
   bool lineBroken = false;
@@ -35,8 +44,17 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
       break;
     }
     paf::readNote(files, n, note);
-    for (uint8_t byte : note.text) {
-      if (byte == 1 && c == 0) {
+    const uint8_t* const text = note.text;
+    for (size_t at = 0; at < sizeof note.text; ++at) {
+      const uint8_t byte = text[at];
+      if (byte > 1) {
+        // A run of plain characters goes out in one piece.
+        size_t end = at + 1;
+        while (end < sizeof note.text && text[end] > 1) ++end;
+        notes.write(std::string_view(reinterpret_cast<const char*>(text + at), end - at));
+        c += static_cast<int32_t>(end - at);
+        at = end - 1;
+      } else if (byte == 1 && c == 0) {
         notes.write(kLineBreak);
         lineBroken = true;
         c = 1;

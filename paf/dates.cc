@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/format.h"
+
 namespace paf {
 
 const char* const monthWords[25] = {
@@ -51,27 +53,24 @@ char* formatDate(char* buffer, const PafDate& date) {
   const uint8_t* b = date.bytes;
   if ((b[0] | b[1] | b[2] | b[3]) == 0) return buffer;
   const DateFields f = decodeDate(date);
-  int used =
-      std::snprintf(buffer, kDateBufferSize, "%s", kModifierPrefix[f.modifier]);
-  char* end = buffer + used;
-  const size_t room = static_cast<size_t>(kDateBufferSize - used);
+  // At most 4 + 2 + 1 + 9 + 1 + 4 + 1 + 4 characters: well inside the buffer.
+  char* out = platform::putText(buffer, kModifierPrefix[f.modifier]);
   if (f.monthCode != 0 || f.day != 0) {
-    if (f.day == 0) {
-      used = std::snprintf(end, room, "%s %u", monthWord(f.monthCode), f.year);
-    } else {
-      used = std::snprintf(end, room, "%2u %s %u", f.day,
-                           monthWord(f.monthCode), f.year);
+    if (f.day != 0) {
+      out = platform::putDecimalRight(out, f.day, 2);
+      *out++ = ' ';
     }
+    out = platform::putText(out, monthWord(f.monthCode));
+    *out++ = ' ';
+    out = platform::putDecimal(out, f.year);
   } else if (f.year != 0) {
-    used = std::snprintf(end, room, "%u", f.year);
-  } else {
-    used = 0;
+    out = platform::putDecimal(out, f.year);
   }
-  end += used;
   if (f.dualYearOffset != 0) {
-    std::snprintf(end, buffer + kDateBufferSize - end, "/%u",
-                  f.year + f.dualYearOffset);
+    *out++ = '/';
+    out = platform::putDecimal(out, f.year + f.dualYearOffset);
   }
+  *out = '\0';
   return buffer;
 }
 

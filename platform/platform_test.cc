@@ -150,3 +150,40 @@ TEST(Console, CapturesInOrder) {
 
 }  // namespace
 }  // namespace platform
+
+#include "platform/format.h"
+
+namespace platform {
+namespace {
+
+TEST(Format, MatchesPrintf) {
+  char ours[64];
+  char theirs[64];
+  for (long v : {0L, 5L, -5L, 42L, 999L, 1000L, -32768L, 65535L, 123456L}) {
+    SCOPED_TRACE(v);
+    *putDecimal(ours, v) = '\0';
+    std::snprintf(theirs, sizeof theirs, "%ld", v);
+    EXPECT_STREQ(theirs, ours);
+    *putDecimalRight(ours, v, 3, 3) = '\0';
+    std::snprintf(theirs, sizeof theirs, "%3.3ld", v);
+    EXPECT_STREQ(theirs, ours);
+    *putDecimalRight(ours, v, 8) = '\0';
+    std::snprintf(theirs, sizeof theirs, "%8ld", v);
+    EXPECT_STREQ(theirs, ours);
+  }
+  for (const char* t : {"", "abc", "exactly-fourteen", "a much longer text than the field"}) {
+    SCOPED_TRACE(t);
+    *putTextRight(ours, t, 14) = '\0';
+    std::snprintf(theirs, sizeof theirs, "%14s", t);
+    EXPECT_STREQ(theirs, ours);
+    *putTextRightCut(ours, t, 14) = '\0';
+    std::snprintf(theirs, sizeof theirs, "%14.14s", t);
+    EXPECT_STREQ(theirs, ours);
+    *putTextLeftCut(ours, t, 20) = '\0';
+    std::snprintf(theirs, sizeof theirs, "%-20.20s", t);
+    EXPECT_STREQ(theirs, ours);
+  }
+}
+
+}  // namespace
+}  // namespace platform
