@@ -1,9 +1,10 @@
 // Replays the file system calls of a recorded run: the bare access pattern,
 // without any of the program's own work between the calls. The record is an
 // strace log of openat, close, pread64, pwrite64, read, write and unlink
-// (strace -f -qq -s 0 -e trace=openat,close,pread64,pwrite64,read,write,unlink).
-// Writes carry zero bytes; console writes go to /dev/null. The replay runs
-// in the current directory, which should hold the database as before the run.
+// (strace -f -qq -s 0 -e
+// trace=openat,close,pread64,pwrite64,read,write,unlink). Writes carry zero
+// bytes; console writes go to /dev/null. The replay runs in the current
+// directory, which should hold the database as before the run.
 //
 // Usage: replay-syscalls LOG   prints the calls made and the seconds taken.
 #include <fcntl.h>
@@ -24,19 +25,21 @@ enum class Kind { kOpen, kClose, kPread, kPwrite, kRead, kWrite, kUnlink };
 
 struct Call {
   Kind kind;
-  int fd = -1;        // the recorded handle (or the handle an open returned)
-  int flags = 0;      // open flags
-  size_t size = 0;    // bytes asked for
+  int fd = -1;      // the recorded handle (or the handle an open returned)
+  int flags = 0;    // open flags
+  size_t size = 0;  // bytes asked for
   long long offset = 0;
   std::string path;
 };
 
 int parseFlags(const std::string& text) {
   static const std::map<std::string, int> kFlags = {
-      {"O_RDONLY", O_RDONLY}, {"O_WRONLY", O_WRONLY},     {"O_RDWR", O_RDWR},
-      {"O_CREAT", O_CREAT},   {"O_TRUNC", O_TRUNC},       {"O_APPEND", O_APPEND},
-      {"O_EXCL", O_EXCL},     {"O_CLOEXEC", O_CLOEXEC},   {"O_NOFOLLOW", O_NOFOLLOW},
-      {"O_NONBLOCK", O_NONBLOCK}, {"O_NOATIME", O_NOATIME}};
+      {"O_RDONLY", O_RDONLY},     {"O_WRONLY", O_WRONLY},
+      {"O_RDWR", O_RDWR},         {"O_CREAT", O_CREAT},
+      {"O_TRUNC", O_TRUNC},       {"O_APPEND", O_APPEND},
+      {"O_EXCL", O_EXCL},         {"O_CLOEXEC", O_CLOEXEC},
+      {"O_NOFOLLOW", O_NOFOLLOW}, {"O_NONBLOCK", O_NONBLOCK},
+      {"O_NOATIME", O_NOATIME}};
   int flags = 0;
   size_t start = 0;
   while (start < text.size()) {
@@ -54,8 +57,9 @@ bool parseLine(const std::string& line, Call& call) {
   size_t open = line.find('(');
   if (open == std::string::npos) return false;
   size_t nameStart = line.rfind(' ', open);
-  std::string name = line.substr(nameStart == std::string::npos ? 0 : nameStart + 1,
-                                 open - (nameStart == std::string::npos ? 0 : nameStart + 1));
+  std::string name =
+      line.substr(nameStart == std::string::npos ? 0 : nameStart + 1,
+                  open - (nameStart == std::string::npos ? 0 : nameStart + 1));
   size_t equals = line.rfind(" = ");
   if (equals == std::string::npos) return false;
   size_t close = line.rfind(')', equals);
@@ -67,13 +71,15 @@ bool parseLine(const std::string& line, Call& call) {
     size_t start = 0;
     for (int i = 0; i < n; ++i) start = args.find(", ", start) + 2;
     size_t end = args.find(", ", start);
-    return args.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return args.substr(
+        start, end == std::string::npos ? std::string::npos : end - start);
   };
   if (name == "openat") {
     call.kind = Kind::kOpen;
     size_t q1 = args.find('"'), q2 = args.find('"', q1 + 1);
     call.path = args.substr(q1 + 1, q2 - q1 - 1);
-    call.flags = parseFlags(args.substr(q2 + 3, args.find(", ", q2 + 3) - q2 - 3));
+    call.flags =
+        parseFlags(args.substr(q2 + 3, args.find(", ", q2 + 3) - q2 - 3));
     call.fd = static_cast<int>(result);
   } else if (name == "close") {
     call.kind = Kind::kClose;
@@ -81,7 +87,8 @@ bool parseLine(const std::string& line, Call& call) {
   } else if (name == "unlink") {
     call.kind = Kind::kUnlink;
     call.path = args.substr(1, args.size() - 2);
-  } else if (name == "pread64" || name == "pwrite64" || name == "read" || name == "write") {
+  } else if (name == "pread64" || name == "pwrite64" || name == "read" ||
+             name == "write") {
     call.kind = name == "pread64"    ? Kind::kPread
                 : name == "pwrite64" ? Kind::kPwrite
                 : name == "read"     ? Kind::kRead
@@ -132,16 +139,19 @@ int main(int argc, char** argv) {
         handles.erase(c.fd);
         break;
       case Kind::kPread:
-        if (::pread(handle(c.fd), buffer.data(), size, c.offset) < 0) std::perror("pread");
+        if (::pread(handle(c.fd), buffer.data(), size, c.offset) < 0)
+          std::perror("pread");
         break;
       case Kind::kPwrite:
-        if (::pwrite(handle(c.fd), buffer.data(), size, c.offset) < 0) std::perror("pwrite");
+        if (::pwrite(handle(c.fd), buffer.data(), size, c.offset) < 0)
+          std::perror("pwrite");
         break;
       case Kind::kRead:
         if (::read(handle(c.fd), buffer.data(), size) < 0) std::perror("read");
         break;
       case Kind::kWrite:
-        if (::write(handle(c.fd), buffer.data(), size) < 0) std::perror("write");
+        if (::write(handle(c.fd), buffer.data(), size) < 0)
+          std::perror("write");
         break;
       case Kind::kUnlink:
         ::unlink(c.path.c_str());

@@ -17,16 +17,17 @@ namespace {
 constexpr int kWhole = 1000;     // lay a text in at its full length
 constexpr int kFieldWidth = 36;  // the most characters of a name, date or place
 
-constexpr const char* kLegend[] = {"Ordinance Codes:",   "B=Baptized",
-                                   "E=Endowed",          "P=Sealed to parents",
-                                   "S=Sealed to spouse", "C=Children's ordinances"};
+constexpr const char* kLegend[] = {
+    "Ordinance Codes:",    "B=Baptized",         "E=Endowed",
+    "P=Sealed to parents", "S=Sealed to spouse", "C=Children's ordinances"};
 
 // Position 1 and the fathers' boxes carry the marriage lines.
 bool hasMarriageLines(int i) { return i == 0 || i % 2 == 1; }
 
 // The chart form of a name, with "-RIN" when RINs are shown.
-void chartName(char* buffer, paf::PafFileSet& files, const paf::IndividualRecord& person,
-               uint16_t rin, const RunSettings& settings) {
+void chartName(char* buffer, paf::PafFileSet& files,
+               const paf::IndividualRecord& person, uint16_t rin,
+               const RunSettings& settings) {
   paf::formatNameGivenFirst(buffer, files, person);
   if (settings.showRin != 0) {
     // A name is at most 89 characters: "-65535" still fits the buffer.
@@ -53,9 +54,14 @@ void showProgress(platform::Console& console, int16_t chartNo, int position,
 
 }  // namespace
 
-ChartMaker::ChartMaker(RunSettings& settings, RunState& state, paf::PafFileSet& files,
-                       Ledger& ledger, platform::Console& console)
-    : settings_(settings), state_(state), files_(files), ledger_(ledger), console_(console) {}
+ChartMaker::ChartMaker(RunSettings& settings, RunState& state,
+                       paf::PafFileSet& files, Ledger& ledger,
+                       platform::Console& console)
+    : settings_(settings),
+      state_(state),
+      files_(files),
+      ledger_(ledger),
+      console_(console) {}
 
 int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
                           uint16_t rootRin, uint16_t spouseRin) {
@@ -71,9 +77,10 @@ int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
     ChartSlot slot;
     ledger_.readChartSlot(slot, rootRin);
     if (slot.placed == 1) {
-      std::snprintf(text, sizeof text,
-                    "Number 1 on this chart is the same as no. %-2d on chart no. %d",
-                    slot.position + 1, slot.chartNo);
+      std::snprintf(
+          text, sizeof text,
+          "Number 1 on this chart is the same as no. %-2d on chart no. %d",
+          slot.position + 1, slot.chartNo);
       placeText(page_, 5, 0, text, kWhole);
     }
   }
@@ -81,7 +88,8 @@ int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
   // A fresh file rather than an emptied one: emptying a file that holds data
   // makes some file systems write it out at its close, once per chart.
   platform::removeFile(kNotesFileName);
-  auto notes = platform::FileWriter::create(kNotesFileName, platform::FileMode::kText);
+  auto notes =
+      platform::FileWriter::create(kNotesFileName, platform::FileMode::kText);
   if (!notes.isOpen()) {
     console_.err("Unable to open temporary note file. Aborting\n");
     platform::fatal(-1);
@@ -122,8 +130,10 @@ void ChartMaker::fillPerson(int k, uint16_t rootRin, uint16_t spouseRin,
   }
 
   if (fillPosition(person, partner, i, rin) == 1) {
-    if (settings_.showNotes != 0) writePersonNotes(i, rin, notes, files_, guard_);
-    if (k >= 8 && (findsAnyone(rootRin, 2 * k) || findsAnyone(rootRin, 2 * k + 1))) {
+    if (settings_.showNotes != 0)
+      writePersonNotes(i, rin, notes, files_, guard_);
+    if (k >= 8 &&
+        (findsAnyone(rootRin, 2 * k) || findsAnyone(rootRin, 2 * k + 1))) {
       queueContinuation(k, rin, partnerRin);
     }
   }
@@ -200,7 +210,8 @@ int ChartMaker::findAncestor(uint16_t rootRin, int k, uint16_t& outRin,
 }
 
 int ChartMaker::fillPosition(const paf::IndividualRecord& person,
-                             const paf::IndividualRecord& partner, int i, uint16_t rin) {
+                             const paf::IndividualRecord& partner, int i,
+                             uint16_t rin) {
   const int line = PositionTable[i].line;
   const int column = PositionTable[i].column;
   char name[paf::kTextBufferSize];
@@ -220,10 +231,11 @@ int ChartMaker::fillPosition(const paf::IndividualRecord& person,
   ChartSlot slot;
   ledger_.readChartSlot(slot, rin);
   if (slot.placed != 0 && i != 0) {
-    placeText(page_, line + 2, column + 10, "This person is the same person", kFieldWidth);
+    placeText(page_, line + 2, column + 10, "This person is the same person",
+              kFieldWidth);
     char text[64];
-    std::snprintf(text, sizeof text, "as no. %d on chart no. %d", slot.position + 1,
-                  slot.chartNo);
+    std::snprintf(text, sizeof text, "as no. %d on chart no. %d",
+                  slot.position + 1, slot.chartNo);
     placeText(page_, line + 3, column + 10, text, kWhole);
     return 0;
   }
@@ -243,16 +255,16 @@ int ChartMaker::fillPosition(const paf::IndividualRecord& person,
 }
 
 void ChartMaker::placeMarriage(const paf::IndividualRecord& person,
-                               const paf::IndividualRecord& partner, uint16_t rin,
-                               int line, int column) {
+                               const paf::IndividualRecord& partner,
+                               uint16_t rin, int line, int column) {
   const bool man = person.sex == 'M';
   guard_.startChain();
   paf::MarriageRecord marriage;
   for (uint16_t mrin = person.firstMarriage; mrin != 0;
        mrin = man ? marriage.husbandNextMarriage : marriage.wifeNextMarriage) {
     if (guard_.passed(mrin)) {
-      console_.errf("Marriage chain of RIN %u loops at MRIN %u\n", static_cast<unsigned>(rin),
-                    static_cast<unsigned>(mrin));
+      console_.errf("Marriage chain of RIN %u loops at MRIN %u\n",
+                    static_cast<unsigned>(rin), static_cast<unsigned>(mrin));
       return;
     }
     paf::readMarriage(files_, mrin, marriage);
@@ -271,7 +283,8 @@ void ChartMaker::placeDate(int line, int column, const paf::PafDate& date) {
 
 void ChartMaker::placePlace(int line, int column, const paf::Place& place) {
   char text[paf::kTextBufferSize];
-  placeText(page_, line, column, paf::formatPlace(text, files_, place), kFieldWidth);
+  placeText(page_, line, column, paf::formatPlace(text, files_, place),
+            kFieldWidth);
 }
 
 }  // namespace chart

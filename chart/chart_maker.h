@@ -38,8 +38,8 @@ class ChartMaker {
 
   // Lays person P (RIN r) into position index i, with partner Q; 1 when the
   // data was laid in, 0 when a cross reference was.
-  int fillPosition(const paf::IndividualRecord& person, const paf::IndividualRecord& partner,
-                   int i, uint16_t rin);
+  int fillPosition(const paf::IndividualRecord& person,
+                   const paf::IndividualRecord& partner, int i, uint16_t rin);
 
   const ChartPage& page() const { return page_; }
 
@@ -52,8 +52,9 @@ class ChartMaker {
   bool findsAnyone(uint16_t rootRin, int k);
   void fillPerson(int k, uint16_t rootRin, uint16_t spouseRin,
                   platform::FileWriter& notes);
-  void placeMarriage(const paf::IndividualRecord& person, const paf::IndividualRecord& partner,
-                     uint16_t rin, int line, int column);
+  void placeMarriage(const paf::IndividualRecord& person,
+                     const paf::IndividualRecord& partner, uint16_t rin,
+                     int line, int column);
   void placeDate(int line, int column, const paf::PafDate& date);
   void placePlace(int line, int column, const paf::Place& place);
   void queueContinuation(int k, uint16_t rin, uint16_t partnerRin);

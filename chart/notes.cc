@@ -40,7 +40,8 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
   for (uint16_t n = person.firstNote; n != 0; n = note.nextNote) {
     if (guard.passed(n)) {
       files.console().errf("Note chain of RIN %u loops at record %u\n",
-                           static_cast<unsigned>(rin), static_cast<unsigned>(n));
+                           static_cast<unsigned>(rin),
+                           static_cast<unsigned>(n));
       break;
     }
     paf::readNote(files, n, note);
@@ -51,7 +52,8 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
         // A run of plain characters goes out in one piece.
         size_t end = at + 1;
         while (end < sizeof note.text && text[end] > 1) ++end;
-        notes.write(std::string_view(reinterpret_cast<const char*>(text + at), end - at));
+        notes.write(std::string_view(reinterpret_cast<const char*>(text + at),
+                                     end - at));
         c += static_cast<int32_t>(end - at);
         at = end - 1;
       } else if (byte == 1 && c == 0) {
@@ -78,7 +80,8 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
 void writeNotesPages(platform::FileWriter& report, const RunSettings& settings,
                      const RunState& state, platform::Console& console) {
   if (settings.showNotes == 0) return;
-  auto notes = platform::FileReader::open(kNotesFileName, platform::FileMode::kText);
+  auto notes =
+      platform::FileReader::open(kNotesFileName, platform::FileMode::kText);
   if (!notes.isOpen()) {
     console.err("Unable to open temporary note file. Aborting\n");
     platform::fatal(-1);
@@ -93,8 +96,10 @@ void writeNotesPages(platform::FileWriter& report, const RunSettings& settings,
       ++page;
     }
     if (lines == 0) {
-      report.printf("                                  Page %d of notes for chart no. %d\n\n",
-                    page, state.currentChartNo);
+      report.printf(
+          "                                  Page %d of notes for chart no. "
+          "%d\n\n",
+          page, state.currentChartNo);
       lines += 2;
     }
     report.write(trimTrailingBlanks(line));

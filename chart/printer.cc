@@ -18,16 +18,19 @@ void sendCompressed(platform::FileWriter& stream, const RunSettings& settings,
 
 }  // namespace
 
-int sendPrinterBytes(platform::FileWriter& stream, size_t count, const char* bytes) {
+int sendPrinterBytes(platform::FileWriter& stream, size_t count,
+                     const char* bytes) {
   for (size_t i = 0; i < count; ++i) stream.put(bytes[i]);
   return 1;
 }
 
-void compressedPrintOn(platform::FileWriter& stream, const RunSettings& settings) {
+void compressedPrintOn(platform::FileWriter& stream,
+                       const RunSettings& settings) {
   sendCompressed(stream, settings, kEpsonOn, kHpOn);
 }
 
-void compressedPrintOff(platform::FileWriter& stream, const RunSettings& settings) {
+void compressedPrintOff(platform::FileWriter& stream,
+                        const RunSettings& settings) {
   sendCompressed(stream, settings, kEpsonOff, kHpOff);
 }
 

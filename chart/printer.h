@@ -14,9 +14,12 @@
 namespace chart {
 
 // Writes `count` bytes to the stream one at a time; returns 1.
-int sendPrinterBytes(platform::FileWriter& stream, size_t count, const char* bytes);
-void compressedPrintOn(platform::FileWriter& stream, const RunSettings& settings);
-void compressedPrintOff(platform::FileWriter& stream, const RunSettings& settings);
+int sendPrinterBytes(platform::FileWriter& stream, size_t count,
+                     const char* bytes);
+void compressedPrintOn(platform::FileWriter& stream,
+                       const RunSettings& settings);
+void compressedPrintOff(platform::FileWriter& stream,
+                        const RunSettings& settings);
 void pageEject(platform::FileWriter& stream, const RunSettings& settings);
 
 void listPrinterTypes(platform::Console& console);

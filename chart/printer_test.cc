@@ -11,7 +11,8 @@ std::string around(int16_t type) {
   testing_support::TempDir dir;
   RunSettings settings;
   settings.printerType = type;
-  auto w = platform::FileWriter::create(dir.file("r"), platform::FileMode::kText);
+  auto w =
+      platform::FileWriter::create(dir.file("r"), platform::FileMode::kText);
   compressedPrintOn(w, settings);
   w.write("x\n");
   compressedPrintOff(w, settings);

@@ -10,16 +10,16 @@
 namespace chart {
 
 struct RunSettings {
-  uint16_t startRin = 1;         // r
-  uint16_t startSpouseRin = 0;   // s
-  int16_t firstChartNo = 1;      // S
-  int16_t nextChartNo = 2;       // C; chart assembly advances it
+  uint16_t startRin = 1;           // r
+  uint16_t startSpouseRin = 0;     // s
+  int16_t firstChartNo = 1;        // S
+  int16_t nextChartNo = 2;         // C; chart assembly advances it
   int16_t maxGenerations = 32767;  // m
-  int16_t showRin = 1;           // R
-  int16_t showMrin = 1;          // M; echoed, read by nothing else
-  int16_t showLegend = 0;        // L
-  int16_t showNotes = 1;         // n
-  int16_t printerType = 0;       // p: 0 Epson, 1 HP
+  int16_t showRin = 1;             // R
+  int16_t showMrin = 1;            // M; echoed, read by nothing else
+  int16_t showLegend = 0;          // L
+  int16_t showNotes = 1;           // n
+  int16_t printerType = 0;         // p: 0 Epson, 1 HP
   bool compressedPrintEnabled = true;
   bool formFeedEnabled = true;
 

@@ -13,12 +13,12 @@ using testing_support::RunSpec;
 RunResult runFsort(std::vector<std::string> args,
                    std::map<std::string, std::string> files = {
                        {"in.txt", "b\nB\n[x\na\nb\n"}}) {
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.files = std::move(files);
-  spec.env = {{"TMP", "."}};
-  spec.unsetEnv = {"tmp", "TEMP", "temp"};
-  return testing_support::runProgram(builtProgram("fsort"), spec);
+  RunSpec job;
+  job.args = std::move(args);
+  job.files = std::move(files);
+  job.env = {{"TMP", "."}};
+  job.unsetEnv = {"tmp", "TEMP", "temp"};
+  return testing_support::runProgram(builtProgram("fsort"), job);
 }
 
 TEST(FsortCommand, SortsToStandardOutputUntranslated) {

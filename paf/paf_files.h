@@ -18,15 +18,16 @@ namespace paf {
 struct PafFile {
   char fileName[30];
   int16_t recordLength;
-  int stream = -1;         // read-only handle; -1 before the open or after a failed one
+  int stream =
+      -1;  // read-only handle; -1 before the open or after a failed one
   uint16_t rec_count = 0;  // number of the last data record, from the header
 };
 
-inline constexpr int kNameFile = 0;       // name2.dat, 21-byte name pieces
-inline constexpr int kIndividualFile = 1; // indiv2.dat, 92-byte individuals
-inline constexpr int kMarriageFile = 2;   // marr2.dat, 28-byte marriages
-inline constexpr int kNoteFile = 3;       // notes2.dat, 256-byte note records
-inline constexpr int kAddressFile = 4;    // namadd2.dat, 224 bytes, never read
+inline constexpr int kNameFile = 0;        // name2.dat, 21-byte name pieces
+inline constexpr int kIndividualFile = 1;  // indiv2.dat, 92-byte individuals
+inline constexpr int kMarriageFile = 2;    // marr2.dat, 28-byte marriages
+inline constexpr int kNoteFile = 3;        // notes2.dat, 256-byte note records
+inline constexpr int kAddressFile = 4;     // namadd2.dat, 224 bytes, never read
 inline constexpr int kPafFileCount = 5;
 
 // The file set: the five descriptors, rin_max, and the console that record
@@ -53,7 +54,8 @@ class PafFileSet {
 
   platform::Console& console() { return console_; }
 
-  uint16_t rin_max = 0;  // highest valid RIN; set by the run driver after the opens
+  uint16_t rin_max =
+      0;  // highest valid RIN; set by the run driver after the opens
 
  private:
   PafFile files_[kPafFileCount];

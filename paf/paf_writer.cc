@@ -165,20 +165,20 @@ uint16_t PafBuilder::addMarriage(const MarriageRecord& marriage) {
   return appendRecord(marriages_, marriage);
 }
 
-uint16_t PafBuilder::addPerson(const PersonSpec& spec) {
+uint16_t PafBuilder::addPerson(const PersonSpec& entry) {
   IndividualRecord person{};
   auto piece = [this](const std::string& word) -> uint16_t {
     return word.empty() ? 0 : addPiece(word);
   };
-  person.surname = piece(spec.surname);
-  for (int i = 0; i < 3; ++i) person.givenNames[i] = piece(spec.given[i]);
-  person.title = piece(spec.title);
-  person.sex = spec.sex;
-  person.birthDate = spec.birthDate;
-  person.birthPlace = place(spec.birthPlace);
-  person.deathDate = spec.deathDate;
-  person.deathPlace = place(spec.deathPlace);
-  if (!spec.notes.empty()) person.firstNote = addNoteText(spec.notes);
+  person.surname = piece(entry.surname);
+  for (int i = 0; i < 3; ++i) person.givenNames[i] = piece(entry.given[i]);
+  person.title = piece(entry.title);
+  person.sex = entry.sex;
+  person.birthDate = entry.birthDate;
+  person.birthPlace = place(entry.birthPlace);
+  person.deathDate = entry.deathDate;
+  person.deathPlace = place(entry.deathPlace);
+  if (!entry.notes.empty()) person.firstNote = addNoteText(entry.notes);
   return addIndividual(person);
 }
 

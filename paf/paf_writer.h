@@ -58,7 +58,7 @@ class PafBuilder {
   uint16_t addIndividual(const IndividualRecord& person);
   uint16_t addMarriage(const MarriageRecord& marriage);
   // Appends a person made from words; notes become a note chain.
-  uint16_t addPerson(const PersonSpec& spec);
+  uint16_t addPerson(const PersonSpec& entry);
   // Appends the marriage of husband and wife (0 for none) and links it at the
   // end of each partner's chain of marriages.
   uint16_t marry(uint16_t husband, uint16_t wife, PafDate date = {},

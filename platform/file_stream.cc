@@ -26,7 +26,9 @@ FileWriter::FileWriter(int fd, FileMode mode, bool owned)
 
 FileWriter::~FileWriter() { close(); }
 
-FileWriter::FileWriter(FileWriter&& other) noexcept { *this = std::move(other); }
+FileWriter::FileWriter(FileWriter&& other) noexcept {
+  *this = std::move(other);
+}
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
   if (this != &other) {
@@ -169,7 +171,9 @@ FileReader::FileReader(int fd, FileMode mode)
 
 FileReader::~FileReader() { close(); }
 
-FileReader::FileReader(FileReader&& other) noexcept { *this = std::move(other); }
+FileReader::FileReader(FileReader&& other) noexcept {
+  *this = std::move(other);
+}
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
   if (this != &other) {

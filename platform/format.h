@@ -12,8 +12,8 @@ namespace platform {
 inline char* putDecimal(char* out, long value, int minDigits = 1) {
   char digits[24];
   int n = 0;
-  unsigned long magnitude =
-      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                      : static_cast<unsigned long>(value);
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
@@ -25,7 +25,8 @@ inline char* putDecimal(char* out, long value, int minDigits = 1) {
 }
 
 // "%*.*d": as putDecimal, right-aligned in width columns.
-inline char* putDecimalRight(char* out, long value, int width, int minDigits = 1) {
+inline char* putDecimalRight(char* out, long value, int width,
+                             int minDigits = 1) {
   char field[24];
   char* end = putDecimal(field, value, minDigits);
   int length = static_cast<int>(end - field);
@@ -37,7 +38,8 @@ inline char* putDecimalRight(char* out, long value, int width, int minDigits = 1
 // "%*s" (right-aligned), "%*.*s" (right-aligned and cut at width) and
 // "%-*.*s" (left-aligned and cut at width).
 inline char* putTextRight(char* out, std::string_view text, int width) {
-  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) *out++ = ' ';
+  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad)
+    *out++ = ' ';
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
@@ -47,11 +49,13 @@ inline char* putTextRightCut(char* out, std::string_view text, int width) {
 }
 
 inline char* putTextLeftCut(char* out, std::string_view text, int width) {
-  size_t length = text.size() < static_cast<size_t>(width) ? text.size()
-                                                           : static_cast<size_t>(width);
+  size_t length = text.size() < static_cast<size_t>(width)
+                      ? text.size()
+                      : static_cast<size_t>(width);
   std::memcpy(out, text.data(), length);
   out += length;
-  for (size_t pad = length; pad < static_cast<size_t>(width); ++pad) *out++ = ' ';
+  for (size_t pad = length; pad < static_cast<size_t>(width); ++pad)
+    *out++ = ' ';
   return out;
 }
 

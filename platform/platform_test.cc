@@ -28,7 +28,10 @@ TEST(FileWriter, TextModeWritesCrLfOnDisk) {
   w.put('\x0c');
   w.printf("%d\n", 42);
   EXPECT_TRUE(w.close());
-  EXPECT_EQ("A\r\nB\r\n\x0c" "42\r\n", dir.read("t"));
+  EXPECT_EQ(
+      "A\r\nB\r\n\x0c"
+      "42\r\n",
+      dir.read("t"));
 }
 
 TEST(FileWriter, BinaryModeKeepsBytes) {
@@ -44,7 +47,8 @@ TEST(FileWriter, LargeTextCrossesTheBuffer) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
   auto w = FileWriter::create(dir.file("big"), FileMode::kText);
-  for (size_t i = 0; i < text.size(); i += 777) w.write(std::string_view(text).substr(i, 777));
+  for (size_t i = 0; i < text.size(); i += 777)
+    w.write(std::string_view(text).substr(i, 777));
   EXPECT_TRUE(w.close());
   EXPECT_EQ(toCrLf(text), dir.read("big"));
 }
@@ -57,7 +61,8 @@ TEST(FileWriter, FullDiskIsReportedOnClose) {
 }
 
 TEST(FileWriter, CreateFailsInMissingDirectory) {
-  EXPECT_FALSE(FileWriter::create("/nonexistent/dir/x", FileMode::kText).isOpen());
+  EXPECT_FALSE(
+      FileWriter::create("/nonexistent/dir/x", FileMode::kText).isOpen());
 }
 
 TEST(FileReader, TextModeReadsLinesLikeLineInput) {
@@ -126,9 +131,17 @@ struct DecimalCase {
   uint16_t value;
 };
 constexpr DecimalCase kDecimals[] = {
-    {"12", 12},       {" \t+7x", 7}, {"abc", 0},         {"", 0},
-    {"70000", 4464},  {"-1", 0xFFFF}, {"40000", 40000},  {" 57       ", 57},
-    {"\n5", 0},       {"--5", 0},     {"99999999999999999999", 65535},
+    {"12", 12},
+    {" \t+7x", 7},
+    {"abc", 0},
+    {"", 0},
+    {"70000", 4464},
+    {"-1", 0xFFFF},
+    {"40000", 40000},
+    {" 57       ", 57},
+    {"\n5", 0},
+    {"--5", 0},
+    {"99999999999999999999", 65535},
 };
 
 TEST(DecimalLow16, ConvertsLikeNumberInput) {
@@ -171,7 +184,8 @@ TEST(Format, MatchesPrintf) {
     std::snprintf(theirs, sizeof theirs, "%8ld", v);
     EXPECT_STREQ(theirs, ours);
   }
-  for (const char* t : {"", "abc", "exactly-fourteen", "a much longer text than the field"}) {
+  for (const char* t :
+       {"", "abc", "exactly-fourteen", "a much longer text than the field"}) {
     SCOPED_TRACE(t);
     *putTextRight(ours, t, 14) = '\0';
     std::snprintf(theirs, sizeof theirs, "%14s", t);

@@ -22,18 +22,20 @@ using testing_support::pagesOf;
 using testing_support::TempDir;
 using testing_support::WholeRun;
 
-constexpr const char* kNames[5] = {"name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat",
-                                   "namadd2.dat"};
+constexpr const char* kNames[5] = {"name2.dat", "indiv2.dat", "marr2.dat",
+                                   "notes2.dat", "namadd2.dat"};
 constexpr size_t kRecordLengths[5] = {21, 92, 28, 256, 224};
 
 // A family with notes, dates, places and a submitter record.
 Family richFamily() {
   Family family = completeAncestry(5);
   for (uint16_t rin = 1; rin <= 31; rin += 3) {
-    family.builder.individual(rin).firstNote =
-        family.builder.addNoteText("Note of " + std::to_string(rin) + "\nsecond line\n\nafter a gap");
-    family.builder.individual(rin).birthDate = paf::makeDate(1800 + rin, rin % 13, rin % 29);
-    family.builder.individual(rin).birthPlace = family.builder.place({"Town", "", "Shire", ""});
+    family.builder.individual(rin).firstNote = family.builder.addNoteText(
+        "Note of " + std::to_string(rin) + "\nsecond line\n\nafter a gap");
+    family.builder.individual(rin).birthDate =
+        paf::makeDate(1800 + rin, rin % 13, rin % 29);
+    family.builder.individual(rin).birthPlace =
+        family.builder.place({"Town", "", "Shire", ""});
   }
   family.builder.addAddressRecord("Submitter");
   return family;
@@ -61,13 +63,27 @@ TEST(DamagedDatabase, EveryFileCutAtManyLengths) {
   for (int n = 0; n < 5; ++n) {
     const size_t size = files[n].size();
     const size_t rec = kRecordLengths[n];
-    std::set<size_t> cuts = {0, 1, 2, 5, 10, 11, 12, rec - 1, rec, rec + 1, rec + rec / 2,
-                             size / 3, size / 2, size - rec, size - 1};
+    std::set<size_t> cuts = {0,
+                             1,
+                             2,
+                             5,
+                             10,
+                             11,
+                             12,
+                             rec - 1,
+                             rec,
+                             rec + 1,
+                             rec + rec / 2,
+                             size / 3,
+                             size / 2,
+                             size - rec,
+                             size - 1};
     for (size_t cut : cuts) {
       if (cut > size) continue;
       SCOPED_TRACE(std::string(kNames[n]) + " cut at " + std::to_string(cut));
       TempDir dir;
-      std::string damaged[5] = {files[0], files[1], files[2], files[3], files[4]};
+      std::string damaged[5] = {files[0], files[1], files[2], files[3],
+                                files[4]};
       damaged[n].resize(cut);
       WholeRun r = runWith(dir, damaged);
       // Only an individuals file without a record count ends the run.
@@ -82,7 +98,8 @@ TEST(DamagedDatabase, FilesThatAreDirectoriesOrEmpty) {
   Family family = richFamily();
   for (int n = 0; n < 5; ++n) {
     for (bool asDirectory : {false, true}) {
-      SCOPED_TRACE(std::string(kNames[n]) + (asDirectory ? " a directory" : " empty"));
+      SCOPED_TRACE(std::string(kNames[n]) +
+                   (asDirectory ? " a directory" : " empty"));
       TempDir dir;
       ASSERT_TRUE(family.builder.write(dir.path()));
       std::remove(dir.file(kNames[n]).c_str());
@@ -94,7 +111,9 @@ TEST(DamagedDatabase, FilesThatAreDirectoriesOrEmpty) {
       WholeRun r = testing_support::runWhole(dir.path(), {});
       EXPECT_EQ(n == 1 ? 255 : 0, r.status);
       if (asDirectory) {
-        EXPECT_EQ(0u, r.err.rfind("Cannot open " + std::string(kNames[n]) + ".\n", 0)) << r.err;
+        EXPECT_EQ(
+            0u, r.err.rfind("Cannot open " + std::string(kNames[n]) + ".\n", 0))
+            << r.err;
       }
       expectSoundCharts(r.files["pedigree.rpt"]);
     }
@@ -109,7 +128,8 @@ TEST(DamagedDatabase, LinksPastEveryFilesEnd) {
   root.firstMarriage = 60000;
   root.givenNames[0] = 60000;
   root.birthPlace.level[1] = 60000;
-  family.builder.marriage(1).wife = 65535;  // parents of 1: mother beyond rin_max
+  family.builder.marriage(1).wife =
+      65535;  // parents of 1: mother beyond rin_max
   TempDir dir;
   ASSERT_TRUE(family.builder.write(dir.path()));
   WholeRun r = testing_support::runWhole(dir.path(), {});
@@ -157,8 +177,10 @@ TEST(DamagedDatabase, ChainsThatLoop) {
   ASSERT_TRUE(family.builder.write(dir.path()));
   WholeRun r = testing_support::runWhole(dir.path(), {"-s", "2"});
   EXPECT_EQ(0, r.status);
-  EXPECT_NE(std::string::npos, r.err.find("Marriage chain of RIN 1 loops at MRIN "));
-  EXPECT_NE(std::string::npos, r.err.find("Note chain of RIN 1 loops at record "));
+  EXPECT_NE(std::string::npos,
+            r.err.find("Marriage chain of RIN 1 loops at MRIN "));
+  EXPECT_NE(std::string::npos,
+            r.err.find("Note chain of RIN 1 loops at record "));
   auto pages = pagesOf(r.files["pedigree.rpt"]);
   ASSERT_EQ(2u, pages.size());
   EXPECT_NE(std::string::npos, pages[1].find("G1 S1 [1]loops"));
@@ -175,7 +197,8 @@ TEST(DamagedDatabase, EveryIndividualDeleted) {
   EXPECT_EQ(0, r.status);
   auto pages = pagesOf(r.files["pedigree.rpt"]);
   ASSERT_EQ(1u, pages.size());  // an empty chart
-  EXPECT_EQ(5u, linesOf(r.files["pedigree.ndx"]).size());  // heading and form feed
+  EXPECT_EQ(5u,
+            linesOf(r.files["pedigree.ndx"]).size());  // heading and form feed
 }
 
 TEST(FailingConditions, WorkFilesOfAnInterruptedRunAreReplaced) {
@@ -186,8 +209,9 @@ TEST(FailingConditions, WorkFilesOfAnInterruptedRunAreReplaced) {
 
   TempDir dir;
   ASSERT_TRUE(family.builder.write(dir.path()));
-  for (const char* name : {"rin_file.$$$", "contfile.$$$", "notes.$$$", "index.$$$",
-                           "temp2.$$$", "S0.TMP", "pedigree.ndx"}) {
+  for (const char* name :
+       {"rin_file.$$$", "contfile.$$$", "notes.$$$", "index.$$$", "temp2.$$$",
+        "S0.TMP", "pedigree.ndx"}) {
     dir.write(name, std::string(5000, '\x01'));
   }
   WholeRun r = testing_support::runWhole(dir.path(), {});
@@ -213,7 +237,8 @@ TEST(FailingConditions, SortDirectoryThatIsGoneOrNotADirectory) {
   dir.write("plainfile", "x");
   r = testing_support::runWhole(dir.path(), {}, dir.file("plainfile"));
   EXPECT_EQ(255, r.status);
-  EXPECT_EQ("Unable to open " + dir.file("plainfile") + "/S0.TMP\nError = 20  Not a directory\n",
+  EXPECT_EQ("Unable to open " + dir.file("plainfile") +
+                "/S0.TMP\nError = 20  Not a directory\n",
             r.err);
   EXPECT_EQ(1u, r.files.count("index.$$$"));
 }

@@ -35,7 +35,8 @@ void IndexFile::writeIndexLine(const char* name, uint16_t rin, int16_t chartNo,
   char line[64 + 2 * 16];
   std::string buffer;
   char* out = line;
-  if (bornText.size() + diedText.size() > 2 * 14) {  // a date wider than its field
+  if (bornText.size() + diedText.size() >
+      2 * 14) {  // a date wider than its field
     buffer.resize(64 + bornText.size() + diedText.size());
     out = buffer.data();
   }

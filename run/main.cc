@@ -6,8 +6,8 @@
 int main(int argc, char** argv) {
   platform::Console console;
   try {
-    return platform::exitStatus(
-        run::runCharts(argc, argv, run::RunEnvironment{console, run::localToday}));
+    return platform::exitStatus(run::runCharts(
+        argc, argv, run::RunEnvironment{console, run::localToday}));
   } catch (const platform::FatalError& e) {
     console.flush();
     return platform::exitStatus(e.status);

@@ -9,21 +9,27 @@ namespace run {
 int printIndexHeader(platform::FileWriter& stream) {
   stream.write("                        INDEX OF NAMES ON PEDIGREE CHART\n");
   stream.write(
-      "================================================================================\n");
+      "========================================================================"
+      "========\n");
   stream.write(
-      "Name                                  RIN Chrt           Born           Died\n");
+      "Name                                  RIN Chrt           Born           "
+      "Died\n");
   stream.write(
-      "--------------------------------------------------------------------------------\n");
+      "------------------------------------------------------------------------"
+      "--------\n");
   return 4;
 }
 
-void writeIndexPages(const chart::RunSettings& settings, platform::Console& console) {
-  auto out = platform::FileWriter::create(kIndexReportName, platform::FileMode::kText);
+void writeIndexPages(const chart::RunSettings& settings,
+                     platform::Console& console) {
+  auto out =
+      platform::FileWriter::create(kIndexReportName, platform::FileMode::kText);
   if (!out.isOpen()) {
     console.errf("Unable to open output file %s. Aborting\n", kIndexReportName);
     platform::fatal(-1);
   }
-  auto in = platform::FileReader::open(kSortedIndexName, platform::FileMode::kText);
+  auto in =
+      platform::FileReader::open(kSortedIndexName, platform::FileMode::kText);
   if (!in.isOpen()) {
     console.err("Unable to open temporary index file. Aborting\n");
     platform::fatal(-1);

@@ -18,6 +18,7 @@ int printIndexHeader(platform::FileWriter& stream);
 
 // Copies "temp2.$$$" into "pedigree.ndx" in pages. Either file not opening,
 // or a failed write to "pedigree.ndx", ends the run after its message.
-void writeIndexPages(const chart::RunSettings& settings, platform::Console& console);
+void writeIndexPages(const chart::RunSettings& settings,
+                     platform::Console& console);
 
 }  // namespace run

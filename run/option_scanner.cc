@@ -8,7 +8,8 @@ namespace {
 
 // Three raw writes, as the old program made them: the program name, the text,
 // then the letter and a line feed.
-void report(platform::Console& console, const char* name, const char* text, char letter) {
+void report(platform::Console& console, const char* name, const char* text,
+            char letter) {
   console.err(name);
   console.err(text);
   const char tail[2] = {letter, '\n'};

@@ -24,10 +24,11 @@ Scan scanAll(std::vector<std::string> words) {
   for (auto& w : words) argv.push_back(w.data());
   auto console = platform::Console::capturing();
   Scan scan;
-  for (int16_t c; (c = scanOption(scan.state, static_cast<int>(argv.size()), argv.data(),
-                                  kLetters, console)) != -1;) {
+  for (int16_t c; (c = scanOption(scan.state, static_cast<int>(argv.size()),
+                                  argv.data(), kLetters, console)) != -1;) {
     std::string item(1, static_cast<char>(c));
-    if (c != '?' && scan.state.optArg) item += "=" + std::string(scan.state.optArg);
+    if (c != '?' && scan.state.optArg)
+      item += "=" + std::string(scan.state.optArg);
     scan.items.push_back(item);
   }
   scan.err = console.capturedErr();

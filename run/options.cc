@@ -22,17 +22,36 @@ void readOptions(int argc, char** argv, chart::RunSettings& settings,
       printUsage(argv[0], settings, console);
       platform::fatal(-1);
     }
-    uint16_t value = platform::decimalLow16(scanner.optArg ? scanner.optArg : "");
+    uint16_t value =
+        platform::decimalLow16(scanner.optArg ? scanner.optArg : "");
     switch (letter) {
-      case 'r': settings.startRin = value; break;
-      case 's': settings.startSpouseRin = value; break;
-      case 'S': settings.firstChartNo = signed16(value); break;
-      case 'C': settings.nextChartNo = signed16(value); break;
-      case 'm': settings.maxGenerations = signed16(value); break;
-      case 'R': settings.showRin = signed16(value); break;
-      case 'M': settings.showMrin = signed16(value); break;
-      case 'L': settings.showLegend = signed16(value); break;
-      case 'n': settings.showNotes = signed16(value); break;
+      case 'r':
+        settings.startRin = value;
+        break;
+      case 's':
+        settings.startSpouseRin = value;
+        break;
+      case 'S':
+        settings.firstChartNo = signed16(value);
+        break;
+      case 'C':
+        settings.nextChartNo = signed16(value);
+        break;
+      case 'm':
+        settings.maxGenerations = signed16(value);
+        break;
+      case 'R':
+        settings.showRin = signed16(value);
+        break;
+      case 'M':
+        settings.showMrin = signed16(value);
+        break;
+      case 'L':
+        settings.showLegend = signed16(value);
+        break;
+      case 'n':
+        settings.showNotes = signed16(value);
+        break;
       case 'p':
         if (value != 0 && value != 1) {
           console.out("Illegal printer type\n");
@@ -47,7 +66,8 @@ void readOptions(int argc, char** argv, chart::RunSettings& settings,
 
 void printOptions(const chart::RunSettings& s, platform::Console& console) {
   console.outf("\"r\" Start rin %u\n", static_cast<unsigned>(s.startRin));
-  console.outf("\"s\" Start spouse rin %u\n", static_cast<unsigned>(s.startSpouseRin));
+  console.outf("\"s\" Start spouse rin %u\n",
+               static_cast<unsigned>(s.startSpouseRin));
   console.outf("\"S\" Starting chart number %d\n", s.firstChartNo);
   console.outf("\"C\" Contining chart number %d\n", s.nextChartNo);
   console.outf("\"m\" Maximum generations to follow %d\n", s.maxGenerations);

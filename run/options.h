@@ -16,7 +16,8 @@ inline constexpr const char* kVersionText = "REV 2.01";
 void readOptions(int argc, char** argv, chart::RunSettings& settings,
                  platform::Console& console);
 
-void printOptions(const chart::RunSettings& settings, platform::Console& console);
+void printOptions(const chart::RunSettings& settings,
+                  platform::Console& console);
 void printUsage(const char* programName, const chart::RunSettings& settings,
                 platform::Console& console);
 

@@ -13,22 +13,24 @@ using testing_support::RunResult;
 using testing_support::RunSpec;
 
 RunResult runPedigree(std::vector<std::string> args) {
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.argv0 = "pedigree";
-  return testing_support::runProgram(builtProgram("pedigree"), spec);
+  RunSpec job;
+  job.args = std::move(args);
+  job.argv0 = "pedigree";
+  return testing_support::runProgram(builtProgram("pedigree"), job);
 }
 
 std::string echo(const std::string& r = "1", const std::string& s = "0",
                  const std::string& S = "1", const std::string& C = "2",
                  const std::string& m = "32767", const std::string& p = "0") {
   return "\"r\" Start rin " + r + "\n\"s\" Start spouse rin " + s +
-         "\n\"S\" Starting chart number " + S + "\n\"C\" Contining chart number " + C +
+         "\n\"S\" Starting chart number " + S +
+         "\n\"C\" Contining chart number " + C +
          "\n\"m\" Maximum generations to follow " + m +
-         "\n\"R\" Show rin numbers 1\n\"M\" Show mrin numbers 1\n\"n\" Show notes 1\n"
+         "\n\"R\" Show rin numbers 1\n\"M\" Show mrin numbers 1\n\"n\" Show "
+         "notes 1\n"
          " \"d\" Deletes index files created for the gedcom file\n"
-         "\"p\" Select printer type " + p + "\nCurrent printer type is " +
-         (p == "1" ? "HP\n" : "Epson\n");
+         "\"p\" Select printer type " +
+         p + "\nCurrent printer type is " + (p == "1" ? "HP\n" : "Epson\n");
 }
 
 const std::string kUsageHead =
@@ -40,11 +42,13 @@ const std::string kUsageHead =
 
 TEST(Options, EchoOfTheDefaults) {
   RunResult r = runPedigree({});
-  EXPECT_EQ(0u, r.out.rfind("Generating chart with options:\n" + echo(), 0)) << r.out;
+  EXPECT_EQ(0u, r.out.rfind("Generating chart with options:\n" + echo(), 0))
+      << r.out;
 }
 
 TEST(Options, SixteenBitValues) {
-  RunResult r = runPedigree({"-r", "70000", "-s40000", "-S", "40000", "-C", "-3", "-m", "abc"});
+  RunResult r = runPedigree(
+      {"-r", "70000", "-s40000", "-S", "40000", "-C", "-3", "-m", "abc"});
   EXPECT_EQ(0u, r.out.rfind("Generating chart with options:\n" +
                                 echo("4464", "40000", "-25536", "-3", "0"),
                             0))
@@ -53,13 +57,14 @@ TEST(Options, SixteenBitValues) {
 
 TEST(Options, FirstNonOptionEndsTheOptions) {
   RunResult r = runPedigree({"7", "-r", "9"});
-  EXPECT_EQ(0u, r.out.rfind("Generating chart with options:\n" + echo(), 0)) << r.out;
+  EXPECT_EQ(0u, r.out.rfind("Generating chart with options:\n" + echo(), 0))
+      << r.out;
 }
 
 TEST(Options, HpPrinter) {
   RunResult r = runPedigree({"-p1"});
-  EXPECT_EQ(0u, r.out.rfind("Generating chart with options:\n" + echo("1", "0", "1", "2",
-                                                                       "32767", "1"),
+  EXPECT_EQ(0u, r.out.rfind("Generating chart with options:\n" +
+                                echo("1", "0", "1", "2", "32767", "1"),
                             0));
 }
 
@@ -68,7 +73,9 @@ TEST(Options, IllegalPrinterTypeCreatesNoReport) {
     SCOPED_TRACE(type);
     RunResult r = runPedigree({"-p", type});
     EXPECT_EQ(255, r.status);
-    EXPECT_EQ("Illegal printer type\nAllowed printer types are:\n0 = Epson\n1 = HP\n", r.out);
+    EXPECT_EQ(
+        "Illegal printer type\nAllowed printer types are:\n0 = Epson\n1 = HP\n",
+        r.out);
     EXPECT_EQ("", r.err);
     EXPECT_TRUE(r.files.empty());
   }
@@ -96,10 +103,10 @@ TEST(Options, MissingArgumentAsLastWord) {
 }
 
 TEST(Options, OptionErrorLeavesAnExistingReportAlone) {
-  RunSpec spec;
-  spec.args = {"-d"};
-  spec.files = {{"pedigree.rpt", "old"}};
-  RunResult r = testing_support::runProgram(builtProgram("pedigree"), spec);
+  RunSpec job;
+  job.args = {"-d"};
+  job.files = {{"pedigree.rpt", "old"}};
+  RunResult r = testing_support::runProgram(builtProgram("pedigree"), job);
   EXPECT_EQ("old", r.files["pedigree.rpt"]);
 }
 

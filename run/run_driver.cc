@@ -22,7 +22,8 @@ constexpr const char* kReportName = "pedigree.rpt";
 constexpr int kGenerationsPerChart = 4;
 
 void openDatabase(paf::PafFileSet& files) {
-  for (int n = 0; n < paf::kPafFileCount; ++n) files.openPafFile(*files.pafFileByNumber(n));
+  for (int n = 0; n < paf::kPafFileCount; ++n)
+    files.openPafFile(*files.pafFileByNumber(n));
   files.rin_max = files.pafFileByNumber(paf::kIndividualFile)->rec_count;
   // Without individuals there is nothing to chart: an error, not an empty run.
   if (files.rin_max == 0) {
@@ -36,7 +37,8 @@ void openDatabase(paf::PafFileSet& files) {
 void makeAllCharts(chart::ChartMaker& maker, platform::FileWriter& report,
                    const chart::RunSettings& settings, chart::RunState& state,
                    Bookkeeping& books) {
-  maker.makeChart(report, kGenerationsPerChart, settings.startRin, settings.startSpouseRin);
+  maker.makeChart(report, kGenerationsPerChart, settings.startRin,
+                  settings.startSpouseRin);
   chart::ContinuationEntry entry;
   while (books.readContEntry(entry, state.chartsMade - 1)) {
     state.currentChartNo = entry.chartNo;

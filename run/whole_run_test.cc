@@ -1,5 +1,7 @@
 // Whole runs on small databases built in code, compared with what the charts,
 // the notes pages and the index must hold, byte for byte where it matters.
+#include "tests/support/whole_run.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include "paf/paf_writer.h"
 #include "tests/support/family.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/whole_run.h"
 
 namespace run {
 namespace {
@@ -34,7 +35,8 @@ std::vector<std::string> chartLines(const std::string& page) {
 
 class WholeRunTest : public ::testing::Test {
  protected:
-  WholeRun run(const paf::PafBuilder& builder, std::vector<std::string> args = {}) {
+  WholeRun run(const paf::PafBuilder& builder,
+               std::vector<std::string> args = {}) {
     EXPECT_TRUE(builder.write(dir_.path()));
     return testing_support::runWhole(dir_.path(), args);
   }
@@ -55,17 +57,21 @@ TEST_F(WholeRunTest, FirstChartOfACompleteAncestry) {
   EXPECT_EQ(spaces(57) + "PEDIGREE CHART", lines[1]);
   EXPECT_EQ(spaces(59) + "21 Dec 2024" + spaces(46) + "Chart no. 1", lines[3]);
   EXPECT_EQ(" ", lines[4]);
-  EXPECT_EQ("   1 -G1 S1-1" + dashes(30) + spaces(47) + "BORN:" + spaces(33) + "   5", lines[31]);
+  EXPECT_EQ(
+      "   1 -G1 S1-1" + dashes(30) + spaces(47) + "BORN:" + spaces(33) + "   5",
+      lines[31]);
   EXPECT_EQ("    | BORN:   5 Mar 1900" + spaces(66) + "PLACE:", lines[32]);
   EXPECT_EQ("    | Spouse Wife Smith-32" + spaces(62) + "| MARR:", lines[39]);
   EXPECT_EQ(spaces(87) + "8 -G8 S8-8" + dashes(33), lines[8]);
   EXPECT_EQ(spaces(88) + "| BORN:" + spaces(33) + "   2", lines[9]);
-  EXPECT_EQ(spaces(48) + "PLACE:" + spaces(32) + "15 -G15 S15-15" + dashes(30), lines[58]);
+  EXPECT_EQ(spaces(48) + "PLACE:" + spaces(32) + "15 -G15 S15-15" + dashes(30),
+            lines[58]);
   EXPECT_EQ(spaces(90) + "BORN:" + spaces(33) + "   9", lines[59]);
 
   // Chart 2 is the continuation of position 8, with 9 as the spouse.
   auto chart2 = chartLines(pages[1]);
-  EXPECT_EQ("Number 1 on this chart is the same as no. 8  on chart no. 1", chart2[5]);
+  EXPECT_EQ("Number 1 on this chart is the same as no. 8  on chart no. 1",
+            chart2[5]);
   EXPECT_EQ("   1 -G8 S8-8" + dashes(30) + spaces(47) + "BORN:", chart2[31]);
   EXPECT_EQ("    | Spouse G9 S9-9" + spaces(68) + "| MARR:", chart2[39]);
 }
@@ -75,7 +81,8 @@ TEST_F(WholeRunTest, ConsoleShowsOptionsProgressAndSort) {
   WholeRun r = run(family.builder, {"-R", "0"});
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_EQ("", r.err);
-  const std::string tail = "\nChart 001 Position 01 " + spaces(27) + "G1 S1\r\nSorting index file\n";
+  const std::string tail =
+      "\nChart 001 Position 01 " + spaces(27) + "G1 S1\r\nSorting index file\n";
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(tail, r.out.substr(r.out.size() - tail.size()));
 }
@@ -116,15 +123,17 @@ TEST_F(WholeRunTest, AncestorOnTwoLinesIsShownTwiceThenCrossReferenced) {
   auto pages = pagesOf(r.files["pedigree.rpt"]);
   ASSERT_EQ(9u, pages.size());
   auto chart1 = chartLines(pages[0]);
-  EXPECT_EQ("    | DIED:" + spaces(75) + "12 -G8 S8-8" + dashes(33), chart1[36]);
+  EXPECT_EQ("    | DIED:" + spaces(75) + "12 -G8 S8-8" + dashes(33),
+            chart1[36]);
   EXPECT_EQ("    | Spouse" + spaces(76) + "| MARR:  1801", chart1[39]);
   // Chart 6 is the second continuation of person 8: his parents were placed
   // on chart 2, so they are cross references and the boxes behind are empty.
   auto chart6 = chartLines(pages[5]);
-  EXPECT_EQ("Number 1 on this chart is the same as no. 1  on chart no. 2", chart6[5]);
+  EXPECT_EQ("Number 1 on this chart is the same as no. 1  on chart no. 2",
+            chart6[5]);
   EXPECT_EQ("    | PLACE: This person is the same person   |", chart6[21]);
-  EXPECT_EQ("    | MARR:  as no. 2 on chart no. 2" + spaces(10) + "|" + spaces(39) + "10 " +
-                dashes(41),
+  EXPECT_EQ("    | MARR:  as no. 2 on chart no. 2" + spaces(10) + "|" +
+                spaces(39) + "10 " + dashes(41),
             chart6[22]);
   EXPECT_EQ(spaces(45) + "4 " + dashes(41) + "| PLACE:", chart6[12]);
 }
@@ -141,19 +150,24 @@ TEST_F(WholeRunTest, IndexOfNames) {
   ASSERT_EQ(4u + 15u + 8u * 3u, lines.size());
   EXPECT_EQ(spaces(24) + "INDEX OF NAMES ON PEDIGREE CHART", lines[0]);
   EXPECT_EQ(std::string(80, '='), lines[1]);
-  EXPECT_EQ("Name" + spaces(34) + "RIN Chrt" + spaces(11) + "Born" + spaces(11) + "Died",
+  EXPECT_EQ("Name" + spaces(34) + "RIN Chrt" + spaces(11) + "Born" +
+                spaces(11) + "Died",
             lines[2]);
   EXPECT_EQ(dashes(80), lines[3]);
-  EXPECT_EQ("S1 G1 " + spaces(26) + spaces(8) + "1" + spaces(4) + "1" + spaces(4) +
-                " 5 Mar 1900" + spaces(7) + "ABT 1950",
+  EXPECT_EQ("S1 G1 " + spaces(26) + spaces(8) + "1" + spaces(4) + "1" +
+                spaces(4) + " 5 Mar 1900" + spaces(7) + "ABT 1950",
             lines[4]);
   // By name with the blank before digits, then RIN, then chart number.
   EXPECT_EQ("S10 G10", lines[5].substr(0, 7));
-  EXPECT_EQ("S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "1" + spaces(30), lines[lines.size() - 4]);
-  EXPECT_EQ("S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "2" + spaces(30), lines[lines.size() - 3]);
+  EXPECT_EQ(
+      "S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "1" + spaces(30),
+      lines[lines.size() - 4]);
+  EXPECT_EQ(
+      "S8 G8 " + spaces(26) + spaces(8) + "8" + spaces(4) + "2" + spaces(30),
+      lines[lines.size() - 3]);
   // No work file is left.
-  for (const char* name : {"rin_file.$$$", "contfile.$$$", "notes.$$$", "index.$$$",
-                           "temp2.$$$", "S0.TMP"}) {
+  for (const char* name : {"rin_file.$$$", "contfile.$$$", "notes.$$$",
+                           "index.$$$", "temp2.$$$", "S0.TMP"}) {
     EXPECT_EQ(0u, r.files.count(name)) << name;
   }
 }
@@ -168,24 +182,27 @@ TEST_F(WholeRunTest, IndexWithoutNamesIsOneHeadingAndFormFeed) {
   EXPECT_EQ(1u, pagesOf(index).size());
 }
 
-
 TEST_F(WholeRunTest, EpsonControlBytesAroundChartPageOnly) {
   Family family = completeAncestry(1);
-  family.builder.individual(1).firstNote = family.builder.addNoteText("Born at sea");
+  family.builder.individual(1).firstNote =
+      family.builder.addNoteText("Born at sea");
   WholeRun r = run(family.builder);
   ASSERT_EQ(0, r.status);
   auto pages = pagesOf(r.files["pedigree.rpt"]);
   ASSERT_EQ(2u, pages.size());
   EXPECT_EQ('\x0f', pages[0].front());
   EXPECT_EQ("\r\n\x12", pages[0].substr(pages[0].size() - 3));
-  EXPECT_EQ(spaces(34) + "Page 1 of notes for chart no. 1\r\n\r\n\r\nG1 S1 [1]Born at sea\r\n \r\n",
+  EXPECT_EQ(spaces(34) +
+                "Page 1 of notes for chart no. 1\r\n\r\n\r\nG1 S1 [1]Born at "
+                "sea\r\n \r\n",
             pages[1]);
 }
 
 TEST_F(WholeRunTest, SixtyNotesLinesMakeTwoPages) {
   Family family = completeAncestry(1);
   std::string text;
-  for (int n = 1; n <= 58; ++n) text += "T" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "\n";
+  for (int n = 1; n <= 58; ++n)
+    text += "T" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "\n";
   family.builder.individual(1).firstNote = family.builder.addNoteText(text);
   WholeRun r = run(family.builder);
   auto pages = pagesOf(r.files["pedigree.rpt"]);
@@ -194,7 +211,8 @@ TEST_F(WholeRunTest, SixtyNotesLinesMakeTwoPages) {
   ASSERT_EQ(2u + 54u, page1.size());
   EXPECT_EQ("G1 S1 [1]T01", page1[3]);
   EXPECT_EQ("  T53", page1[55]);
-  EXPECT_EQ(spaces(34) + "Page 2 of notes for chart no. 1\r\n\r\n"
+  EXPECT_EQ(spaces(34) +
+                "Page 2 of notes for chart no. 1\r\n\r\n"
                 "  T54\r\n  T55\r\n  T56\r\n  T57\r\n  T58\r\n \r\n",
             pages[2]);
 }
@@ -203,12 +221,14 @@ TEST_F(WholeRunTest, CrossReferencedPersonHasNoNotes) {
   Family family = completeAncestry(5);
   uint16_t second = family.builder.marry(8, 13);
   family.builder.setParents(6, second);
-  family.builder.individual(16).firstNote = family.builder.addNoteText("Miller");
+  family.builder.individual(16).firstNote =
+      family.builder.addNoteText("Miller");
   WholeRun r = run(family.builder);
   auto pages = pagesOf(r.files["pedigree.rpt"]);
   // Chart 2 shows person 16 in full with notes; chart 6 only refers to him.
   ASSERT_EQ(10u, pages.size());
-  EXPECT_NE(std::string::npos, pages[2].find("Page 1 of notes for chart no. 2"));
+  EXPECT_NE(std::string::npos,
+            pages[2].find("Page 1 of notes for chart no. 2"));
   EXPECT_NE(std::string::npos, pages[2].find("G16 S16 [2]Miller"));
   EXPECT_EQ(std::string::npos, pages[6].find("notes"));
 }
@@ -221,7 +241,9 @@ TEST_F(WholeRunTest, OptionsChangeTheChart) {
   EXPECT_EQ("   1 -G1 S1" + dashes(32) + spaces(47) + "BORN:", lines[31]);
   EXPECT_EQ("   Ordinance Codes:", lines[7]);
   EXPECT_EQ("   B=Baptized" + spaces(74) + "8 " + dashes(41), lines[8]);
-  EXPECT_EQ("   C=Children's ordinances" + spaces(19) + "4 " + dashes(41) + "| PLACE:", lines[12]);
+  EXPECT_EQ("   C=Children's ordinances" + spaces(19) + "4 " + dashes(41) +
+                "| PLACE:",
+            lines[12]);
   // Without a spouse, the marriage without a recorded partner is shown.
   EXPECT_EQ("    | MARR:  1875" + spaces(73) + "PLACE:", lines[34]);
 
@@ -241,7 +263,9 @@ TEST_F(WholeRunTest, RinZeroIsTheZeroRecord) {
   EXPECT_EQ("   2 " + dashes(41) + "|" + spaces(43) + "DIED:", lines[19]);
   auto index = linesOf(pagesOf(r.files["pedigree.ndx"])[0]);
   ASSERT_EQ(5u, index.size());
-  EXPECT_EQ("???? " + spaces(27) + spaces(8) + "0" + spaces(4) + "1" + spaces(30), index[4]);
+  EXPECT_EQ(
+      "???? " + spaces(27) + spaces(8) + "0" + spaces(4) + "1" + spaces(30),
+      index[4]);
 }
 
 TEST_F(WholeRunTest, SecondIndexPageAfterAFormFeed) {
@@ -274,7 +298,10 @@ TEST_F(WholeRunTest, MissingIndividualsEndTheRunEarly) {
   std::remove(dir_.file("indiv2.dat").c_str());
   WholeRun r = testing_support::runWhole(dir_.path(), {});
   EXPECT_EQ(255, r.status);
-  EXPECT_EQ("Cannot open indiv2.dat.\n\nApplication err.  Must fill in rin_max. Aborting\n", r.err);
+  EXPECT_EQ(
+      "Cannot open indiv2.dat.\n\nApplication err.  Must fill in rin_max. "
+      "Aborting\n",
+      r.err);
   EXPECT_EQ(1u, r.files.count("pedigree.rpt"));
   EXPECT_EQ(0u, r.files.count("rin_file.$$$"));
 }

@@ -149,18 +149,18 @@ Person FamilyPools::person(char sex, const std::string& surname,
   ++made_;
   Person p;
   p.birthYear = childBirthYear - 22 - next() % 14;
-  p.spec.given[0] = givenName(sex);
+  p.entry.given[0] = givenName(sex);
   if (next() % 3 == 0) {
     const std::string second = givenName(sex);
-    if (second != p.spec.given[0]) p.spec.given[1] = second;
+    if (second != p.entry.given[0]) p.entry.given[1] = second;
   }
-  p.spec.surname = surname.empty() ? this->surname() : surname;
-  p.spec.sex = sex;
-  p.spec.birthDate = birthDate(p.birthYear);
-  p.spec.birthPlace = place();
-  p.spec.deathDate = deathDate(p.birthYear);
-  if (next() % 4 != 0) p.spec.deathPlace = place();
-  p.spec.notes = notes(p.spec.given[0]);
+  p.entry.surname = surname.empty() ? this->surname() : surname;
+  p.entry.sex = sex;
+  p.entry.birthDate = birthDate(p.birthYear);
+  p.entry.birthPlace = place();
+  p.entry.deathDate = deathDate(p.birthYear);
+  if (next() % 4 != 0) p.entry.deathPlace = place();
+  p.entry.notes = notes(p.entry.given[0]);
   return p;
 }
 

@@ -11,7 +11,7 @@
 namespace tools {
 
 struct Person {
-  paf::PersonSpec spec;
+  paf::PersonSpec entry;
   unsigned birthYear;
 };
 

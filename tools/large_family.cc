@@ -76,7 +76,7 @@ void LargeMaker::addPosition(unsigned position) {
   }
   const unsigned childYear = child == 0 ? 2012 : birthYear_[child];
   const Person person = pools_.person(sex, surname, childYear);
-  rinAt_[position] = b_.addPerson(person.spec);
+  rinAt_[position] = b_.addPerson(person.entry);
   birthYear_[position] = person.birthYear;
   if (sex == 'F' && child != 0) {
     const uint16_t mrin =
@@ -98,12 +98,12 @@ void LargeMaker::addExtra(unsigned i) {
   const bool man = b_.individual(rin).sex == 'M';
   if (i % 2 == 0 && man) {
     const Person wife = pools_.person('F', "", year + 30);
-    const uint16_t added = b_.addPerson(wife.spec);
+    const uint16_t added = b_.addPerson(wife.entry);
     b_.marry(rin, added, pools_.marriageDate(year + 30), pools_.place());
     return;
   }
   const Person sibling = pools_.person(man ? 'F' : 'M', "", year + 25);
-  const uint16_t added = b_.addPerson(sibling.spec);
+  const uint16_t added = b_.addPerson(sibling.entry);
   b_.setParents(added, b_.individual(rin).parentsMarriage);
 }
 

@@ -182,14 +182,14 @@ uint16_t SampleMaker::addParents(const Pending& child,
   const int generation = child.generation + 1;
   const Person father = pools_.person('M', child.surname, child.birthYear);
   const Person mother = pools_.person('F', "", child.birthYear + 2);
-  const uint16_t f = b_.addPerson(father.spec);
-  const uint16_t m = b_.addPerson(mother.spec);
+  const uint16_t f = b_.addPerson(father.entry);
+  const uint16_t m = b_.addPerson(mother.entry);
   const uint16_t mrin =
       b_.marry(f, m, pools_.marriageDate(child.birthYear), pools_.place());
   b_.setParents(child.rin, mrin);
-  queue.push_back({f, generation, 'M', father.spec.surname, father.birthYear,
+  queue.push_back({f, generation, 'M', father.entry.surname, father.birthYear,
                    child.lastGeneration});
-  queue.push_back({m, generation, 'F', mother.spec.surname, mother.birthYear,
+  queue.push_back({m, generation, 'F', mother.entry.surname, mother.birthYear,
                    child.lastGeneration});
   return mrin;
 }

@@ -235,7 +235,7 @@ TEST(LargeFamily, SixteenGenerationsFillEveryRin) {
   expectCompleteAncestry(kLargeGenerations, 65535 / 4);
 }
 
-testing_support::RunSpec spec(std::vector<std::string> args) {
+testing_support::RunSpec entry(std::vector<std::string> args) {
   testing_support::RunSpec result;
   result.args = std::move(args);
   return result;
@@ -244,7 +244,7 @@ testing_support::RunSpec spec(std::vector<std::string> args) {
 TEST(PafSample, WritesTheSampleIntoTheDirectory) {
   const std::string program = testing_support::builtProgram("paf-sample");
   testing_support::RunResult result =
-      testing_support::runProgram(program, spec({"."}));
+      testing_support::runProgram(program, entry({"."}));
   EXPECT_EQ(0, result.status);
   const paf::PafBuilder expected = buildSampleFamily();
   const char* names[] = {"name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat",
@@ -254,7 +254,7 @@ TEST(PafSample, WritesTheSampleIntoTheDirectory) {
   }
   EXPECT_EQ(2, testing_support::runProgram(program, {}).status);
   EXPECT_EQ(2, testing_support::runProgram(program,
-                                           spec({"--generations", "17", "."}))
+                                           entry({"--generations", "17", "."}))
                    .status);
 }
 

@@ -7,7 +7,9 @@ namespace {
 
 constexpr int kGenerationLimits[] = {32767, 5, 6, 9, 13, 1};
 
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t u16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ FuzzCase decodeFuzzInput(const uint8_t* data, size_t size) {
   return c;
 }
 
-std::string encodeFuzzInput(const uint8_t options[8], const std::string files[5]) {
+std::string encodeFuzzInput(const uint8_t options[8],
+                            const std::string files[5]) {
   std::string out(reinterpret_cast<const char*>(options), 8);
   for (int i = 0; i < 5; ++i) {
     size_t len = std::min<size_t>(files[i].size(), 0xFFFF);

@@ -10,8 +10,8 @@
 // (a length past the input's end takes what is left).
 namespace fuzzing {
 
-inline constexpr const char* kPafNames[5] = {"name2.dat", "indiv2.dat", "marr2.dat",
-                                             "notes2.dat", "namadd2.dat"};
+inline constexpr const char* kPafNames[5] = {
+    "name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat", "namadd2.dat"};
 
 struct FuzzCase {
   std::vector<std::string> args;  // option words after the program name
@@ -21,6 +21,7 @@ struct FuzzCase {
 FuzzCase decodeFuzzInput(const uint8_t* data, size_t size);
 
 // The inverse, for seeds: options as the eight bytes, files as they are.
-std::string encodeFuzzInput(const uint8_t options[8], const std::string files[5]);
+std::string encodeFuzzInput(const uint8_t options[8],
+                            const std::string files[5]);
 
 }  // namespace fuzzing

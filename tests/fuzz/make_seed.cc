@@ -16,15 +16,18 @@ int main(int argc, char** argv) {
   uint8_t options[8] = {};
   std::string hex = argv[2];
   for (size_t i = 0; i < 8 && 2 * i + 1 < hex.size(); ++i) {
-    options[i] = static_cast<uint8_t>(std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));
+    options[i] = static_cast<uint8_t>(
+        std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));
   }
   std::string files[5];
   for (int i = 0; i < 5; ++i) {
-    std::ifstream in(std::string(argv[1]) + "/" + fuzzing::kPafNames[i], std::ios::binary);
+    std::ifstream in(std::string(argv[1]) + "/" + fuzzing::kPafNames[i],
+                     std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     files[i] = ss.str();
   }
-  std::ofstream(argv[3], std::ios::binary) << fuzzing::encodeFuzzInput(options, files);
+  std::ofstream(argv[3], std::ios::binary)
+      << fuzzing::encodeFuzzInput(options, files);
   return 0;
 }

@@ -17,7 +17,8 @@ namespace {
 
 const std::string& workDir() {
   static const std::string dir = [] {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/pedigree-fuzz-XXXXXX";
+    std::string tmpl = std::filesystem::temp_directory_path().string() +
+                       "/pedigree-fuzz-XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
     if (::chdir(tmpl.c_str()) != 0) std::abort();
     ::setenv("TMP", tmpl.c_str(), 1);

@@ -8,11 +8,11 @@ Family completeAncestry(int generations) {
   Family family;
   const int persons = (1 << generations) - 1;
   for (int p = 1; p <= persons; ++p) {
-    paf::PersonSpec spec;
-    spec.given[0] = "G" + std::to_string(p);
-    spec.surname = "S" + std::to_string(p);
-    spec.sex = (p == 1 || p % 2 == 0) ? 'M' : 'F';
-    family.builder.addPerson(spec);
+    paf::PersonSpec entry;
+    entry.given[0] = "G" + std::to_string(p);
+    entry.surname = "S" + std::to_string(p);
+    entry.sex = (p == 1 || p % 2 == 0) ? 'M' : 'F';
+    family.builder.addPerson(entry);
   }
   for (int p = 1; 2 * p + 1 <= persons; ++p) {
     uint16_t mrin = family.builder.marry(static_cast<uint16_t>(2 * p),
@@ -31,7 +31,8 @@ Family completeAncestry(int generations) {
 std::vector<std::string> pagesOf(const std::string& bytes) {
   std::vector<std::string> pages;
   size_t start = 0;
-  for (size_t ff; (ff = bytes.find('\x0c', start)) != std::string::npos; start = ff + 1) {
+  for (size_t ff; (ff = bytes.find('\x0c', start)) != std::string::npos;
+       start = ff + 1) {
     pages.push_back(bytes.substr(start, ff - start));
   }
   if (start < bytes.size()) pages.push_back(bytes.substr(start));
@@ -41,7 +42,8 @@ std::vector<std::string> pagesOf(const std::string& bytes) {
 std::vector<std::string> linesOf(const std::string& page) {
   std::vector<std::string> lines;
   size_t start = 0;
-  for (size_t end; (end = page.find("\r\n", start)) != std::string::npos; start = end + 2) {
+  for (size_t end; (end = page.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
     lines.push_back(page.substr(start, end - start));
   }
   if (start < page.size()) lines.push_back(page.substr(start));

@@ -35,16 +35,17 @@ double now() {
 }  // namespace
 
 RunResult runProgramIn(const std::string& dir, const std::string& program,
-                       const RunSpec& spec) {
-  for (const auto& [name, bytes] : spec.files) writeFile(dir + "/" + name, bytes);
+                       const RunSpec& job) {
+  for (const auto& [name, bytes] : job.files)
+    writeFile(dir + "/" + name, bytes);
 
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> words;
-  words.push_back(spec.argv0.empty() ? program : spec.argv0);
-  words.insert(words.end(), spec.args.begin(), spec.args.end());
+  words.push_back(job.argv0.empty() ? program : job.argv0);
+  words.insert(words.end(), job.args.begin(), job.args.end());
 
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -53,8 +54,9 @@ RunResult runProgramIn(const std::string& dir, const std::string& program,
     int devnull = ::open("/dev/null", O_RDONLY);
     if (devnull >= 0) ::dup2(devnull, 0);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    for (const auto& name : spec.unsetEnv) ::unsetenv(name.c_str());
-    for (const auto& [name, value] : spec.env) ::setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& name : job.unsetEnv) ::unsetenv(name.c_str());
+    for (const auto& [name, value] : job.env)
+      ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -68,7 +70,7 @@ RunResult runProgramIn(const std::string& dir, const std::string& program,
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
-  double deadline = now() + spec.timeoutSeconds;
+  double deadline = now() + job.timeoutSeconds;
   bool killed = false;
   while (open > 0) {
     int left = static_cast<int>((deadline - now()) * 1000);
@@ -79,7 +81,8 @@ RunResult runProgramIn(const std::string& dir, const std::string& program,
     }
     if (::poll(fds, 2, left) < 0) continue;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+        continue;
       char buf[65536];
       ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
@@ -101,9 +104,9 @@ RunResult runProgramIn(const std::string& dir, const std::string& program,
   return result;
 }
 
-RunResult runProgram(const std::string& program, const RunSpec& spec) {
+RunResult runProgram(const std::string& program, const RunSpec& job) {
   TempDir dir;
-  return runProgramIn(dir.path(), program, spec);
+  return runProgramIn(dir.path(), program, job);
 }
 
 }  // namespace testing_support

@@ -28,9 +28,9 @@ WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args,
   {
     auto console = platform::Console::capturing();
     try {
-      result.status = platform::exitStatus(
-          run::runCharts(static_cast<int>(words.size()), argv.data(),
-                         run::RunEnvironment{console, [today] { return today; }}));
+      result.status = platform::exitStatus(run::runCharts(
+          static_cast<int>(words.size()), argv.data(),
+          run::RunEnvironment{console, [today] { return today; }}));
     } catch (const platform::FatalError& e) {
       result.status = platform::exitStatus(e.status);
     }
