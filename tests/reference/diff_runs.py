@@ -55,8 +55,14 @@ def random_options(rng, persons):
             words.append("-%s%d" % (letter, v))
         else:
             words += ["-" + letter, "%d" % v]
-    if rng.random() < 0.03:
-        words.append(rng.choice(["-x", "-d", "-n"]))
+    if rng.random() < 0.08:
+        odd = rng.choice([["--", "-r", "3"], ["-"], ["7", "-r", "9"], ["-dr", "5"],
+                          ["-:"], ["-xd"], ["-r", "-5"], ["-rabc"], ["-r+3"],
+                          ["-r\t 2"], ["-R1n0"], ["-Lp1"], ["-r", " 12"],
+                          ["-r70000"], ["-x"], ["-d"], ["-n"], ["-p-1"], ["-p65536"],
+                          ["-S-32768"], ["-C-1", "-m", "100"]])
+        pos = rng.randint(0, len(words))
+        words[pos:pos] = odd
     return words
 
 

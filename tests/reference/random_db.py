@@ -19,8 +19,8 @@ ODD = bytes([0x27, 0x2D, 0x2E, 0x5B, 0x5F, 0x60, 0x7E, 0x09, 0x0C, 0x1B,
 
 
 def random_knobs(rng):
-    return {
-        "persons": rng.choice([1, 3, 8, 20, 40, 80, 150, 300]),
+    knobs = {
+        "persons": rng.choice([1, 3, 8, 20, 40, 80, 150, 300] * 8 + [1500, 12000]),
         "p_parents": rng.choice([0.5, 0.8, 0.95, 1.0]),
         "p_father_only": rng.choice([0.0, 0.05, 0.15]),
         "collapse": rng.choice([0.0, 0.05, 0.2]),
@@ -40,7 +40,20 @@ def random_knobs(rng):
         "cut": rng.choice([0.0, 0.0, 0.0, 0.15, 0.4]),
         "header_delta": rng.choice([0, 0, 0, 0, 1, 3, -1, -2]),
         "missing": rng.choice([0.0] * 12 + [0.15]),
+        "header_style": rng.choice(["plain"] * 12 + ["digit", "tab", "minus", "junk", "huge"]),
+        "not_a_file": rng.random() < 0.02,
     }
+    if knobs["persons"] >= 10000:
+        big_knobs(knobs)
+    return knobs
+
+
+def big_knobs(knobs):
+    """A whole large tree, so that the index outgrows one sorted run."""
+    knobs.update(p_parents=1.0, p_father_only=0.0, deleted=0.0, cut=0.0,
+                 header_delta=0, header_style="plain", missing=0.0,
+                 not_a_file=False, past_end=0.0, above_max=0.0)
+    return knobs
 
 
 def header(count, reclen, rng):
@@ -105,7 +118,8 @@ def note_text(rng, knobs):
         r = rng.random()
         if r < 0.1:
             out.append(1)
-        n = rng.choice([0, 1, 2, 5, 20, 60, 120, 300]) if style < 0.8 else rng.randint(1, 30)
+        n = (rng.choice([0, 1, 2, 5, 20, 60, 120, 250, 251, 252, 253, 254, 300])
+             if style < 0.8 else rng.randint(1, 30))
         for _ in range(n):
             x = rng.random()
             if x < 0.05:
@@ -168,7 +182,8 @@ def generate(rng, knobs):
                 sides.append(rng.choice(list(persons)))
                 continue
             if rng.random() < knobs["above_max"]:
-                sides.append(n + rng.randint(1, 40))
+                sides.append(n + rng.randint(1, 40) if rng.random() < 0.7
+                             else rng.randint(32768, 65535))
                 continue
             if next_rin > n:
                 sides.append(0)
@@ -324,7 +339,21 @@ def generate(rng, knobs):
     namadd = bytearray(header(1, 224, rng)) + bytes(224)
 
     count = max(0, n + knobs["header_delta"]) if n > 0 else 0
-    indiv[0:20] = header(count, 92, rng)[:20]
+    style = knobs["header_style"]
+    if style == "plain":
+        head = header(count, 92, rng)[:20]
+    elif style == "digit":
+        head = b"%-10d" % (count + 10 * rng.randint(1, 9)) + b" 0        "
+    elif style == "tab":
+        head = b"\t+%d" % count
+    elif style == "minus":
+        head = b" -%d" % rng.randint(1, 9)
+    elif style == "junk":
+        head = rng.choice([b" abc", b"          ", b"\0\0\0", b" 0"])
+    else:
+        head = b" %-9d" % rng.choice([count + 40000, 65535, 70000])
+    head = head[:20] + bytes(max(0, 20 - len(head)))
+    indiv[0:20] = head
 
     files = {"name2.dat": bytes(name), "indiv2.dat": bytes(indiv),
              "marr2.dat": bytes(marr), "notes2.dat": bytes(note),
@@ -335,12 +364,17 @@ def generate(rng, knobs):
             files[fname] = data[:rng.randint(min(len(data), 21), len(data))]
         if rng.random() < knobs["missing"]:
             del files[fname]
+    if knobs["not_a_file"]:
+        files[rng.choice(list(files) or ["indiv2.dat"])] = None
     return files
 
 
 def write_db(directory, files):
     os.makedirs(directory, exist_ok=True)
     for fname, data in files.items():
+        if data is None:  # stands for a directory in place of the file
+            os.makedirs(os.path.join(directory, fname), exist_ok=True)
+            continue
         with open(os.path.join(directory, fname), "wb") as f:
             f.write(data)
 
