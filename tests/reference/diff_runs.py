@@ -66,9 +66,18 @@ def random_options(rng, persons):
     return words
 
 
-def run_program(program, rundir, words, when):
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
-           "TMP": rundir}
+def random_tmp_env(rng, rundir):
+    r = rng.random()
+    if r < 0.85:
+        return {"TMP": rundir}
+    return rng.choice([{}, {"TMP": ""}, {"TMP": "no-such-dir"}, {"TEMP": rundir},
+                       {"tmp": rundir, "TEMP": "no-such-dir"}, {"temp": "."},
+                       {"TEMP": "no-such-dir", "temp": rundir}])
+
+
+def run_program(program, rundir, words, when, tmp_env):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC"}
+    env.update(tmp_env)
     cmd = ["faketime", when.strftime("%Y-%m-%d %H:%M:%S"), program] + words
     p = subprocess.run(cmd, cwd=rundir, env=env, capture_output=True, timeout=120)
 
@@ -114,6 +123,29 @@ def describe(key, want, got):
     return "\n".join(out)
 
 
+FOLD = bytes.maketrans(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ", b"abcdefghijklmnopqrstuvwxyz")
+
+
+def same_but_equal_order(want, got):
+    """True when two indexes differ only in the order of lines that compare
+    equal when letter case is ignored (the sort leaves that order open)."""
+    if want is None or got is None or want == got:
+        return False
+    a = want.split(b"\r\n")
+    b = got.split(b"\r\n")
+    if len(a) != len(b) or [x.translate(FOLD) for x in a] != [x.translate(FOLD) for x in b]:
+        return False
+    i = 0
+    while i < len(a):
+        j = i
+        while j < len(a) and a[j].translate(FOLD) == a[i].translate(FOLD):
+            j += 1
+        if sorted(a[i:j]) != sorted(b[i:j]):
+            return False
+        i = j
+    return True
+
+
 def check_seed(args):
     seed, program, keep = args
     rng = random.Random(seed)
@@ -123,15 +155,18 @@ def check_seed(args):
     day = datetime.date(1995, 1, 1) + datetime.timedelta(days=rng.randrange(0, 40 * 365))
     when = datetime.datetime(day.year, day.month, day.day, 12, 0, 0)
     rundir = tempfile.mkdtemp(prefix="pedref%d_" % seed)
+    tmp_env = random_tmp_env(rng, rundir)
     try:
         random_db.write_db(rundir, files)
         want = pedigree_model.run_model(rundir, words, (day.year, day.month, day.day),
-                                        program.encode())
-        got = run_program(program, rundir, words, when)
+                                        program.encode(), tmp_env)
+        got = run_program(program, rundir, words, when, tmp_env)
         expect_files = sorted(n for n in ("pedigree.rpt", "pedigree.ndx")
                               if want[n.split(".")[1]] is not None)
         problems = []
         for key in ("rpt", "ndx", "stdout", "stderr"):
+            if key == "ndx" and same_but_equal_order(want[key], got[key]):
+                continue
             if want[key] != got[key]:
                 problems.append(describe(key, want[key], got[key]))
         if want["status"] != got["status"]:
@@ -143,7 +178,7 @@ def check_seed(args):
             shutil.rmtree(kept, ignore_errors=True)
             random_db.write_db(kept, files)
             with open(os.path.join(kept, "options.txt"), "w") as f:
-                f.write(" ".join(words) + "\n" + when.isoformat() + "\n")
+                f.write(" ".join(words) + "\n" + when.isoformat() + "\n%r\n" % tmp_env)
             return seed, words, "\n".join(problems), kept
         return seed, words, None, None
     finally:

@@ -256,8 +256,9 @@ class Marriage:
 
 
 class Model:
-    def __init__(self, dbdir, words, today, argv0=b"pedigree"):
+    def __init__(self, dbdir, words, today, argv0=b"pedigree", env=None):
         self.dbdir = dbdir
+        self.env = {} if env is None else env
         self.words = [argv0] + [w if isinstance(w, bytes) else w.encode()
                                 for w in words]
         self.today = today  # (year, month, day)
@@ -682,6 +683,19 @@ class Model:
         ndx += FORM_FEED
         return bytes(ndx)
 
+    def choose_tmp_dir(self):
+        tmp = b"c:\\tmp"
+        for name in ("TMP", "tmp", "TEMP", "temp"):
+            if name in self.env:
+                tmp = self.env[name].encode()
+                break
+        ok = tmp != b"" and os.path.exists(os.path.join(self.dbdir.encode(), tmp))
+        if not ok:
+            self.warn(b"Can't access tmp directory \"%s\"\n" % tmp)
+            self.warn(b"Tmp files normally go in c:\\tmp\n")
+            self.warn(b"or as specified by TMP or TEMP environmental variables\n")
+            self.warn(b"Defaulting to current directory\n")
+
     # ---- run -----------------------------------------------------------
     def run(self):
         try:
@@ -714,6 +728,7 @@ class Model:
                 self.make_chart(rin, sp)
             self.say(b"\n")
             self.say(b"Sorting index file\n")
+            self.choose_tmp_dir()
             self.index_out = self.write_index_pages(self.sorted_index())
             status = 0
         except Fatal as e:
@@ -728,8 +743,9 @@ class Model:
         }
 
 
-def run_model(dbdir, words, today, argv0=b"pedigree"):
-    return Model(dbdir, words, today, argv0).run()
+def run_model(dbdir, words, today, argv0=b"pedigree", env=None):
+    """env: the sort's directory variables (TMP, tmp, TEMP, temp) that are set."""
+    return Model(dbdir, words, today, argv0, env).run()
 
 
 def main(argv):

@@ -42,9 +42,17 @@ def random_knobs(rng):
         "missing": rng.choice([0.0] * 12 + [0.15]),
         "header_style": rng.choice(["plain"] * 12 + ["digit", "tab", "minus", "junk", "huge"]),
         "not_a_file": rng.random() < 0.02,
+        "ctrl_names": rng.random() < 0.05,
+        "giant_note": rng.random() < 0.02,
     }
     if knobs["persons"] >= 10000:
         big_knobs(knobs)
+    elif rng.random() < 0.1:
+        # damaged data everywhere in a small tree
+        knobs.update(persons=rng.randint(1, 30), loops=0.2, collapse=0.3,
+                     marr_loop=0.3, note_loop=0.3, deleted=0.3, past_end=0.15,
+                     above_max=0.15, odd_sex=0.2, no_partner=0.4, multi_marriage=0.5,
+                     notes=0.8)
     return knobs
 
 
@@ -70,7 +78,7 @@ def make_word(rng, knobs, long_ok):
     out = bytearray()
     for j in range(n):
         if rng.random() < knobs["nonascii"]:
-            out.append(rng.choice(ODD))
+            out.append(rng.choice(ODD + (b"\n\r" if knobs["ctrl_names"] else b"")))
         elif j == 0:
             out.append(rng.choice(UPPER))
         else:
@@ -264,6 +272,15 @@ def generate(rng, knobs):
                 last["next"] = pe
         return first
 
+    giant = 0
+    if knobs["giant_note"]:
+        # one line of exactly 65536 characters, then a short one
+        giant = len(notes)
+        body = bytes(rng.choice(LOWER) for _ in range(254))
+        for j in range(258):
+            notes.append({"next": len(notes) + 1, "text": body})
+        notes.append({"next": 0, "text": b"abcd\0Xyz\0\0" + bytes(243)})
+
     # individual records
     indiv = bytearray(header(0, 92, rng))
     for rin in range(1, n + 1):
@@ -296,6 +313,8 @@ def generate(rng, knobs):
             pe = link(len(notes) + 5)
             fnote = pe if pe and rng.random() < 0.3 else 0
         struct.pack_into("<HH", rec, 76, first, parents)
+        if giant and rin == 1:
+            fnote = giant
         struct.pack_into("<H", rec, 90, fnote)
         indiv += rec
 
