@@ -126,24 +126,46 @@ def describe(key, want, got):
 FOLD = bytes.maketrans(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ", b"abcdefghijklmnopqrstuvwxyz")
 
 
+def index_name_lines(data):
+    """The name lines of an index file, or None when its pages are not the
+    pages that those lines make."""
+    head = pedigree_model.INDEX_HEADER.replace(b"\n", b"\r\n")
+    ff = pedigree_model.FORM_FEED
+    body = data.replace(ff + head, b"")
+    if not body.startswith(head) or not body.endswith(ff):
+        return None
+    body = body[len(head):-1]
+    lines = body.split(b"\r\n")[:-1] if body else []
+    paged = pedigree_model.Model(".", [], (2000, 1, 1)).write_index_pages(lines)
+    if paged.replace(b"\n", b"\r\n") != data:
+        return None
+    return lines
+
+
 def same_but_equal_order(want, got):
-    """True when two indexes differ only in the order of lines that compare
-    equal when letter case is ignored (the sort leaves that order open)."""
+    """True when two indexes differ only among lines that compare equal when
+    letter case is ignored: the sort leaves their order open, and where such
+    variants interleave an exact repeat may survive the duplicate removal.
+    Group by group, the same distinct lines must appear, and the pages must be
+    right for the lines they hold."""
     if want is None or got is None or want == got:
         return False
-    a = want.split(b"\r\n")
-    b = got.split(b"\r\n")
-    if len(a) != len(b) or [x.translate(FOLD) for x in a] != [x.translate(FOLD) for x in b]:
+    a = index_name_lines(want)
+    b = index_name_lines(got)
+    if a is None or b is None:
         return False
-    i = 0
-    while i < len(a):
-        j = i
-        while j < len(a) and a[j].translate(FOLD) == a[i].translate(FOLD):
-            j += 1
-        if sorted(a[i:j]) != sorted(b[i:j]):
-            return False
-        i = j
-    return True
+
+    def groups(lines):
+        out = []
+        for line in lines:
+            key = line.translate(FOLD)
+            if out and out[-1][0] == key:
+                out[-1][1].add(line)
+            else:
+                out.append((key, {line}))
+        return out
+
+    return groups(a) == groups(b)
 
 
 def check_seed(args):
