@@ -22,7 +22,8 @@ sys.path.insert(0, HERE)
 import pedigree_model  # noqa: E402
 import random_db  # noqa: E402
 
-DEFAULT_PROGRAM = "/work/main/build/run/pedigree"
+DEFAULT_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                               "..", "..", "build", "run", "pedigree")
 PAF_NAMES = {"name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat", "namadd2.dat"}
 
 
