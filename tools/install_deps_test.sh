@@ -96,6 +96,13 @@ run --ci >/dev/null
 grep -q "install -y -qq clang libclang-rt-dev libbenchmark-dev$" "$work/log" ||
   fail "--ci: $(cat "$work/log")"
 
+# --bench and --ci together add both lists.
+make_stubs
+install_all_but ""
+run --ci --bench >/dev/null
+grep -q "install -y -qq clang libclang-rt-dev libbenchmark-dev strace valgrind time bc$" \
+  "$work/log" || fail "--ci --bench: $(cat "$work/log")"
+
 # Not root, with sudo: both apt-get calls go through sudo, and it says so.
 make_stubs
 install_all_but "" python3
@@ -125,7 +132,7 @@ grep -q "GoogleTest" "$work/out" || fail "not Debian: list"
 # --help on standard output with status 0; a bad word gives status 2.
 make_stubs
 [ "$(PATH="$work/bin" "$BASH" "$script" --help 2>/dev/null | head -1)" = \
-  "usage: tools/install-deps [--ci] [--list]" ] || fail "--help"
+  "usage: tools/install-deps [--ci] [--bench] [--list]" ] || fail "--help"
 [ "$(run --bogus)" = 2 ] || fail "bad word: status"
 expect_log "" "--help and a bad word"
 
