@@ -10,7 +10,8 @@
 #             record read, three per bookkeeping access, plus the output writes
 #   instr/ch  user-space instructions per chart (callgrind)
 #   peak_MB   the peak resident memory
-# Nothing here is a test: it reports figures. Needs strace, valgrind, GNU time.
+# Nothing here is a test: it reports figures. Needs strace, valgrind, GNU time
+# and bc (tools/install-deps --bench installs them).
 #
 # Usage: bench/run_bench.sh [BUILD_DIR] [RUNS] [GENERATIONS...]
 set -euo pipefail

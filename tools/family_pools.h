@@ -36,16 +36,13 @@ class FamilyPools {
  private:
   paf::PafDate birthDate(unsigned year);
   paf::PafDate deathDate(unsigned birthYear);
-  std::string notes(const std::string& name);
+  // Notes made of the person's facts for every noteEvery-th person.
+  std::string notes(const Person& person);
 
   uint32_t state_;
   unsigned noteEvery_;
   unsigned made_ = 0;
 };
-
-enum NoteKind { kStartNote, kFatherNote, kLongLineNote };
-// A note of `lines` lines of made-up text.
-std::string noteText(NoteKind kind, int lines);
 
 // The year of a packed date (0 for none).
 unsigned yearOf(const paf::PafDate& date);

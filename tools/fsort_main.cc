@@ -4,7 +4,8 @@
 //
 // Without OUTPUT the sorted lines go to standard output. The exit status is
 // the sort's result (0, or with -q the error number of a failure), or the
-// status of the sort's own fatal end; 2 after a bad word.
+// status of the sort's own fatal end; 2 after a bad word. --help and
+// --version as the whole first word answer and end with 0.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,12 +15,33 @@
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "run/index_compare.h"
+#include "tools/program_words.h"
 
 namespace {
 
 constexpr int kUsageStatus = 2;
 constexpr const char* kUsage =
     "usage: fsort [-u] [-f] [-b] [-k] [-v] [-q] [-l N] INPUT [OUTPUT]\n";
+constexpr const char* kHelp =
+    "usage: fsort [-u] [-f] [-b] [-k] [-v] [-q] [-l N] INPUT [OUTPUT]\n"
+    "       fsort --help | --version\n"
+    "\n"
+    "Sorts the lines of INPUT with an external merge sort into OUTPUT, or "
+    "onto\n"
+    "standard output. Work files go to the directory named by TMP, tmp, TEMP\n"
+    "or temp (the first one set), else to the current directory.\n"
+    "\n"
+    "  -u    drop a line equal to the line before it\n"
+    "  -f    the order of the index of names: A to Z compare as a to z\n"
+    "  -b    binary mode: lines end in LF alone (default: text files, CR LF)\n"
+    "  -k    keep the work files S0.TMP, S1.TMP, ...\n"
+    "  -v    one progress line on standard error per run and per merge\n"
+    "  -q    no messages; a failure gives its system error number as status\n"
+    "  -l N  largest record in bytes, line end included (default 134, at\n"
+    "        most 1024)\n"
+    "\n"
+    "Exit status: 0 when done, 255 when the sort fails (with -q: the error\n"
+    "number), 1 after too many merge files, 2 after a bad word.\n";
 
 struct Job {
   fsort::SortParams params;
@@ -97,6 +119,8 @@ bool parseArgs(int argc, char** argv, Job& job) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int answered = tools::answerProgramWord(argc, argv, "fsort", kHelp);
+  if (answered != tools::kNotAProgramWord) return answered;
   platform::Console console;
   Job job;
   if (!parseArgs(argc, argv, job)) {

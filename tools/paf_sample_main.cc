@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/program_words.h"
 #include "tools/sample_family.h"
 
 namespace {
@@ -15,15 +16,22 @@ constexpr const char* kUsage =
     "usage: paf-sample DIR\n"
     "       paf-sample --large DIR\n"
     "       paf-sample --generations G DIR   (G from 1 to 16)\n"
+    "       paf-sample --help | --version\n";
+constexpr const char* kAbout =
     "\n"
     "Writes the five PAF files of a made-up family into DIR (created when it\n"
     "does not exist). The sample family starts at RIN 1, the youngest person;\n"
-    "the spouse is RIN 2 (run: pedigree -s 2). --large writes a complete\n"
-    "ancestry of 16 generations, 65535 persons; --generations G one of G\n"
-    "generations, 2^G - 1 persons.\n";
+    "the spouse is RIN 2 (run: pedigree -s 2).\n"
+    "\n"
+    "  --large          a complete ancestry of 16 generations, 65535 persons\n"
+    "  --generations G  a complete ancestry of G generations, 2^G - 1 persons\n"
+    "\n"
+    "Exit status: 0 when the files are written, 1 when DIR or a file cannot\n"
+    "be written, 2 after a bad word.\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
+  std::fputs(kAbout, stderr);
   return 2;
 }
 
@@ -38,6 +46,10 @@ bool parseGenerations(const char* text, int& generations) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string help = std::string(kUsage) + kAbout;
+  const int answered =
+      tools::answerProgramWord(argc, argv, "paf-sample", help.c_str());
+  if (answered != tools::kNotAProgramWord) return answered;
   int generations = 0;  // 0: the sample family
   std::string dir;
   if (argc == 2 && argv[1][0] != '-') {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/family_pools.h"
+#include "tools/sample_notes.h"
 
 namespace tools {
 namespace {
@@ -64,20 +65,21 @@ void SampleMaker::addYoungGenerations() {
                          .sex = 'M',
                          .birthDate = on(14, 6, 1986),
                          .birthPlace = {"Aldmoor", "Westfold", "Norland", ""},
-                         .notes = noteText(kStartNote, 32)});
+                         .notes = kLukasNotes});
   const uint16_t spouse =
       b_.addPerson({.given = {"Clara", "", ""},
                     .surname = "Whitfield",
                     .sex = 'F',
                     .birthDate = on(2, 11, 1984),
                     .birthPlace = {"Harrowgate", "", "Norland", ""},
-                    .notes = "\nMet Lukas at the river regatta."});
+                    .notes = kClaraNotes});
   const uint16_t firstWife =
       b_.addPerson({.given = {"Nora", "", ""},
                     .surname = "Falk",
                     .sex = 'F',
                     .birthDate = makeDate(1985, 0, 0),
-                    .birthPlace = {"", "Westfold", "", ""}});
+                    .birthPlace = {"", "Westfold", "", ""},
+                    .notes = kNoraNotes});
   b_.marry(at_[1], firstWife, on(5, 5, 2009), {"Aldmoor", "", "", ""});
   b_.marry(at_[1], spouse, on(21, 9, 2015), {"Harrowgate", "", "Norland"});
   at_[2] = b_.addPerson({.given = {"Martin", "", ""},
@@ -86,7 +88,7 @@ void SampleMaker::addYoungGenerations() {
                          .sex = 'M',
                          .birthDate = on(30, 1, 1955),
                          .birthPlace = {"Aldmoor", "Westfold", "Norland", ""},
-                         .notes = noteText(kFatherNote, 26)});
+                         .notes = kMartinNotes});
   at_[3] = b_.addPerson({.given = {"Elisabeth",
                                    "Ren\x82"
                                    "e",
@@ -96,78 +98,88 @@ void SampleMaker::addYoungGenerations() {
                          .birthDate = on(8, 3, 1957),
                          .birthPlace = {"Kellby", "", "", "Sudmark"},
                          .deathDate = on(17, 10, 2019),
-                         .deathPlace = {"Aldmoor", "Westfold", "Norland", ""}});
+                         .deathPlace = {"Aldmoor", "Westfold", "Norland", ""},
+                         .notes = kElisabethNotes});
   at_[4] = b_.addPerson({.given = {"Heinrich", "", ""},
                          .surname = "Brenner",
                          .sex = 'M',
                          .birthDate = about(1925),
                          .deathDate = before(3, 4, 1999),
-                         .notes = "Farmer at Aldmoor.\nServed on the parish "
-                                  "council for twenty years."});
+                         .notes = kHeinrichNotes});
   at_[5] = b_.addPerson({.given = {"Anna", "", ""},
                          .surname = "Lindqvist",
                          .sex = 'F',
                          .birthDate = makeDate(1928, 7, 0),
-                         .deathDate = makeDate(1958, 10, 0)});
+                         .deathDate = makeDate(1958, 10, 0),
+                         .notes = kAnnaNotes});
   at_[6] = b_.addPerson({.given = {"Walter", "", ""},
                          .surname = "Kr\x81ger",
                          .title = "Jr.",
                          .sex = 'M',
                          .birthDate = makeDate(1929, 0, 7),
-                         .deathDate = after(1980)});
+                         .deathDate = after(1980),
+                         .notes = kWalterJuniorNotes});
   at_[7] = b_.addPerson({.given = {"Margarete", "", ""},
                          .sex = 'F',
                          .birthDate = makeDate(1931, 0, 0),
-                         .deathDate = makeDate(0, 0, 0, 3)});
+                         .deathDate = makeDate(0, 0, 0, 3),
+                         .notes = kMargareteNotes});
 }
 
 void SampleMaker::addGreatGrandparents() {
-  at_[8] = b_.addPerson(
-      {.given = {"Friedrich", "Wilhelm", ""},
-       .surname = "Brenner",
-       .sex = 'M',
-       .birthDate = on(12, 12, 1897),
-       .birthPlace = {"Aldmoor", "Westfold", "Norland", ""},
-       .deathDate = on(1, 8, 1970),
-       .notes = noteText(kLongLineNote, 4) + "\n" + std::string(300, '=')});
+  at_[8] =
+      b_.addPerson({.given = {"Friedrich", "Wilhelm", ""},
+                    .surname = "Brenner",
+                    .sex = 'M',
+                    .birthDate = on(12, 12, 1897),
+                    .birthPlace = {"Aldmoor", "Westfold", "Norland", ""},
+                    .deathDate = on(1, 8, 1970),
+                    .notes = std::string(kFriedrichNotesHeadline) + "\n" +
+                             std::string(300, '=') + kFriedrichNotesReport});
   at_[9] = b_.addPerson({.surname = "Oberschwarzenbach",
                          .sex = 'F',
                          .birthDate = makeDate(1899, 13, 0),
-                         .deathDate = makeDate(1961, 14, 0)});
+                         .deathDate = makeDate(1961, 14, 0),
+                         .notes = kOberschwarzenbachNotes});
   at_[10] = b_.addPerson({.given = {"Johann", "", ""},
                           .surname = "Lindqvist",
                           .sex = 'M',
                           .birthDate = makeDate(1898, 0, 0),
-                          .birthPlace = {"", "", "", "Sudmark"}});
+                          .birthPlace = {"", "", "", "Sudmark"},
+                          .notes = kJohannNotes});
   at_[11] = b_.addPerson({.given = {"Ren\x82"
                                     "e",
                                     "B\x84rbel", "Zo\x89"},
                           .surname = "Dubois",
                           .sex = 'F',
                           .birthDate = on(29, 2, 1900),
-                          .deathDate = makeDate(1969, 17, 0)});
+                          .deathDate = makeDate(1969, 17, 0),
+                          .notes = kReneeNotes});
   at_[12] = b_.addPerson({.given = {"Walter", "", ""},
                           .surname = "Kr\x81ger",
                           .title = "Sr.",
                           .sex = 'M',
                           .birthDate = makeDate(1901, 2, 0, 1),
-                          .birthPlace = {"Kellby", "", "", "Sudmark"}});
+                          .birthPlace = {"Kellby", "", "", "Sudmark"},
+                          .notes = kWalterSeniorNotes});
   // The sister of position 8: her son Walter married his second cousin.
-  at_[13] =
-      b_.addPerson({.given = {"Wilhelmine", "", ""},
-                    .surname = "Brenner",
-                    .sex = 'F',
-                    .birthDate = on(4, 4, 1903),
-                    .birthPlace = {"Aldmoor", "Westfold", "Norland", ""}});
+  at_[13] = b_.addPerson({.given = {"Wilhelmine", "", ""},
+                          .surname = "Brenner",
+                          .sex = 'F',
+                          .birthDate = on(4, 4, 1903),
+                          .birthPlace = {"Aldmoor", "Westfold", "Norland", ""},
+                          .notes = kWilhelmineNotes});
   at_[14] = b_.addPerson({.given = {"Peter", "", ""},
                           .surname = "Jansen",
                           .sex = 'M',
-                          .birthDate = makeDate(1902, 24, 0)});
+                          .birthDate = makeDate(1902, 24, 0),
+                          .notes = kPeterNotes});
   at_[15] = b_.addPerson({.given = {"Greta", "", ""},
                           .surname = "Holm",
                           .sex = 'F',
                           .birthDate = makeDate(1905, 16, 0),
-                          .deathDate = makeDate(1990, 0, 0, 2, 0)});
+                          .deathDate = makeDate(1990, 0, 0, 2, 0),
+                          .notes = kGretaNotes});
   constexpr unsigned kWeddingYears[8] = {0,    1984, 1953, 1955,
                                          1922, 1926, 1927, 1929};
   for (int child = 1; child <= 7; ++child) {
@@ -222,18 +234,21 @@ void SampleMaker::addRemarriages() {
                                         .surname = "Sch\x84"
                                                    "fer",
                                         .sex = 'F',
-                                        .birthDate = about(1932)});
+                                        .birthDate = about(1932),
+                                        .notes = kIngridNotes});
   b_.marry(at_[4], second, on(9, 9, 1960), {"Aldmoor", "", "", ""});
   const uint16_t earlier = b_.addPerson({.given = {"Jos\x82", "", ""},
                                          .surname = "Marchetti",
                                          .sex = 'M',
                                          .birthDate = about(1894),
-                                         .deathDate = makeDate(1918, 10, 0)});
+                                         .deathDate = makeDate(1918, 10, 0),
+                                         .notes = kJoseNotes});
   const uint16_t later = b_.addPerson({.given = {"J\x94rg", "", ""},
                                        .surname = "\x8F"
                                                   "berg",
                                        .sex = 'M',
-                                       .birthDate = makeDate(1890, 0, 0)});
+                                       .birthDate = makeDate(1890, 0, 0),
+                                       .notes = kJoergNotes});
   // Her marriage to position 10 becomes the second of her chain: the chain
   // is started again with the earlier marriage and linked on from there.
   const uint16_t johannMarriage = b_.individual(at_[10]).firstMarriage;
@@ -245,12 +260,14 @@ void SampleMaker::addRemarriages() {
   const uint16_t stillborn = b_.addPerson({.given = {"Karl", "", ""},
                                            .surname = "Brenner",
                                            .sex = 'M',
-                                           .birthDate = makeDate(1923, 19, 0)});
+                                           .birthDate = makeDate(1923, 19, 0),
+                                           .notes = kKarlNotes});
   b_.setParents(stillborn, b_.individual(at_[4]).parentsMarriage);
   const uint16_t infant = b_.addPerson({.given = {"Marie", "", ""},
                                         .surname = "Brenner",
                                         .sex = 'F',
-                                        .birthDate = makeDate(1926, 20, 0)});
+                                        .birthDate = makeDate(1926, 20, 0),
+                                        .notes = kMarieNotes});
   b_.setParents(infant, b_.individual(at_[4]).parentsMarriage);
 }
 

@@ -56,6 +56,7 @@ class Family {
     return walk(root, 1, reached);
   }
   unsigned noteLines(uint16_t rin);
+  std::string noteText(uint16_t rin);
   std::string out() const { return db_.out(); }
 
  private:
@@ -100,6 +101,100 @@ unsigned Family::noteLines(uint16_t rin) {
     n = note.nextNote;
   }
   return lines;
+}
+
+// The text of a person's notes as it was given to the builder: the records
+// of the chain joined, a leading byte 1 read back as a first line end, lines
+// ended by zero bytes up to the zero byte that ends the text.
+std::string Family::noteText(uint16_t rin) {
+  std::string stream;
+  size_t records = 0;
+  for (uint16_t n = person(rin).firstNote; n != 0 && records < 65535;
+       ++records) {
+    paf::NoteRecord note;
+    paf::readNote(files(), n, note);
+    stream.append(reinterpret_cast<const char*>(note.text), sizeof note.text);
+    n = note.nextNote;
+  }
+  std::string text;
+  size_t at = 0;
+  if (!stream.empty() && stream[0] == '\x01') text = "\n", at = 1;
+  for (size_t end; at < stream.size() && stream[at] != '\0'; at = end + 1) {
+    end = std::min(stream.find('\0', at), stream.size());
+    if (at > 1) text += '\n';
+    text += stream.substr(at, end - at);
+  }
+  return text;
+}
+
+std::vector<std::string> splitAt(const std::string& text, char mark) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t end; (end = text.find(mark, start)) != std::string::npos;
+       start = end + 1) {
+    parts.push_back(text.substr(start, end - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// Notes start on the line below the name, and a line that holds a blank
+// fits in 78 characters (the line below the indent of the notes page).
+void expectNotesLaidOut(const std::string& text, uint16_t rin) {
+  ASSERT_FALSE(text.empty()) << rin;
+  EXPECT_EQ('\n', text[0]) << rin;
+  for (const std::string& line : splitAt(text, '\n')) {
+    if (line.find(' ') != std::string::npos) {
+      EXPECT_LE(line.size(), 78u) << rin << ": " << line;
+    }
+  }
+}
+
+// The sentences of a text, lines joined: the pieces that end in ". ".
+std::vector<std::string> sentences(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::vector<std::string> result;
+  size_t start = 0;
+  for (size_t end; (end = text.find(". ", start)) != std::string::npos;
+       start = end + 2) {
+    result.push_back(text.substr(start, end - start));
+  }
+  return result;
+}
+
+TEST(SampleFamily, EveryPersonMadeByHandHasNotesOfTheirOwn) {
+  Family family(buildSampleFamily());
+  std::map<std::string, uint16_t> seen;
+  unsigned withNotes = 0, longest = 0, longLines = 0;
+  for (const auto& [rin, p] : family.persons()) {
+    if (p.firstNote == 0) continue;
+    ++withNotes;
+    const std::string text = family.noteText(rin);
+    expectNotesLaidOut(text, rin);
+    const auto [other, fresh] = seen.emplace(text, rin);
+    EXPECT_TRUE(fresh) << rin << " has the notes of " << other->second;
+    std::set<std::string> lines, said;
+    for (const std::string& line : splitAt(text, '\n')) {
+      if (line.size() > 78) ++longLines;
+      if (line.find_first_not_of(' ') == std::string::npos) continue;
+      EXPECT_TRUE(lines.insert(line).second) << rin << " repeats: " << line;
+    }
+    for (const std::string& sentence : sentences(text)) {
+      EXPECT_TRUE(said.insert(sentence).second) << rin << ": " << sentence;
+    }
+    longest = std::max(longest, family.noteLines(rin));
+  }
+  // The persons of the first chart and the others made by hand, the first
+  // 17 RINs and the last five, all have notes.
+  const uint16_t last = static_cast<uint16_t>(family.files().rin_max);
+  for (uint16_t rin = 1; rin <= last; ++rin) {
+    if (rin <= 17 || rin > last - 5) {
+      EXPECT_NE(0, family.person(rin).firstNote) << rin;
+    }
+  }
+  EXPECT_GT(withNotes, 40u);
+  EXPECT_GT(longest, 54u);   // one person's notes fill more than a notes page
+  EXPECT_EQ(1u, longLines);  // the rule of '=' wider than the page
 }
 
 TEST(SampleFamily, SameBytesEveryTime) {
@@ -220,7 +315,15 @@ void expectCompleteAncestry(int generations, size_t notesAtLeast) {
   for (const auto& [rin, count] : reached) lines += count, shared += count > 1;
   EXPECT_EQ(persons, lines);  // every line of the tree is there, to the end
   EXPECT_GT(shared, 0u);
-  for (const auto& [rin, p] : family.persons()) notes += p.firstNote != 0;
+  std::set<std::string> texts;
+  for (const auto& [rin, p] : family.persons()) {
+    if (p.firstNote == 0) continue;
+    ++notes;
+    const std::string text = family.noteText(rin);
+    expectNotesLaidOut(text, rin);
+    texts.insert(text);
+  }
+  EXPECT_GT(texts.size(), notes * 99 / 100);  // few notes alike, if any
   EXPECT_GE(notes, notesAtLeast);
   EXPECT_LE(notes, persons / 2);
   EXPECT_FALSE(family.partners(1).empty());  // a RIN freed by a shared line

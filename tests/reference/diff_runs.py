@@ -217,6 +217,11 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--quiet", action="store_true")
     a = ap.parse_args()
+    # Every run is made at a fixed date and time under faketime.
+    if shutil.which("faketime") is None:
+        print("faketime not found: the reference runs need it "
+              "(tools/install-deps installs it); skipped")
+        return 0
     os.makedirs(a.keep, exist_ok=True)
     jobs = [(s, os.path.abspath(a.program), a.keep)
             for s in range(a.first, a.first + a.seeds)]
