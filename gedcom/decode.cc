@@ -63,7 +63,11 @@ ByteTable makeTable(const char* converterName) {
     UErrorCode one = U_ZERO_ERROR;
     ucnv_reset(converter);
     int32_t n = ucnv_toUChars(converter, out, 4, &byte, 1, &one);
-    if (U_SUCCESS(one) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A) {
+    // C1 controls are what ICU gives for the bytes a code page leaves
+    // undefined (0x81 in Windows-1252): no text holds them.
+    bool control = out[0] >= 0x80 && out[0] <= 0x9F;
+    if (U_SUCCESS(one) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A &&
+        !control) {
       table[b] = out[0];
     } else if (b == 0x1A) {
       table[b] = 0x1A;

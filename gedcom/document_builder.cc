@@ -133,28 +133,32 @@ void DocumentBuilder::addNode(const LineParts& parts,
                               std::uint32_t lineNumber) {
   Node node;
   node.line = lineNumber;
-  node.level = static_cast<std::uint16_t>(parts.level);
-  node.xrefOffset = offsetOf(parts.xref);
-  node.xrefLength = static_cast<std::uint16_t>(parts.xref.size());
+  node.levelAndFlags = static_cast<std::uint16_t>(parts.level);
   node.tagOffset = offsetOf(parts.tag);
   node.tagLength = static_cast<std::uint16_t>(parts.tag.size());
   std::string_view value = parts.value;
   if (isPointerValue(trimTrailingBlanks(value))) {
     value = trimTrailingBlanks(value);
-    node.flags |= Node::kPointer;
+    node.levelAndFlags |= Node::kPointer;
   }
-  node.valueOffset = offsetOf(value);
   node.valueLength = static_cast<std::uint32_t>(value.size());
   if (parts.tag.empty()) {
     problems_.add("bad line", lineNumber, "a line without a tag");
   }
   NodeId id = static_cast<NodeId>(doc_.nodes_.size());
-  doc_.nodes_.push_back(node);
-  if (!(node.flags & Node::kPointer) &&
-      value.find("@@") != std::string_view::npos) {
-    pieces_.push_back({id, node.valueOffset, node.valueLength, false});
-    doc_.nodes_[id].flags |= Node::kJoined;
+  if (!parts.xref.empty()) {
+    node.levelAndFlags |= Node::kHasXref;
+    doc_.xrefSpans_.push_back(
+        {id,
+         {offsetOf(parts.xref),
+          static_cast<std::uint32_t>(parts.xref.size())}});
   }
+  if (!(node.levelAndFlags & Node::kPointer) &&
+      value.find("@@") != std::string_view::npos) {
+    node.levelAndFlags |= Node::kJoined;
+    pieces_.push_back({id, offsetOf(value), node.valueLength, false});
+  }
+  doc_.nodes_.push_back(node);
   linkNode(id, parts.level, lineNumber);
 }
 
@@ -212,12 +216,13 @@ void DocumentBuilder::addJoin(const LineParts& parts,
                       "; joined to the line above");
   }
   Node& node = doc_.nodes_[parent];
-  if (!(node.flags & Node::kJoined)) {
-    node.flags |= Node::kJoined;
-    pieces_.push_back({parent, node.valueOffset, node.valueLength, false});
+  if (!(node.levelAndFlags & Node::kJoined)) {
+    std::string_view own = rawValue(parent);
+    node.levelAndFlags |= Node::kJoined;
+    pieces_.push_back({parent, offsetOf(own), node.valueLength, false});
   }
   // A value that is continued is text, not a pointer.
-  node.flags &= static_cast<std::uint8_t>(~Node::kPointer);
+  node.levelAndFlags &= static_cast<std::uint16_t>(~Node::kPointer);
   pieces_.push_back({parent, offsetOf(parts.value),
                      static_cast<std::uint32_t>(parts.value.size()),
                      parts.tag == "CONT"});
@@ -263,9 +268,11 @@ void DocumentBuilder::joinValues() {
       appendUnescaped(std::string_view(doc_.text_)
                           .substr(pieces_[i].offset, pieces_[i].length));
     }
-    Node& node = doc_.nodes_[id];
-    node.valueOffset = static_cast<std::uint32_t>(start);
-    node.valueLength = static_cast<std::uint32_t>(doc_.arena_.size() - start);
+    doc_.nodes_[id].valueLength =
+        static_cast<std::uint32_t>(doc_.joined_.size());
+    doc_.joined_.push_back(
+        {static_cast<std::uint32_t>(start),
+         static_cast<std::uint32_t>(doc_.arena_.size() - start)});
   }
   pieces_.clear();
   pieces_.shrink_to_fit();
@@ -287,8 +294,9 @@ void DocumentBuilder::appendUnescaped(std::string_view piece) {
 
 std::string_view DocumentBuilder::rawValue(NodeId id) const {
   const Node& node = doc_.nodes_[id];
+  if (node.valueLength == 0) return {};
   return std::string_view(doc_.text_)
-      .substr(node.valueOffset, node.valueLength);
+      .substr(node.tagOffset + node.tagLength + 1, node.valueLength);
 }
 
 void DocumentBuilder::refuse(std::uint32_t line, std::string message) {

@@ -172,7 +172,7 @@ Detection detectEncoding(std::string_view bytes) {
     return d;
   }
   d.declaredChar = findDeclaredChar(bytes);
-  if (isMultibyteUtf8(bytes)) return d;  // the bytes win over CHAR
+  if (looksLikeMultibyteUtf8(bytes)) return d;  // the bytes win over CHAR
   Encoding declared;
   if (encodingFromCharName(d.declaredChar, declared) &&
       declared != Encoding::kUtf16Le && declared != Encoding::kUtf16Be) {
