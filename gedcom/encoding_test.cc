@@ -107,6 +107,29 @@ TEST(EncodingTest, Utf8BytesWinOverTheDeclaredCharacterSet) {
   }
 }
 
+TEST(EncodingTest, HeaderDecidesWhenTheBytesDoNot) {
+  struct HeaderCase {
+    const char* label;
+    std::string bytes;
+    Encoding expected;
+  };
+  const HeaderCase cases[] = {
+      {"7.0 without CHAR, a bad byte",
+       "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jos\xE9\n0 TRLR\n",
+       Encoding::kUtf8},
+      {"5.5.1 source version 7",
+       "0 HEAD\n1 SOUR X\n2 VERS 7.1\n1 GEDC\n2 VERS 5.5.1\n0 TRLR\n\xE9",
+       Encoding::kAnsel},
+      {"UNICODE without zero bytes", personFile("UNICODE", "Jos\xE9"),
+       Encoding::kUtf8},
+      {"unknown CHAR, pure ASCII", personFile("EBCDIC", "A"), Encoding::kUtf8},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(detectEncoding(c.bytes).encoding, c.expected);
+  }
+}
+
 TEST(EncodingTest, AnselMarksComeBeforeTheirLetter) {
   struct AnselCase {
     std::string ansel;
