@@ -26,12 +26,12 @@ std::string_view Document::xref(NodeId id) const {
                              [](const std::pair<NodeId, Span>& entry,
                                 NodeId n) { return entry.first < n; });
   if (it == xrefSpans_.end() || it->first != id) return {};
-  return std::string_view(text_).substr(it->second.offset, it->second.length);
+  return std::string_view(*text_).substr(it->second.offset, it->second.length);
 }
 
 std::string_view Document::tag(NodeId id) const {
   const Node& node = nodes_[id];
-  return std::string_view(text_).substr(node.tagOffset, node.tagLength);
+  return std::string_view(*text_).substr(node.tagOffset, node.tagLength);
 }
 
 std::string_view Document::value(NodeId id) const {
@@ -41,8 +41,8 @@ std::string_view Document::value(NodeId id) const {
     return std::string_view(arena_).substr(span.offset, span.length);
   }
   if (node.valueLength == 0) return {};
-  return std::string_view(text_).substr(node.tagOffset + node.tagLength + 1,
-                                        node.valueLength);
+  return std::string_view(*text_).substr(node.tagOffset + node.tagLength + 1,
+                                         node.valueLength);
 }
 
 NodeId Document::child(NodeId id, std::string_view tag) const {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -169,7 +170,9 @@ class Document {
   bool refused_ = false;
   Problem refusal_;
   Header header_;
-  std::string text_;   // the whole file in UTF-8
+  // The whole file in UTF-8. Held through a pointer so that moving the
+  // document keeps it in place: xrefs_ holds views into it.
+  std::unique_ptr<std::string> text_ = std::make_unique<std::string>();
   std::string arena_;  // joined and unescaped values
   std::vector<Node> nodes_;
   std::vector<NodeId> records_;

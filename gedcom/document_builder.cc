@@ -45,12 +45,12 @@ std::size_t countLineEnds(std::string_view text) {
 DocumentBuilder::DocumentBuilder(std::string text, Header header,
                                  Problems& problems)
     : problems_(problems) {
-  doc_.text_ = std::move(text);
+  *doc_.text_ = std::move(text);
   doc_.header_ = std::move(header);
 }
 
 Document DocumentBuilder::build() {
-  if (doc_.text_.size() >= 0xFFFFFFF0u) {
+  if (doc_.text_->size() >= 0xFFFFFFF0u) {
     refuse(0, "the file is too large (4 GB or more of text)");
     return std::move(doc_);
   }
@@ -71,7 +71,7 @@ Document DocumentBuilder::build() {
 }
 
 void DocumentBuilder::parseLines() {
-  std::string_view text = doc_.text_;
+  std::string_view text = *doc_.text_;
   std::size_t estimate = countLineEnds(text) + 1;
   if (estimate < 2) estimate = std::count(text.begin(), text.end(), '\r') + 1;
   doc_.nodes_.reserve(estimate);
@@ -265,7 +265,7 @@ void DocumentBuilder::joinValues() {
     std::size_t start = doc_.arena_.size();
     for (; i < pieces_.size() && pieces_[i].node == id; ++i) {
       if (pieces_[i].cont) doc_.arena_ += '\n';
-      appendUnescaped(std::string_view(doc_.text_)
+      appendUnescaped(std::string_view(*doc_.text_)
                           .substr(pieces_[i].offset, pieces_[i].length));
     }
     doc_.nodes_[id].valueLength =
@@ -295,7 +295,7 @@ void DocumentBuilder::appendUnescaped(std::string_view piece) {
 std::string_view DocumentBuilder::rawValue(NodeId id) const {
   const Node& node = doc_.nodes_[id];
   if (node.valueLength == 0) return {};
-  return std::string_view(doc_.text_)
+  return std::string_view(*doc_.text_)
       .substr(node.tagOffset + node.tagLength + 1, node.valueLength);
 }
 
@@ -309,7 +309,7 @@ void DocumentBuilder::refuse(std::uint32_t line, std::string message) {
 
 std::uint32_t DocumentBuilder::offsetOf(std::string_view part) const {
   if (part.empty()) return 0;
-  return static_cast<std::uint32_t>(part.data() - doc_.text_.data());
+  return static_cast<std::uint32_t>(part.data() - doc_.text_->data());
 }
 
 }  // namespace gedcom

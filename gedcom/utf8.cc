@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace gedcom {
 namespace {
@@ -99,12 +100,15 @@ void repairUtf8(std::string& text, Problems& problems) {
     out.append(s.substr(done, bad - done));
     line += countLineEnds(s, linesCountedTo, bad);
     linesCountedTo = bad;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X",
-                  static_cast<unsigned char>(s[bad]));
-    problems.add(
-        "invalid byte", line,
-        std::string("byte ") + hex + " is not valid UTF-8; read as U+FFFD");
+    std::string message;
+    if (problems.keepsExample("invalid byte")) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X",
+                    static_cast<unsigned char>(s[bad]));
+      message =
+          std::string("byte ") + hex + " is not valid UTF-8; read as U+FFFD";
+    }
+    problems.add("invalid byte", line, std::move(message));
     appendUtf8(out, 0xFFFD);
     done = bad + 1;
     while (done < s.size() &&
