@@ -50,6 +50,16 @@ TEST(DocumentTest, LinesBecomeATreeWithLineNumbers) {
   EXPECT_EQ(doc.childValue(person, "DEAT"), "");
 }
 
+TEST(DocumentTest, LookupSurvivesMovingTheDocument) {
+  Document moved;
+  {
+    Reading r = readText("0 HEAD\n0 @A@ B");  // short enough to sit inline
+    moved = std::move(r.doc);
+  }
+  ASSERT_NE(moved.find("@A@"), kNoNode);
+  EXPECT_EQ(moved.tag(moved.find("@A@")), "B");
+}
+
 TEST(DocumentTest, LineEndsAndLeadingBlanksAreAllRead) {
   for (const char* eol : {"\n", "\r", "\r\n", "\n\r"}) {
     SCOPED_TRACE(testing::PrintToString(eol));
