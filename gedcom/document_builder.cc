@@ -61,7 +61,7 @@ Document DocumentBuilder::build() {
     return std::move(doc_);
   }
   if (!seenTrailer_) {
-    problems_.add("cut file", 0,
+    problems_.add("cut file", lastLine_,
                   "the file ends without TRLR: it may be cut short; read as "
                   "far as it goes");
   }
@@ -82,6 +82,7 @@ void DocumentBuilder::parseLines() {
     std::size_t end = pos;
     while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     addLine(text.substr(pos, end - pos), ++lineNumber);
+    lastLine_ = lineNumber;
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
         text[end + 1] == '\n') {
       ++end;

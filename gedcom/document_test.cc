@@ -189,7 +189,8 @@ TEST(DocumentTest, FileCutAnywhereIsReadAsFarAsItGoes) {
     SCOPED_TRACE(cut);
     Reading r = readText(whole.substr(0, cut));
     ASSERT_FALSE(r.doc.refused());
-    EXPECT_EQ(r.problems.count("cut file"), 1u);
+    ASSERT_EQ(r.problems.count("cut file"), 1u);
+    EXPECT_GT(r.problems.groups().back().examples[0].line, 0u);
     EXPECT_EQ(r.doc.tag(r.doc.records()[0]), "HEAD");
   }
   for (bool bigEndian : {false, true}) {
