@@ -1,0 +1,210 @@
+#include "gedcom/cp437.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "gedcom/utf8.h"
+
+namespace gedcom {
+namespace {
+
+// The IBM PC characters of bytes 0x80-0xFF.
+constexpr char16_t kHighHalf[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// Unicode -> byte for the high half, plus the lookalikes that the glyphs of
+// 437 stand for as well (beta for sharp s, Greek mu for micro).
+class ReverseTable {
+ public:
+  ReverseTable() {
+    for (int i = 0; i < 128; ++i) {
+      map_.emplace(kHighHalf[i], static_cast<char>(0x80 + i));
+    }
+    map_.emplace(0x03B2, '\xE1');  // Greek beta
+    map_.emplace(0x03BC, '\xE6');  // Greek mu
+    map_.emplace(0x2126, '\xEA');  // ohm sign
+    map_.emplace(0x2211, '\xE4');  // n-ary summation
+    map_.emplace(0x2205, '\xED');  // empty set, drawn as phi
+    map_.emplace(0x2208, '\xEE');  // element of, drawn as epsilon
+  }
+  bool find(char32_t c, char& byte) const {
+    auto it = map_.find(c);
+    if (it == map_.end()) return false;
+    byte = it->second;
+    return true;
+  }
+
+ private:
+  std::unordered_map<char32_t, char> map_;
+};
+
+const ReverseTable& reverseTable() {
+  static const ReverseTable table;
+  return table;
+}
+
+// Any script in Latin letters, then Latin in ASCII; signs that those leave
+// alone spelled out.
+constexpr const char* kRules =
+    "::Any-Latin; ::Latin-ASCII; \\u20AC > EUR; \\u2030 > '0/00'; "
+    "\\u2116 > No;";
+
+// Spells characters that 437 lacks with ICU's transliteration, one at a time,
+// and remembers each answer; creating the transliterator is slow, so it is
+// made once. The lock makes the shared cache and transliterator safe.
+class Speller {
+ public:
+  Speller() {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError error;
+    latin_.reset(icu::Transliterator::createFromRules(
+        "gedcom-437", icu::UnicodeString::fromUTF8(kRules), UTRANS_FORWARD,
+        error, status));
+    if (U_FAILURE(status)) latin_.reset();
+  }
+
+  // The 437 bytes for c, or "" when it cannot be spelled.
+  std::string spell(char32_t c) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = cache_.find(c);
+    if (it != cache_.end()) return it->second;
+    std::string bytes = transliterate(c);
+    cache_.emplace(c, bytes);
+    return bytes;
+  }
+
+ private:
+  std::string transliterate(char32_t c) const {
+    if (!latin_) return {};
+    icu::UnicodeString text(static_cast<UChar32>(c));
+    latin_->transliterate(text);
+    std::string bytes;
+    for (int32_t i = 0; i < text.length();) {
+      UChar32 out = text.char32At(i);
+      i += U16_LENGTH(out);
+      char byte;
+      if (out >= 0x20 && out < 0x7F) {
+        bytes += static_cast<char>(out);
+      } else if (reverseTable().find(static_cast<char32_t>(out), byte)) {
+        bytes += byte;
+      } else {
+        return {};
+      }
+    }
+    return bytes;
+  }
+
+  std::mutex mutex_;
+  std::unique_ptr<icu::Transliterator> latin_;
+  std::unordered_map<char32_t, std::string> cache_;
+};
+
+Speller& speller() {
+  static Speller instance;
+  return instance;
+}
+
+bool isPrintableAscii(std::string_view s) {
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+icu::UnicodeString normalized(std::string_view utf8) {
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return text;
+  icu::UnicodeString out = nfc->normalize(text, status);
+  return U_SUCCESS(status) ? out : text;
+}
+
+void appendChar(std::string& out, UChar32 c, Counts& counts,
+                LineFeeds lineFeeds) {
+  char byte;
+  if (c == '\n' && lineFeeds == LineFeeds::kKeep) {
+    out += '\n';
+  } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+    out += '?';
+    ++counts.replaced;
+    ++counts.controls;
+  } else if (c < 0x7F) {
+    out += static_cast<char>(c);
+  } else if (reverseTable().find(static_cast<char32_t>(c), byte)) {
+    out += byte;
+  } else if (c == 0xFFFD) {
+    out += '?';
+    ++counts.replaced;
+  } else if (u_getCombiningClass(c) != 0 ||
+             u_charType(c) == U_NON_SPACING_MARK) {
+    ++counts.transliterated;  // a mark with no precomposed letter: dropped
+  } else {
+    std::string spelled = speller().spell(static_cast<char32_t>(c));
+    if (spelled.empty()) {
+      out += '?';
+      ++counts.replaced;
+    } else {
+      out += spelled;
+      ++counts.transliterated;
+    }
+  }
+}
+
+}  // namespace
+
+std::string toUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 4);
+  for (char ch : cp437) {
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (b >= 0x80) {
+      appendUtf8(out, kHighHalf[b - 0x80]);
+    } else if (b < 0x20 || b == 0x7F) {
+      appendUtf8(out, 0xFFFD);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string fromUtf8(std::string_view utf8, Counts& counts,
+                     LineFeeds lineFeeds) {
+  if (isPrintableAscii(utf8)) return std::string(utf8);
+  icu::UnicodeString text = normalized(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (int32_t i = 0; i < text.length();) {
+    UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    appendChar(out, c, counts, lineFeeds);
+  }
+  return out;
+}
+
+}  // namespace gedcom

@@ -1,0 +1,191 @@
+#pragma once
+// A GEDCOM file read into a compact tree.
+//
+// The file is decoded to one UTF-8 buffer; every line becomes a small Node of
+// offsets into it. CONC and CONT lines are joined into their parent's value
+// (CONT as "\n") and do not appear as nodes; values that had to be joined or
+// unescaped ("@@" -> "@") live in a second buffer. Records (level 0) keep
+// file order, children keep the order of the lines.
+//
+// Usage:
+//   gedcom::Problems problems;
+//   gedcom::Document doc = gedcom::readDocument(std::move(bytes), problems);
+//   if (doc.refused()) { report doc.refusal(); }
+//   for (gedcom::NodeId rec : doc.records()) {
+//     if (doc.tag(rec) != "INDI") continue;
+//     gedcom::NodeId name = doc.child(rec, "NAME");
+//     for (gedcom::NodeId fams : doc.children(rec, "FAMS")) {
+//       gedcom::NodeId fam = doc.find(doc.value(fams));  // kNoNode if absent
+//     }
+//   }
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "gedcom/encoding.h"
+#include "gedcom/problems.h"
+
+namespace gedcom {
+
+using NodeId = std::uint32_t;
+inline constexpr NodeId kNoNode = 0xFFFFFFFFu;
+
+// One line of the file, 24 bytes (internal layout; use Document's accessors).
+// The tag is at tagOffset in the text; the value follows the tag and its
+// blank, or lives in the joined-value buffer when kJoined is set, and then
+// valueLength indexes Document's table of joined spans instead.
+struct Node {
+  static constexpr std::uint16_t kPointer = 0x8000;  // value is "@X@"
+  static constexpr std::uint16_t kJoined = 0x4000;   // value in the arena
+  static constexpr std::uint16_t kHasXref = 0x2000;  // see Document::xrefSpans_
+  static constexpr std::uint16_t kLevelMask = 0x1FFF;
+
+  std::uint32_t line = 0;  // 1-based line number in the file
+  NodeId firstChild = kNoNode;
+  NodeId nextSibling = kNoNode;
+  std::uint32_t tagOffset = 0;
+  std::uint32_t valueLength = 0;
+  std::uint16_t tagLength = 0;
+  std::uint16_t levelAndFlags = 0;  // level as written (at most 8191) | flags
+};
+
+// A piece of one of the document's buffers.
+struct Span {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+};
+
+// Facts from the header record.
+struct Header {
+  std::string version;       // HEAD.GEDC.VERS, e.g. "5.5.1", "7.0"; may be ""
+  std::string declaredChar;  // HEAD.CHAR as written; "" when absent
+  Encoding encoding = Encoding::kUtf8;  // what the bytes were decoded as
+};
+
+class Document;
+
+// Iterates the children of a node, all of them or those with one tag.
+class ChildRange {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = NodeId;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const NodeId*;
+    using reference = NodeId;
+
+    Iterator() = default;
+    Iterator(const Document* doc, NodeId node, std::string_view tag)
+        : doc_(doc), node_(node), tag_(tag) {}
+    NodeId operator*() const { return node_; }
+    Iterator& operator++();
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const Iterator& other) const {
+      return node_ == other.node_;
+    }
+
+   private:
+    const Document* doc_ = nullptr;
+    NodeId node_ = kNoNode;
+    std::string_view tag_;
+  };
+
+  ChildRange(const Document* doc, NodeId first, std::string_view tag)
+      : doc_(doc), first_(first), tag_(tag) {}
+  Iterator begin() const;
+  Iterator end() const { return Iterator(doc_, kNoNode, tag_); }
+  bool empty() const { return begin() == end(); }
+
+ private:
+  const Document* doc_;
+  NodeId first_;
+  std::string_view tag_;
+};
+
+class Document {
+ public:
+  Document() = default;
+  Document(Document&&) = default;
+  Document& operator=(Document&&) = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // True when the file could not be read as GEDCOM at all (empty, not
+  // GEDCOM, undecodable); then refusal() says why and where, and the
+  // document holds no records.
+  bool refused() const { return refused_; }
+  const Problem& refusal() const { return refusal_; }
+
+  const Header& header() const { return header_; }
+
+  // The level-0 records in file order (HEAD and TRLR included).
+  const std::vector<NodeId>& records() const { return records_; }
+
+  std::uint32_t line(NodeId id) const { return nodes_[id].line; }
+  // The level as written (levels above 8191 read as 8191).
+  std::uint16_t level(NodeId id) const {
+    return nodes_[id].levelAndFlags & Node::kLevelMask;
+  }
+  // "@I1@" with its at signs, or "" when the line has none.
+  std::string_view xref(NodeId id) const;
+  std::string_view tag(NodeId id) const;
+  // The value in UTF-8, CONC/CONT joined, "@@" unescaped; "" when none.
+  std::string_view value(NodeId id) const;
+  // True when the value is a pointer such as "@I1@" or "@VOID@".
+  bool isPointer(NodeId id) const {
+    return (nodes_[id].levelAndFlags & Node::kPointer) != 0;
+  }
+
+  NodeId firstChild(NodeId id) const { return nodes_[id].firstChild; }
+  NodeId nextSibling(NodeId id) const { return nodes_[id].nextSibling; }
+  // The first child with this tag, or kNoNode.
+  NodeId child(NodeId id, std::string_view tag) const;
+  // The children with this tag in order; all children when tag is empty.
+  ChildRange children(NodeId id, std::string_view tag = {}) const {
+    return ChildRange(this, nodes_[id].firstChild, tag);
+  }
+  // The value of the first child with this tag, or "".
+  std::string_view childValue(NodeId id, std::string_view tag) const;
+
+  // The record whose xref is this ("@I1@"), or kNoNode (also for @VOID@).
+  // With duplicate xrefs the first record wins (the others are reported).
+  NodeId find(std::string_view xref) const;
+
+  std::size_t nodeCount() const { return nodes_.size(); }
+
+ private:
+  friend class DocumentBuilder;
+
+  bool refused_ = false;
+  Problem refusal_;
+  Header header_;
+  // The whole file in UTF-8. Held through a pointer so that moving the
+  // document keeps it in place: xrefs_ holds views into it.
+  std::unique_ptr<std::string> text_ = std::make_unique<std::string>();
+  std::string arena_;  // joined and unescaped values
+  std::vector<Node> nodes_;
+  std::vector<NodeId> records_;
+  std::vector<Span> joined_;  // values in arena_, see Node::kJoined
+  // Cross-references of the lines that have one, by node in file order.
+  std::vector<std::pair<NodeId, Span>> xrefSpans_;
+  std::unordered_map<std::string_view, NodeId> xrefs_;
+};
+
+// Reads a whole GEDCOM file given as its bytes. Never throws on bad input:
+// problems that still leave a document go into problems (with line numbers),
+// a file that is not GEDCOM comes back refused. Taking the bytes by value lets
+// a UTF-8 file be parsed in place without a copy.
+Document readDocument(std::string bytes, Problems& problems);
+
+}  // namespace gedcom

@@ -1,0 +1,322 @@
+#include "gedcom/document_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace gedcom {
+namespace {
+
+std::string_view trimTrailingBlanks(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// A piece of the file for a message: at most 40 bytes, cut at a character
+// boundary, control characters shown as '?'.
+std::string quoted(std::string_view s) {
+  constexpr std::size_t kShown = 40;
+  std::size_t length = s.size();
+  if (length > kShown) {
+    length = kShown;
+    while (length > 0 &&
+           (static_cast<unsigned char>(s[length]) & 0xC0) == 0x80) {
+      --length;
+    }
+  }
+  std::string out = "\"";
+  for (char c : s.substr(0, length)) {
+    unsigned char u = static_cast<unsigned char>(c);
+    out += (u < 0x20 || u == 0x7F) ? '?' : c;
+  }
+  if (length < s.size()) out += "...";
+  return out + "\"";
+}
+
+// Rough count of lines, to size the node vector once.
+std::size_t countLineEnds(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+DocumentBuilder::DocumentBuilder(std::string text, Header header,
+                                 Problems& problems)
+    : problems_(problems) {
+  *doc_.text_ = std::move(text);
+  doc_.header_ = std::move(header);
+}
+
+Document DocumentBuilder::build() {
+  if (doc_.text_->size() >= 0xFFFFFFF0u) {
+    refuse(0, "the file is too large (4 GB or more of text)");
+    return std::move(doc_);
+  }
+  parseLines();
+  if (doc_.refused_) return std::move(doc_);
+  if (!seenHead_) {
+    refuse(0, "the file is empty: no GEDCOM lines");
+    return std::move(doc_);
+  }
+  if (!seenTrailer_) {
+    problems_.add("cut file", lastLine_,
+                  "the file ends without TRLR: it may be cut short; read as "
+                  "far as it goes");
+  }
+  readHeader();
+  joinValues();
+  return std::move(doc_);
+}
+
+void DocumentBuilder::parseLines() {
+  std::string_view text = *doc_.text_;
+  std::size_t estimate = countLineEnds(text) + 1;
+  if (estimate < 2) estimate = std::count(text.begin(), text.end(), '\r') + 1;
+  doc_.nodes_.reserve(estimate);
+  doc_.xrefs_.reserve(estimate / 8 + 16);
+  std::uint32_t lineNumber = 0;
+  std::size_t pos = 0;
+  while (pos < text.size() && !doc_.refused_) {
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    addLine(text.substr(pos, end - pos), ++lineNumber);
+    lastLine_ = lineNumber;
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+        text[end + 1] == '\n') {
+      ++end;
+    }
+    pos = end + 1;
+  }
+}
+
+void DocumentBuilder::addLine(std::string_view line, std::uint32_t lineNumber) {
+  LineParts parts;
+  LineStatus status = splitLine(line, parts);
+  if (status == LineStatus::kBlank) return;
+  if (!seenHead_) {
+    if (status != LineStatus::kOk || parts.level != 0 || parts.tag != "HEAD") {
+      refuse(lineNumber, "not a GEDCOM file: the first line is " +
+                             quoted(line) + ", not \"0 HEAD\"");
+      return;
+    }
+    seenHead_ = true;
+  }
+  if (seenTrailer_) {
+    if (line != "\x1A" && !afterTrailerWarned_) {
+      problems_.add("after TRLR", lineNumber,
+                    "lines after TRLR are ignored, from " + quoted(line));
+      afterTrailerWarned_ = true;
+    }
+    return;
+  }
+  if (status == LineStatus::kNoLevel) {
+    problems_.add(
+        "bad line", lineNumber,
+        "not a GEDCOM line (no level number), ignored: " + quoted(line));
+    return;
+  }
+  if (status == LineStatus::kTooLong) {
+    problems_.add("bad line", lineNumber,
+                  "a tag or cross-reference longer than 65535 bytes, line "
+                  "ignored");
+    return;
+  }
+  if (parts.level > 0 && (parts.tag == "CONC" || parts.tag == "CONT")) {
+    addJoin(parts, lineNumber);
+    return;
+  }
+  addNode(parts, lineNumber);
+}
+
+void DocumentBuilder::addNode(const LineParts& parts,
+                              std::uint32_t lineNumber) {
+  Node node;
+  node.line = lineNumber;
+  node.levelAndFlags = static_cast<std::uint16_t>(parts.level);
+  node.tagOffset = offsetOf(parts.tag);
+  node.tagLength = static_cast<std::uint16_t>(parts.tag.size());
+  std::string_view value = parts.value;
+  if (isPointerValue(trimTrailingBlanks(value))) {
+    value = trimTrailingBlanks(value);
+    node.levelAndFlags |= Node::kPointer;
+  }
+  node.valueLength = static_cast<std::uint32_t>(value.size());
+  if (parts.tag.empty()) {
+    problems_.add("bad line", lineNumber, "a line without a tag");
+  }
+  NodeId id = static_cast<NodeId>(doc_.nodes_.size());
+  if (!parts.xref.empty()) {
+    node.levelAndFlags |= Node::kHasXref;
+    doc_.xrefSpans_.push_back(
+        {id,
+         {offsetOf(parts.xref),
+          static_cast<std::uint32_t>(parts.xref.size())}});
+  }
+  if (!(node.levelAndFlags & Node::kPointer) &&
+      value.find("@@") != std::string_view::npos) {
+    node.levelAndFlags |= Node::kJoined;
+    pieces_.push_back({id, offsetOf(value), node.valueLength, false});
+  }
+  doc_.nodes_.push_back(node);
+  linkNode(id, parts.level, lineNumber);
+}
+
+void DocumentBuilder::linkNode(NodeId id, std::uint32_t level,
+                               std::uint32_t lineNumber) {
+  while (!open_.empty() && open_.back().level >= level) open_.pop_back();
+  if (level == 0 || open_.empty()) {
+    if (level != 0) {
+      problems_.add("level jump", lineNumber,
+                    "a line of level " + std::to_string(level) +
+                        " outside any record, kept as a record");
+    }
+    open_.clear();
+    doc_.records_.push_back(id);
+    if (doc_.tag(id) == "TRLR") seenTrailer_ = true;
+    registerXref(id, lineNumber);
+    open_.push_back({level, id, kNoNode});
+    return;
+  }
+  Open& parent = open_.back();
+  if (parent.node == kNoNode) {
+    problems_.add("bad line", lineNumber, "a line below CONC or CONT, ignored");
+    return;
+  }
+  if (level > parent.level + 1) {
+    problems_.add("level jump", lineNumber,
+                  "level " + std::to_string(level) + " follows level " +
+                      std::to_string(parent.level) +
+                      "; attached to the line above");
+  }
+  if (parent.lastChild == kNoNode) {
+    doc_.nodes_[parent.node].firstChild = id;
+  } else {
+    doc_.nodes_[parent.lastChild].nextSibling = id;
+  }
+  parent.lastChild = id;
+  open_.push_back({level, id, kNoNode});
+}
+
+void DocumentBuilder::addJoin(const LineParts& parts,
+                              std::uint32_t lineNumber) {
+  while (!open_.empty() && open_.back().level >= parts.level) {
+    open_.pop_back();
+  }
+  if (open_.empty() || open_.back().node == kNoNode) {
+    problems_.add("bad line", lineNumber,
+                  std::string(parts.tag) + " without a line to continue");
+    return;
+  }
+  NodeId parent = open_.back().node;
+  if (parts.level > open_.back().level + 1) {
+    problems_.add("level jump", lineNumber,
+                  "level " + std::to_string(parts.level) + " follows level " +
+                      std::to_string(open_.back().level) +
+                      "; joined to the line above");
+  }
+  Node& node = doc_.nodes_[parent];
+  if (!(node.levelAndFlags & Node::kJoined)) {
+    std::string_view own = rawValue(parent);
+    node.levelAndFlags |= Node::kJoined;
+    pieces_.push_back({parent, offsetOf(own), node.valueLength, false});
+  }
+  // A value that is continued is text, not a pointer.
+  node.levelAndFlags &= static_cast<std::uint16_t>(~Node::kPointer);
+  pieces_.push_back({parent, offsetOf(parts.value),
+                     static_cast<std::uint32_t>(parts.value.size()),
+                     parts.tag == "CONT"});
+  open_.push_back({parts.level, kNoNode, kNoNode});
+}
+
+void DocumentBuilder::registerXref(NodeId id, std::uint32_t lineNumber) {
+  std::string_view xref = doc_.xref(id);
+  if (xref.empty()) return;
+  if (xref == "@VOID@") {
+    problems_.add("bad xref", lineNumber,
+                  "a record named @VOID@, which means no record: it cannot "
+                  "be pointed to");
+    return;
+  }
+  auto [it, inserted] = doc_.xrefs_.emplace(xref, id);
+  if (!inserted) {
+    problems_.add("duplicate xref", lineNumber,
+                  "the cross-reference " + quoted(xref) +
+                      " is used again (first at line " +
+                      std::to_string(doc_.nodes_[it->second].line) +
+                      "); the first record is used");
+  }
+}
+
+void DocumentBuilder::readHeader() {
+  NodeId head = doc_.records_.front();
+  NodeId gedc = doc_.child(head, "GEDC");
+  if (gedc != kNoNode) {
+    NodeId vers = doc_.child(gedc, "VERS");
+    if (vers != kNoNode) doc_.header_.version = std::string(rawValue(vers));
+  }
+  seven_ = !doc_.header_.version.empty() && doc_.header_.version[0] == '7';
+}
+
+void DocumentBuilder::joinValues() {
+  if (pieces_.empty()) return;
+  std::stable_sort(
+      pieces_.begin(), pieces_.end(),
+      [](const Piece& a, const Piece& b) { return a.node < b.node; });
+  std::size_t total = 0;
+  for (const Piece& piece : pieces_) total += piece.length + 1;
+  doc_.arena_.reserve(total);
+  for (std::size_t i = 0; i < pieces_.size();) {
+    NodeId id = pieces_[i].node;
+    std::size_t start = doc_.arena_.size();
+    for (; i < pieces_.size() && pieces_[i].node == id; ++i) {
+      if (pieces_[i].cont) doc_.arena_ += '\n';
+      appendUnescaped(std::string_view(*doc_.text_)
+                          .substr(pieces_[i].offset, pieces_[i].length));
+    }
+    doc_.nodes_[id].valueLength =
+        static_cast<std::uint32_t>(doc_.joined_.size());
+    doc_.joined_.push_back(
+        {static_cast<std::uint32_t>(start),
+         static_cast<std::uint32_t>(doc_.arena_.size() - start)});
+  }
+  pieces_.clear();
+  pieces_.shrink_to_fit();
+}
+
+void DocumentBuilder::appendUnescaped(std::string_view piece) {
+  if (seven_) {
+    if (piece.substr(0, 2) == "@@") piece.remove_prefix(1);
+    doc_.arena_ += piece;
+    return;
+  }
+  std::size_t at;
+  while ((at = piece.find("@@")) != std::string_view::npos) {
+    doc_.arena_ += piece.substr(0, at + 1);
+    piece.remove_prefix(at + 2);
+  }
+  doc_.arena_ += piece;
+}
+
+std::string_view DocumentBuilder::rawValue(NodeId id) const {
+  const Node& node = doc_.nodes_[id];
+  if (node.valueLength == 0) return {};
+  return std::string_view(*doc_.text_)
+      .substr(node.tagOffset + node.tagLength + 1, node.valueLength);
+}
+
+void DocumentBuilder::refuse(std::uint32_t line, std::string message) {
+  doc_.refused_ = true;
+  doc_.refusal_ = {line, std::move(message)};
+  doc_.nodes_.clear();
+  doc_.records_.clear();
+  doc_.xrefs_.clear();
+}
+
+std::uint32_t DocumentBuilder::offsetOf(std::string_view part) const {
+  if (part.empty()) return 0;
+  return static_cast<std::uint32_t>(part.data() - doc_.text_->data());
+}
+
+}  // namespace gedcom

@@ -1,0 +1,63 @@
+#pragma once
+// Builds a Document from decoded UTF-8 text, line by line. Internal to the
+// reader; readDocument is the public entry point.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gedcom/document.h"
+#include "gedcom/line_syntax.h"
+#include "gedcom/problems.h"
+
+namespace gedcom {
+
+class DocumentBuilder {
+ public:
+  // Takes the text (UTF-8, no byte order mark) and the header facts known
+  // from decoding; the version is filled in from the tree.
+  DocumentBuilder(std::string text, Header header, Problems& problems);
+
+  Document build();
+
+ private:
+  // A CONC or CONT line waiting to be joined into its parent's value; the
+  // first piece of a node is the node's own value (cont = false).
+  struct Piece {
+    NodeId node;
+    std::uint32_t offset;
+    std::uint32_t length;
+    bool cont;
+  };
+  struct Open {
+    std::uint32_t level;
+    NodeId node;  // kNoNode for a CONC/CONT line, whose children are dropped
+    NodeId lastChild;
+  };
+
+  void parseLines();
+  void addLine(std::string_view line, std::uint32_t lineNumber);
+  void addNode(const LineParts& parts, std::uint32_t lineNumber);
+  void linkNode(NodeId id, std::uint32_t level, std::uint32_t lineNumber);
+  void addJoin(const LineParts& parts, std::uint32_t lineNumber);
+  void registerXref(NodeId id, std::uint32_t lineNumber);
+  void joinValues();
+  void appendUnescaped(std::string_view piece);
+  void readHeader();
+  void refuse(std::uint32_t line, std::string message);
+  // The value as written, before joining (valid until joinValues).
+  std::string_view rawValue(NodeId id) const;
+  std::uint32_t offsetOf(std::string_view part) const;
+
+  Document doc_;
+  Problems& problems_;
+  std::vector<Open> open_;
+  std::vector<Piece> pieces_;
+  std::uint32_t lastLine_ = 0;
+  bool seenHead_ = false;
+  bool seenTrailer_ = false;
+  bool afterTrailerWarned_ = false;
+  bool seven_ = false;  // GEDCOM 7: only a leading "@@" is an escape
+};
+
+}  // namespace gedcom
