@@ -3,6 +3,8 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include "render/charset.h"
+
 namespace render {
 namespace {
 
@@ -50,6 +52,25 @@ MonospaceFont::MonospaceFont() {
   face_ = cairo_ft_font_face_create_for_pattern(match);
   FcPatternDestroy(match);  // the face keeps its own reference
   emAdvance_ = measureEmAdvance(face_);
+}
+
+unsigned long MonospaceFont::glyphIndex(cairo_scaled_font_t* scaled,
+                                        char32_t code) const {
+  auto known = glyphs_.find(code);
+  if (known != glyphs_.end()) return known->second;
+  std::string utf8 = toUtf8(code);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  unsigned long index = 0;
+  if (cairo_scaled_font_text_to_glyphs(
+          scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+          &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      count > 0) {
+    index = glyphs[0].index;
+  }
+  cairo_glyph_free(glyphs);
+  glyphs_.emplace(code, index);
+  return index;
 }
 
 MonospaceFont::~MonospaceFont() {

@@ -226,13 +226,22 @@ TEST(PedigreeRender, AnyByteStreamRenders) {
   }
 }
 
-TEST(PedigreeRender, LongLineIsCutAtTheMargin) {
+// The Epson printer wraps a line longer than the paper is wide (80 normal or
+// 137 condensed characters on A4); the HP printer cuts it at the margin.
+TEST(PedigreeRender, LongLineWrapsOnEpsonAndIsCutOnHp) {
   TempDir dir;
-  dir.write("in.rpt", std::string(200, 'x') + "\r\n\x0f" +
+  dir.write("epson.rpt", std::string(200, 'x') + "\r\n\x0f" +
+                             std::string(200, 'y') + "\r\n");
+  dir.write("hp.rpt", std::string(200, 'x') + "\r\n\x1b&k2S" +
                           std::string(200, 'y') + "\r\n");
-  ASSERT_EQ(0, render(dir, {"--paper", "a4", "in.rpt", "out.pdf"}).status);
+  ASSERT_EQ(0, render(dir, {"--paper", "a4", "epson.rpt", "e.pdf"}).status);
+  ASSERT_EQ(0, render(dir, {"--paper", "a4", "hp.rpt", "h.pdf"}).status);
+  EXPECT_EQ(
+      (Pages{{std::string(80, 'x'), std::string(80, 'x'), std::string(40, 'x'),
+              std::string(137, 'y'), std::string(63, 'y')}}),
+      pdfPages(dir.file("e.pdf")));
   EXPECT_EQ((Pages{{std::string(80, 'x'), std::string(133, 'y')}}),
-            pdfPages(dir.file("out.pdf")));
+            pdfPages(dir.file("h.pdf")));
 }
 
 TEST(PedigreeRender, WritesOnePngPerSheet) {

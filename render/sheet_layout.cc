@@ -7,7 +7,7 @@ namespace render {
 namespace {
 
 PrintedLine cutAtMargin(const PrintedLine& line, int width, int top) {
-  PrintedLine out{top, line.height, {}};
+  PrintedLine out{top, line.height, {}, line.source, line.shift};
   std::copy_if(line.glyphs.begin(), line.glyphs.end(),
                std::back_inserter(out.glyphs),
                [width](const Glyph& g) { return g.x + g.advance <= width; });
@@ -30,23 +30,26 @@ int printHeight(const Paper& paper) {
   return paper.height - kTopMargin - kBottomMargin;
 }
 
-std::vector<Sheet> layoutSheets(const std::vector<PrintedPage>& pages,
-                                const Paper& paper) {
+void layoutPage(const PrintedPage& page, const Paper& paper,
+                std::vector<Sheet>& sheets) {
   const int width = printWidth(paper);
   const int height = printHeight(paper);
-  std::vector<Sheet> sheets;
-  for (const PrintedPage& page : pages) {
-    sheets.emplace_back();
-    int sheetTop = 0;  // where the current sheet begins on the page
-    for (const PrintedLine& line : page.lines) {
-      if (line.top - sheetTop + line.height > height && line.top > sheetTop) {
-        sheets.emplace_back();
-        sheetTop = line.top;
-      }
-      sheets.back().lines.push_back(
-          cutAtMargin(line, width, line.top - sheetTop));
+  sheets.emplace_back();
+  int sheetTop = 0;  // where the current sheet begins on the page
+  for (const PrintedLine& line : page.lines) {
+    if (line.top - sheetTop + line.height > height && line.top > sheetTop) {
+      sheets.emplace_back();
+      sheetTop = line.top;
     }
+    sheets.back().lines.push_back(
+        cutAtMargin(line, width, line.top - sheetTop));
   }
+}
+
+std::vector<Sheet> layoutSheets(const std::vector<PrintedPage>& pages,
+                                const Paper& paper) {
+  std::vector<Sheet> sheets;
+  for (const PrintedPage& page : pages) layoutPage(page, paper, sheets);
   return sheets;
 }
 

@@ -15,20 +15,6 @@ struct Run {
   std::vector<cairo_text_cluster_t> clusters;
 };
 
-unsigned long glyphIndex(cairo_scaled_font_t* font, const std::string& utf8) {
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  unsigned long index = 0;
-  if (cairo_scaled_font_text_to_glyphs(
-          font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-          &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-      count > 0) {
-    index = glyphs[0].index;
-  }
-  cairo_glyph_free(glyphs);
-  return index;
-}
-
 void showRun(cairo_t* cr, const Run& run) {
   if (run.glyphs.empty()) return;
   cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()),
@@ -54,7 +40,8 @@ void paintRun(cairo_t* cr, const PrintedLine& line, size_t begin, size_t end,
     if (glyph.code == U' ') continue;
     std::string utf8 = toUtf8(glyph.code);
     double x = kLeftMargin + glyph.x;
-    run.glyphs.push_back(cairo_glyph_t{glyphIndex(scaled, utf8), x, baseline});
+    run.glyphs.push_back(
+        cairo_glyph_t{font.glyphIndex(scaled, glyph.code), x, baseline});
     run.clusters.push_back(
         cairo_text_cluster_t{static_cast<int>(utf8.size()), 1});
     run.utf8 += utf8;
