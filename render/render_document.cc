@@ -54,17 +54,15 @@ class Selection {
 std::string destinationOf(int chart) { return "chart" + std::to_string(chart); }
 
 // The rectangles of `sheet` that the printed text of `reference` covers.
-std::vector<Area> areasOf(const Sheet& sheet, const ChartReference& reference) {
-  std::vector<Area> areas;
+void addAreas(const Sheet& sheet, const TextSpan& span,
+              std::vector<Area>& areas) {
   for (const PrintedLine& line : sheet.lines) {
-    if (line.source != reference.line) continue;
+    if (line.source != span.line) continue;
     int left = -1;
     int right = -1;
     for (const Glyph& glyph : line.glyphs) {
       int column = columnOf(line, glyph);
-      if (column < reference.column ||
-          column >= reference.column + reference.length)
-        continue;
+      if (column < span.column || column >= span.column + span.length) continue;
       if (left < 0 || glyph.x < left) left = glyph.x;
       right = std::max(right, glyph.x + glyph.advance);
     }
@@ -73,6 +71,11 @@ std::vector<Area> areasOf(const Sheet& sheet, const ChartReference& reference) {
                            right - left, line.height});
     }
   }
+}
+
+std::vector<Area> areasOf(const Sheet& sheet, const ChartReference& reference) {
+  std::vector<Area> areas;
+  for (const TextSpan& span : reference.spans) addAreas(sheet, span, areas);
   return areas;
 }
 

@@ -260,6 +260,21 @@ TEST(PedigreeRender, WritesOnePngPerSheet) {
   EXPECT_EQ(1u, pictures.count("page-003.png"));
 }
 
+TEST(PedigreeRender, HelpAndVersion) {
+  TempDir dir;
+  RunResult help = render(dir, {"--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.out.rfind("usage: pedigree-render", 0));
+  for (const char* option : {"--png", "--paper", "--charset", "--index",
+                             "--pages", "--chart", "--help", "--version"})
+    EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + option))
+        << option;
+  RunResult version = render(dir, {"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("pedigree-render " PEDIGREE_VERSION "\n", version.out);
+  EXPECT_EQ("", version.err);
+}
+
 TEST(PedigreeRender, Failures) {
   struct Case {
     std::vector<std::string> args;

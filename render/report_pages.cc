@@ -111,8 +111,8 @@ void continuations(const PageText& text, std::vector<ChartReference>& out) {
     const bool aligned =
         digits.pos() == 132 || (digits.pos() == 133 && first == 128);
     if (!aligned) continue;
-    out.push_back({row, static_cast<int>(first),
-                   static_cast<int>(digits.pos() - first), chart});
+    const int length = static_cast<int>(digits.pos() - first);
+    out.push_back({{{row, static_cast<int>(first), length}}, chart});
   }
 }
 
@@ -128,10 +128,10 @@ void crossReferences(const PageText& text, std::vector<ChartReference>& out) {
     Cursor c(second, column);
     c.literal(U"as no. ").number(position).literal(U" on chart no. ");
     if (!c.number(chart).ok() || at(second, c.pos()) != U' ') continue;
-    out.push_back(
-        {box.line + 2, column, static_cast<int>(kFirst.size()), chart});
-    out.push_back(
-        {box.line + 3, column, static_cast<int>(c.pos() - column), chart});
+    const int length = static_cast<int>(c.pos()) - column;
+    out.push_back({{{box.line + 2, column, static_cast<int>(kFirst.size())},
+                    {box.line + 3, column, length}},
+                   chart});
   }
 }
 
@@ -143,14 +143,14 @@ void rootLine(const PageText& text, std::vector<ChartReference>& out) {
   c.literal(U"Number 1 on this chart is the same as no. ").number(position);
   c.blanks(1, 2).literal(U"on chart no. ").number(chart);
   if (c.ok() && at(line, c.pos()) == U' ') {
-    out.push_back({5, 0, static_cast<int>(c.pos()), chart});
+    out.push_back({{{5, 0, static_cast<int>(c.pos())}}, chart});
   }
 }
 
 std::optional<PageFacts> chartPage(const PageText& text) {
   int chart = 0;
   if (!text.compressed ||
-      !Cursor(lineOf(text, 1), 57).literal(U"PEDIGREE CHART").ok() ||
+      !Cursor(lineOf(text, 1), 57).literal(U"PEDIGREE CHART").end().ok() ||
       !Cursor(lineOf(text, 3), 116)
            .literal(U"Chart no. ")
            .number(chart)
@@ -197,8 +197,8 @@ std::optional<ChartReference> indexLine(const std::u32string& line, int row) {
     const bool aligned =
         c.pos() == 46 - lost || (c.pos() == 47 - lost && first == 42 - lost);
     if (c.ok() && aligned && at(line, c.pos()) == U' ') {
-      return ChartReference{row, static_cast<int>(first),
-                            static_cast<int>(c.pos() - first), chart};
+      const int length = static_cast<int>(c.pos() - first);
+      return ChartReference{{{row, static_cast<int>(first), length}}, chart};
     }
   }
   return std::nullopt;

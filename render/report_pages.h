@@ -26,12 +26,17 @@ namespace render {
 
 enum class PageKind { kOther, kChart, kNotes, kIndex };
 
-// Printed text that names chart `chart`: `length` columns from `column` of
-// line `line` of the page.
-struct ChartReference {
+// `length` columns from `column` of line `line` of a page.
+struct TextSpan {
   int line = 0;
   int column = 0;
   int length = 0;
+};
+
+// Printed text that names chart `chart`: one span, or the two lines of a
+// cross reference.
+struct ChartReference {
+  std::vector<TextSpan> spans;
   int chart = 0;
 };
 
