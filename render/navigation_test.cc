@@ -54,13 +54,6 @@ RunResult render(const TempDir& dir, std::vector<std::string> args) {
       RunSpec{args, {}, {}, {}, {}, 60});
 }
 
-#define SKIP_WITHOUT_PDF_READERS()                                       \
-  do {                                                                   \
-    std::string missing = render_test::missingPdfReader();               \
-    if (!missing.empty())                                                \
-      GTEST_SKIP() << missing << " is not installed: PDF not read back"; \
-  } while (0)
-
 // The chart number that the linked text names: the last number in it.
 int namedChart(const std::string& text) {
   static const std::regex number("[0-9]+");
@@ -96,7 +89,7 @@ int indexLines(const std::string& index) {
 }
 
 TEST(NavigablePdf, LinksOutlineAndIndex) {
-  SKIP_WITHOUT_PDF_READERS();
+  SKIP_WITHOUT_TOOLS();
   TempDir dir;
   dir.write("pedigree.rpt", smallRun().report);
   dir.write("pedigree.ndx", smallRun().index);
@@ -130,7 +123,7 @@ TEST(NavigablePdf, LinksOutlineAndIndex) {
 }
 
 TEST(NavigablePdf, SelectionKeepsThePagesAskedForAndTheirLinks) {
-  SKIP_WITHOUT_PDF_READERS();
+  SKIP_WITHOUT_TOOLS();
   struct Case {
     std::vector<std::string> select;
     std::vector<int> charts;  // on the PDF's pages, 0 for a notes page
@@ -182,7 +175,7 @@ void replaceFirst(std::string& text, const std::string& from,
 // Damaged and edited input still gives a PDF, with links only where they
 // are right.
 TEST(NavigablePdf, BadInputKeepsOnlyTheRightLinks) {
-  SKIP_WITHOUT_PDF_READERS();
+  SKIP_WITHOUT_TOOLS();
   const std::vector<std::string> pages =
       testing_support::pagesOf(smallRun().report);
   ASSERT_EQ(10u, pages.size());
@@ -223,7 +216,7 @@ TEST(NavigablePdf, BadInputKeepsOnlyTheRightLinks) {
 }
 
 TEST(NavigablePdf, IndexWhoseChartsAreMissingHasNoLinks) {
-  SKIP_WITHOUT_PDF_READERS();
+  SKIP_WITHOUT_TOOLS();
   std::string index;
   int row = 0;
   for (std::string line : testing_support::linesOf(smallRun().index)) {
@@ -245,7 +238,7 @@ TEST(NavigablePdf, IndexWhoseChartsAreMissingHasNoLinks) {
 // Pages that are not a report's get no links and no outline: the index
 // alone, and a chart page that was not printed in compressed print.
 TEST(NavigablePdf, InputThatIsNotAReportHasNoLinks) {
-  SKIP_WITHOUT_PDF_READERS();
+  SKIP_WITHOUT_TOOLS();
   std::string plain = testing_support::pagesOf(smallRun().report)[3];
   std::erase(plain, '\x0f');
   std::erase(plain, '\x12');

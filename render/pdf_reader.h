@@ -155,13 +155,24 @@ inline std::string PdfContents::firstWord(int page) const {
   return "";
 }
 
-// The tool that is not on PATH, or empty.
-inline std::string missingPdfReader() {
-  for (const char* tool : {"pdftotext", "qpdf", "python3"}) {
+// The first of `tools` that is not on PATH, or empty.
+inline std::string missingTool(std::initializer_list<const char*> tools = {
+                                   "pdftotext", "qpdf", "python3"}) {
+  for (const char* tool : tools) {
     if (detail::findOnPath(tool).empty()) return tool;
   }
   return "";
 }
+
+// Skips the test when a tool that reads the PDF back is not installed.
+#define SKIP_WITHOUT_TOOLS(...)                                            \
+  do {                                                                     \
+    std::string missing = render_test::missingTool(__VA_ARGS__);           \
+    if (!missing.empty())                                                  \
+      GTEST_SKIP() << missing                                              \
+                   << " is not installed (poppler-utils, qpdf, python3): " \
+                      "the PDF cannot be read back";                       \
+  } while (0)
 
 // Reads `pdf`; on failure adds a test failure and gives what it has.
 inline PdfContents readPdf(const std::string& pdf) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/pdf_reader.h"
 #include "render/sample_report.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -23,16 +24,6 @@ using Pages = std::vector<std::vector<std::string>>;
 constexpr double kLeftPoints = 10.8;  // 0.15 inch
 constexpr double kTopPoints = 18;     // 0.25 inch
 constexpr double kLinePoints = 12;    // six lines per inch
-
-std::string findOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::string candidate = dir + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 RunResult render(const TempDir& dir, std::vector<std::string> args) {
   return testing_support::runProgramIn(
@@ -88,7 +79,7 @@ void placeWord(std::vector<std::string>& lines, const std::string& tag,
 // The text of every PDF page, rebuilt line by line from the word boxes that
 // pdftotext reports, so that columns and empty lines can be compared exactly.
 Pages pdfPages(const std::string& pdf) {
-  std::string pdftotext = findOnPath("pdftotext");
+  std::string pdftotext = render_test::detail::findOnPath("pdftotext");
   if (pdftotext.empty()) {
     ADD_FAILURE() << "pdftotext is not on PATH (install poppler-utils)";
     return {};
@@ -125,6 +116,7 @@ Pages asPrinted(Pages pages) {
 }
 
 TEST(PedigreeRender, PdfGivesBackTheReportPageByPage) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   for (auto kind :
        {render_test::PrinterKind::kEpson, render_test::PrinterKind::kHp}) {
     TempDir dir;
@@ -138,6 +130,7 @@ TEST(PedigreeRender, PdfGivesBackTheReportPageByPage) {
 }
 
 TEST(PedigreeRender, ChartColumnsStandWhereThePrinterPutsThem) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
   dir.write("pedigree.rpt",
             render_test::sampleReport(render_test::PrinterKind::kHp).bytes);
@@ -158,6 +151,7 @@ TEST(PedigreeRender, ChartColumnsStandWhereThePrinterPutsThem) {
 }
 
 TEST(PedigreeRender, EpsonAndHpReportsRenderTheSameText) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
   dir.write("epson.rpt",
             render_test::sampleReport(render_test::PrinterKind::kEpson).bytes);
@@ -171,6 +165,7 @@ TEST(PedigreeRender, EpsonAndHpReportsRenderTheSameText) {
 }
 
 TEST(PedigreeRender, IndexPagesAndCharacterSets) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
   std::string heading =
       "                        INDEX OF NAMES ON PEDIGREE CHART\r\n" +
@@ -192,6 +187,7 @@ TEST(PedigreeRender, IndexPagesAndCharacterSets) {
 }
 
 TEST(PedigreeRender, AnyByteStreamRenders) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   std::string noise;
   unsigned state = 12345;
   for (int i = 0; i < 20000; ++i) {
@@ -229,6 +225,7 @@ TEST(PedigreeRender, AnyByteStreamRenders) {
 // The Epson printer wraps a line longer than the paper is wide (80 normal or
 // 137 condensed characters on A4); the HP printer cuts it at the margin.
 TEST(PedigreeRender, LongLineWrapsOnEpsonAndIsCutOnHp) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
   dir.write("epson.rpt", std::string(200, 'x') + "\r\n\x0f" +
                              std::string(200, 'y') + "\r\n");
