@@ -56,8 +56,7 @@ MonospaceFont::MonospaceFont() {
 
 unsigned long MonospaceFont::glyphIndex(cairo_scaled_font_t* scaled,
                                         char32_t code) const {
-  auto known = glyphs_.find(code);
-  if (known != glyphs_.end()) return known->second;
+  if (code < glyphs_.size() && glyphs_[code] != 0) return glyphs_[code];
   std::string utf8 = toUtf8(code);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
@@ -69,7 +68,11 @@ unsigned long MonospaceFont::glyphIndex(cairo_scaled_font_t* scaled,
     index = glyphs[0].index;
   }
   cairo_glyph_free(glyphs);
-  glyphs_.emplace(code, index);
+  constexpr char32_t kCached = 0x10000;  // the Basic Multilingual Plane
+  if (code < kCached) {
+    if (glyphs_.size() <= code) glyphs_.resize(code + 1, 0);
+    glyphs_[code] = index;
+  }
   return index;
 }
 

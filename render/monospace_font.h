@@ -3,7 +3,7 @@
 #include <cairo.h>
 
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 // The fixed-pitch font that the pages are drawn in, found through fontconfig
 // (DejaVu Sans Mono, or the system's monospace font).
@@ -33,7 +33,9 @@ class MonospaceFont {
   double emAdvance_ = 0.6;
   std::string file_;
   std::string error_;
-  mutable std::unordered_map<char32_t, unsigned long> glyphs_;
+  // Glyph indexes by character code, 0 for not looked up yet (index 0 is
+  // the font's "missing glyph", which needs no lookup cache).
+  mutable std::vector<unsigned long> glyphs_;
 };
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "render/page_walk.h"
 
+#include <utility>
+
 #include "render/input_chunks.h"
 #include "render/page_text.h"
 #include "render/printed_page.h"
@@ -17,8 +19,8 @@ bool walkFile(const std::string& path, bool inIndex, const PrinterSetup& setup,
   std::vector<Sheet> sheets;
   PrinterStream printer(options, start, [&](PrintedPage&& page) {
     sheets.clear();
-    layoutPage(page, paper, sheets);
     PageFacts facts = recognizePage(pageTextOf(page));
+    layoutPage(std::move(page), paper, sheets);
     visit(WalkedPage{sheets, facts, inIndex});
   });
   if (!readChunks(path, [&](std::string_view bytes) { printer.feed(bytes); }))

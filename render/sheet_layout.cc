@@ -1,17 +1,15 @@
 #include "render/sheet_layout.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace render {
 namespace {
 
-PrintedLine cutAtMargin(const PrintedLine& line, int width, int top) {
-  PrintedLine out{top, line.height, {}, line.source, line.shift};
-  std::copy_if(line.glyphs.begin(), line.glyphs.end(),
-               std::back_inserter(out.glyphs),
-               [width](const Glyph& g) { return g.x + g.advance <= width; });
-  return out;
+PrintedLine cutAtMargin(PrintedLine line, int width, int top) {
+  line.top = top;
+  std::erase_if(line.glyphs,
+                [width](const Glyph& g) { return g.x + g.advance > width; });
+  return line;
 }
 
 }  // namespace
@@ -30,19 +28,19 @@ int printHeight(const Paper& paper) {
   return paper.height - kTopMargin - kBottomMargin;
 }
 
-void layoutPage(const PrintedPage& page, const Paper& paper,
+void layoutPage(PrintedPage page, const Paper& paper,
                 std::vector<Sheet>& sheets) {
   const int width = printWidth(paper);
   const int height = printHeight(paper);
   sheets.emplace_back();
   int sheetTop = 0;  // where the current sheet begins on the page
-  for (const PrintedLine& line : page.lines) {
+  for (PrintedLine& line : page.lines) {
     if (line.top - sheetTop + line.height > height && line.top > sheetTop) {
       sheets.emplace_back();
       sheetTop = line.top;
     }
-    sheets.back().lines.push_back(
-        cutAtMargin(line, width, line.top - sheetTop));
+    const int top = line.top - sheetTop;
+    sheets.back().lines.push_back(cutAtMargin(std::move(line), width, top));
   }
 }
 

@@ -42,7 +42,7 @@ struct Sheet {
 // A line that would reach below the print area goes to the top of a further
 // sheet, as paper continues; glyphs that would reach past the right edge of
 // the print area are cut off.
-void layoutPage(const PrintedPage& page, const Paper& paper,
+void layoutPage(PrintedPage page, const Paper& paper,
                 std::vector<Sheet>& sheets);
 
 // Every page starts a new sheet. A line that would reach below the print
