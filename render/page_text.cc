@@ -1,5 +1,7 @@
 #include "render/page_text.h"
 
+#include <algorithm>
+
 namespace render {
 
 PageText pageTextOf(const PrintedPage& page) {
@@ -11,10 +13,12 @@ PageText pageTextOf(const PrintedPage& page) {
     size_t row = static_cast<size_t>(line.source);
     if (text.lines.size() <= row) text.lines.resize(row + 1);
     std::u32string& cells = text.lines[row];
+    size_t width = cells.size();
+    for (const Glyph& glyph : line.glyphs)
+      width = std::max(width, static_cast<size_t>(columnOf(line, glyph)) + 1);
+    cells.resize(width, U' ');
     for (const Glyph& glyph : line.glyphs) {
-      size_t column = static_cast<size_t>(columnOf(line, glyph));
-      if (cells.size() <= column) cells.resize(column + 1, U' ');
-      cells[column] = glyph.code;
+      cells[static_cast<size_t>(columnOf(line, glyph))] = glyph.code;
       any = true;
       narrow = narrow && glyph.advance < kNormalAdvance;
     }

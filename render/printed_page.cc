@@ -155,10 +155,12 @@ void PrinterStream::Head::wrap() {
 }
 
 void PrinterStream::Head::lineFeed() {
+  const size_t used = line_.glyphs.size();
   page_.lines.push_back(std::move(line_));
   top_ += spacing_;
   ++source_;
   line_ = PrintedLine{top_, spacing_, {}, source_, 0};
+  line_.glyphs.reserve(used);  // lines of a page are much alike
   x_ = 0;
   marked_ = true;
 }
