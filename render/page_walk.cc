@@ -9,19 +9,36 @@
 namespace render {
 namespace {
 
+// Pages longer than this come in pieces; no page of a report is near it.
+constexpr size_t kPieceLines = 4096;
+
 bool walkFile(const std::string& path, bool inIndex, const PrinterSetup& setup,
               const Paper& paper,
               const std::function<void(const WalkedPage&)>& visit) {
   InterpretOptions options;
   options.charset = setup.charset;
   options.wrapWidth = setup.hp ? 0 : printWidth(paper);
+  options.cutWidth = printWidth(paper);
+  options.pieceLines = kPieceLines;
   Charset start = setup.hp ? Charset::kRoman8 : Charset::kCp437;
+  SheetLayout layout(paper);
   std::vector<Sheet> sheets;
+  bool inPage = false;  // a piece of the page came already
   PrinterStream printer(options, start, [&](PrintedPage&& page) {
-    sheets.clear();
-    PageFacts facts = recognizePage(pageTextOf(page));
-    layoutPage(std::move(page), paper, sheets);
+    // Only a whole page is recognised; the pieces of a long one are plain.
+    PageFacts facts;
+    if (!inPage && !page.continues) facts = recognizePage(pageTextOf(page));
+    if (!inPage) layout.startPage(sheets);
+    for (PrintedLine& line : page.lines) layout.add(std::move(line), sheets);
+    inPage = page.continues;
+    // The last sheet of a piece may go on in the next piece.
+    std::vector<Sheet> open;
+    if (inPage) {
+      open.push_back(std::move(sheets.back()));
+      sheets.pop_back();
+    }
     visit(WalkedPage{sheets, facts, inIndex});
+    sheets = std::move(open);
   });
   if (!readChunks(path, [&](std::string_view bytes) { printer.feed(bytes); }))
     return false;

@@ -24,6 +24,8 @@ class PrinterStream::Head {
       : forced_(options.charset.has_value()),
         charset_(options.charset.value_or(start)),
         wrapWidth_(options.wrapWidth),
+        cutWidth_(options.cutWidth),
+        pieceLines_(options.pieceLines),
         sink_(std::move(sink)) {}
 
   // Acts on the bytes from `pos` on; returns where it stopped: the end, or
@@ -43,7 +45,10 @@ class PrinterStream::Head {
 
   bool forced_;
   Charset charset_;
+  void endLine();
   int wrapWidth_;
+  int cutWidth_;
+  size_t pieceLines_;
   PageSink sink_;
   int advance_ = kNormalAdvance;
   int spacing_ = kSixLinesPerInch;
@@ -139,7 +144,8 @@ void PrinterStream::Head::print(unsigned char byte) {
   char32_t code = toUnicode(charset_, byte);
   if (code == 0) return;
   if (wrapWidth_ > 0 && x_ > 0 && x_ + advance_ > wrapWidth_) wrap();
-  line_.glyphs.push_back(Glyph{x_, advance_, code});
+  if (cutWidth_ <= 0 || x_ + advance_ <= cutWidth_)
+    line_.glyphs.push_back(Glyph{x_, advance_, code});
   x_ += advance_;
   marked_ = true;
 }
@@ -148,7 +154,7 @@ void PrinterStream::Head::print(unsigned char byte) {
 // next line, and every later line moves down by one.
 void PrinterStream::Head::wrap() {
   const int shift = line_.shift + x_;
-  page_.lines.push_back(std::move(line_));
+  endLine();
   top_ += spacing_;
   line_ = PrintedLine{top_, spacing_, {}, source_, shift};
   x_ = 0;
@@ -156,13 +162,24 @@ void PrinterStream::Head::wrap() {
 
 void PrinterStream::Head::lineFeed() {
   const size_t used = line_.glyphs.size();
-  page_.lines.push_back(std::move(line_));
+  endLine();
   top_ += spacing_;
   ++source_;
   line_ = PrintedLine{top_, spacing_, {}, source_, 0};
   line_.glyphs.reserve(used);  // lines of a page are much alike
   x_ = 0;
   marked_ = true;
+}
+
+// Puts the line on the page; a page that is full goes out as a piece.
+void PrinterStream::Head::endLine() {
+  page_.lines.push_back(std::move(line_));
+  if (pieceLines_ > 0 && page_.lines.size() >= pieceLines_) {
+    PrintedPage piece = std::move(page_);
+    page_ = PrintedPage{};
+    piece.continues = true;
+    sink_(std::move(piece));
+  }
 }
 
 void PrinterStream::Head::endPage() {

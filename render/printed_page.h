@@ -62,8 +62,13 @@ struct PrintedLine {
 
 // The lines between two form feeds, in order: one per line feed, and a last
 // one for characters after the last line feed.
+//
+// A page longer than `InterpretOptions::pieceLines` lines comes in pieces, so
+// that no page, however long, is held whole: every piece but the last has
+// `continues` set, and the tops of its lines count from the top of the page.
 struct PrintedPage {
   std::vector<PrintedLine> lines;
+  bool continues = false;
 };
 
 struct InterpretOptions {
@@ -76,6 +81,11 @@ struct InterpretOptions {
   // reach past it starts a new line first, as a dot matrix printer does.
   // At 0 the line goes on and the sheet layout cuts it at the margin.
   int wrapWidth = 0;
+  // When above 0, characters that would reach past this place are not kept:
+  // the sheet cuts them off anyway.
+  int cutWidth = 0;
+  // When above 0, the most lines a page (or a piece of it) holds.
+  size_t pieceLines = 0;
 };
 
 // The printer fed a piece of input at a time: `feed` hands every page that a

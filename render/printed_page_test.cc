@@ -171,6 +171,30 @@ TEST(PrinterStream, FullCarriageWrapsTheLine) {
   EXPECT_EQ(3 * kSixLinesPerInch, lines[3].top);
 }
 
+// A page longer than the piece size comes in pieces whose lines, put
+// together, are the lines of the whole page.
+TEST(PrinterStream, LongPageComesInPieces) {
+  const std::string bytes = "a\r\nb\r\nc\r\nd\r\ne\r\n\fz";
+  InterpretOptions options;
+  options.pieceLines = 2;
+  std::vector<std::pair<bool, std::vector<int>>> pieces;
+  PrinterStream printer(options, Charset::kCp437, [&](PrintedPage&& page) {
+    std::vector<int> tops;
+    for (const PrintedLine& line : page.lines) tops.push_back(line.top);
+    pieces.push_back({page.continues, tops});
+  });
+  printer.feed(bytes);
+  printer.finish();
+  const int h = kSixLinesPerInch;
+  EXPECT_EQ((std::vector<std::pair<bool, std::vector<int>>>{
+                {true, {0, h}},
+                {true, {2 * h, 3 * h}},
+                {false, {4 * h}},
+                {false, {0}},
+            }),
+            pieces);
+}
+
 TEST(PclDetector, SeesASequenceSplitBetweenPieces) {
   PclDetector split;
   split.feed("ab\x1b");

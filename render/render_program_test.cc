@@ -197,6 +197,8 @@ TEST(PedigreeRender, AnyByteStreamRenders) {
   std::string longPage;
   for (int i = 0; i < 100; ++i)
     longPage += "line " + std::to_string(i) + "\r\n";
+  std::string hugePage;  // read in pieces, laid out as one page
+  for (int i = 0; i < 10000; ++i) hugePage += "x\r\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -206,6 +208,7 @@ TEST(PedigreeRender, AnyByteStreamRenders) {
       {"empty input", "", 1},
       {"cut in an escape sequence", "\x1b&l6D\x1b(8U\x1b(s0P\x1b&k2", 1},
       {"100 lines on 63-line Letter", longPage + "\f", 2},
+      {"10000 lines on 63-line Letter", hugePage + "\f", 159},
       {"noise", noise, 0},
   };
   for (const Case& c : cases) {

@@ -28,20 +28,28 @@ int printHeight(const Paper& paper) {
   return paper.height - kTopMargin - kBottomMargin;
 }
 
+SheetLayout::SheetLayout(const Paper& paper)
+    : width_(printWidth(paper)), height_(printHeight(paper)) {}
+
+void SheetLayout::startPage(std::vector<Sheet>& sheets) {
+  sheets.emplace_back();
+  sheetTop_ = 0;
+}
+
+void SheetLayout::add(PrintedLine line, std::vector<Sheet>& sheets) {
+  if (line.top - sheetTop_ + line.height > height_ && line.top > sheetTop_) {
+    sheets.emplace_back();
+    sheetTop_ = line.top;
+  }
+  const int top = line.top - sheetTop_;
+  sheets.back().lines.push_back(cutAtMargin(std::move(line), width_, top));
+}
+
 void layoutPage(PrintedPage page, const Paper& paper,
                 std::vector<Sheet>& sheets) {
-  const int width = printWidth(paper);
-  const int height = printHeight(paper);
-  sheets.emplace_back();
-  int sheetTop = 0;  // where the current sheet begins on the page
-  for (PrintedLine& line : page.lines) {
-    if (line.top - sheetTop + line.height > height && line.top > sheetTop) {
-      sheets.emplace_back();
-      sheetTop = line.top;
-    }
-    const int top = line.top - sheetTop;
-    sheets.back().lines.push_back(cutAtMargin(std::move(line), width, top));
-  }
+  SheetLayout layout(paper);
+  layout.startPage(sheets);
+  for (PrintedLine& line : page.lines) layout.add(std::move(line), sheets);
 }
 
 std::vector<Sheet> layoutSheets(const std::vector<PrintedPage>& pages,
