@@ -2,7 +2,6 @@
 // qpdf: links, destinations, the outline and the page selection.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,11 +55,12 @@ RunResult render(const TempDir& dir, std::vector<std::string> args) {
 
 // The chart number that the linked text names: the last number in it.
 int namedChart(const std::string& text) {
-  static const std::regex number("[0-9]+");
   int last = 0;
-  for (std::sregex_iterator it(text.begin(), text.end(), number), end;
-       it != end; ++it) {
-    last = std::stoi(it->str());
+  for (size_t at = text.find_first_of("0123456789"); at != std::string::npos;
+       at = text.find_first_of("0123456789", at)) {
+    size_t end = text.find_first_not_of("0123456789", at);
+    last = std::stoi(text.substr(at, end - at));
+    at = end;
   }
   return last;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/files.h"
 #include "render/document_writer.h"
@@ -114,6 +115,7 @@ class Drawing {
   int chartOutline_ = kOutlineRoot;  // the entry of the last chart drawn
   int outlinedChart_ = -1;
   bool indexOutlined_ = false;
+  std::unordered_set<int> named_;  // charts whose destination is placed
   bool pngOk_ = true;
   std::string pngError_;
 };
@@ -146,7 +148,9 @@ PageMarks Drawing::marksOf(const Sheet& sheet, const WalkedPage& page,
   PageMarks marks;
   if (!survey_.report) return marks;
   const PageFacts& facts = page.facts;
-  if (first && facts.kind == PageKind::kChart && survey_.linkable(facts.chart))
+  // A name is given once, even to input that changed since the first pass.
+  if (first && facts.kind == PageKind::kChart &&
+      survey_.linkable(facts.chart) && named_.insert(facts.chart).second)
     marks.destination = destinationOf(facts.chart);
   for (const ChartReference& reference : facts.references) {
     if (!survey_.linkable(reference.chart)) continue;
