@@ -288,6 +288,9 @@ TEST(PedigreeRender, Failures) {
        "Error writing no/such/dir/out.pdf\n"},
       {{"--png", "in.rpt/x", "in.rpt", "out.pdf"},
        "Cannot make directory in.rpt/x\n"},
+      {{"--index", "in.rpt", "x.rpt", "in.rpt"},
+       "The PDF file in.rpt is the input file\n"},
+      {{"--index", "no.ndx", "in.rpt", "out.pdf"}, "Cannot open no.ndx.\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
