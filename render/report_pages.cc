@@ -57,7 +57,7 @@ class Cursor {
   }
   Cursor& blanks(size_t least, size_t most) {
     size_t n = 0;
-    while (ok_ && n < most && at(line_, pos_) == U' ') ++pos_, ++n;
+    for (; ok_ && n < most && at(line_, pos_) == U' '; ++n) ++pos_;
     ok_ = ok_ && n >= least;
     return *this;
   }
@@ -92,7 +92,9 @@ std::u32string personOne(const PageText& text) {
   size_t dash = name.find_last_of(U'-');
   if (dash != std::u32string::npos && dash + 1 < name.size() &&
       name.find_first_not_of(U"0123456789", dash + 1) == std::u32string::npos) {
-    name.erase(name.find_last_not_of(U' ', dash - 1) + 1);
+    name.erase(dash);
+    size_t last = name.find_last_not_of(U' ');
+    name.erase(last == std::u32string::npos ? 0 : last + 1);
   }
   return name;
 }

@@ -65,6 +65,23 @@ TEST(RecognizePage, ChartPageAndTheChartNumbersOnIt) {
             spansOf(facts));
 }
 
+TEST(RecognizePage, PersonOneWithoutTheRin) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Mary Ann Whitfield-1", "Mary Ann Whitfield"},
+      {"Mary Ann Whitfield", "Mary Ann Whitfield"},  // -R 0
+      {"Jean-Luc Picard-65535", "Jean-Luc Picard"},
+      {"-12", ""},
+      {"", ""},
+  };
+  for (const auto& [printed, name] : cases) {
+    std::vector<std::string> lines = chartPage();
+    lines[31] = "   1 -" + std::string(printed);
+    lines[31] += std::string(43 - lines[31].size(), '-');
+    std::u32string person = recognizePage(textOf(lines, true)).person;
+    EXPECT_EQ(wide(name), person) << printed;
+  }
+}
+
 TEST(RecognizePage, TextThatOnlyLooksLikeAChart) {
   struct Case {
     const char* name;
