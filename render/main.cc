@@ -1,5 +1,6 @@
 // pedigree-render: draws "pedigree.rpt" or "pedigree.ndx" as the printer
-// would print it, one PDF page (and optionally one PNG) per sheet.
+// would print it, one PDF page (and optionally one PNG) per sheet, with links
+// between the charts of a report and an outline of them.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
@@ -8,13 +9,9 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/file_stream.h"
-#include "platform/files.h"
-#include "render/document_writer.h"
 #include "render/monospace_font.h"
-#include "render/printed_page.h"
+#include "render/render_document.h"
 #include "render/render_options.h"
-#include "render/sheet_layout.h"
 
 namespace {
 
@@ -29,19 +26,8 @@ struct LibraryCaches {
   }
 };
 
-bool readAll(const std::string& path, std::string& bytes) {
-  if (!platform::isRegularFile(path)) return false;
-  platform::FileReader reader =
-      platform::FileReader::open(path, platform::FileMode::kBinary);
-  if (!reader.isOpen()) return false;
-  for (int c = reader.get(); c >= 0; c = reader.get()) {
-    bytes += static_cast<char>(c);
-  }
-  return true;
-}
-
 // True when both paths name one existing file: writing the PDF there would
-// destroy the report it is made from.
+// destroy the file it is made from.
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa;
   struct stat sb;
@@ -50,27 +36,21 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 int run(const render::RenderOptions& options, platform::Console& console) {
-  std::string bytes;
-  if (!readAll(options.input, bytes)) {
-    console.err("Cannot open " + options.input + ".\n");
-    return kFailure;
-  }
-  if (sameFile(options.input, options.output)) {
-    console.err("The PDF file " + options.output + " is the input file\n");
-    return kFailure;
+  for (const std::string* input : {&options.input, &options.indexFile}) {
+    if (!input->empty() && sameFile(*input, options.output)) {
+      console.err("The PDF file " + options.output + " is the input file\n");
+      return kFailure;
+    }
   }
   render::MonospaceFont font;
   if (!font.ok()) {
     console.err(font.error());
     return kFailure;
   }
-  std::vector<render::Sheet> sheets = render::layoutSheets(
-      render::interpretPrinterBytes(bytes, {options.charset}), options.paper);
-  if (sheets.empty()) sheets.emplace_back();  // a PDF needs one page
-  std::string error;
-  if (!render::writeDocument(sheets, options.paper, font, options.output,
-                             options.pngDir, error)) {
-    console.err(error);
+  render::RenderOutcome outcome = render::renderDocument(options, font);
+  for (const std::string& warning : outcome.warnings) console.err(warning);
+  if (!outcome.ok) {
+    console.err(outcome.error);
     return kFailure;
   }
   return 0;
@@ -88,6 +68,15 @@ int main(int argc, char** argv) {
     console.err(error);
     console.err(render::kRenderUsage);
     return kFailure;
+  }
+  if (options->help) {
+    console.out(render::kRenderUsage);
+    console.out(render::kRenderHelp);
+    return 0;
+  }
+  if (options->version) {
+    console.out("pedigree-render " PEDIGREE_VERSION "\n");
+    return 0;
   }
   LibraryCaches caches;
   return run(*options, console);

@@ -3,6 +3,8 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include "render/charset.h"
+
 namespace render {
 namespace {
 
@@ -50,6 +52,28 @@ MonospaceFont::MonospaceFont() {
   face_ = cairo_ft_font_face_create_for_pattern(match);
   FcPatternDestroy(match);  // the face keeps its own reference
   emAdvance_ = measureEmAdvance(face_);
+}
+
+unsigned long MonospaceFont::glyphIndex(cairo_scaled_font_t* scaled,
+                                        char32_t code) const {
+  if (code < glyphs_.size() && glyphs_[code] != 0) return glyphs_[code];
+  std::string utf8 = toUtf8(code);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  unsigned long index = 0;
+  if (cairo_scaled_font_text_to_glyphs(
+          scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+          &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      count > 0) {
+    index = glyphs[0].index;
+  }
+  cairo_glyph_free(glyphs);
+  constexpr char32_t kCached = 0x10000;  // the Basic Multilingual Plane
+  if (code < kCached) {
+    if (glyphs_.size() <= code) glyphs_.resize(code + 1, 0);
+    glyphs_[code] = index;
+  }
+  return index;
 }
 
 MonospaceFont::~MonospaceFont() {

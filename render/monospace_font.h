@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 // The fixed-pitch font that the pages are drawn in, found through fontconfig
 // (DejaVu Sans Mono, or the system's monospace font).
@@ -23,12 +24,18 @@ class MonospaceFont {
   // The advance of one character at font size 1, measured once.
   double emAdvance() const { return emAdvance_; }
   const std::string& file() const { return file_; }
+  // The index of the font's glyph for `code` (0 when it has none), looked up
+  // through `scaled`, a scaled font of this face, once per character.
+  unsigned long glyphIndex(cairo_scaled_font_t* scaled, char32_t code) const;
 
  private:
   cairo_font_face_t* face_ = nullptr;
   double emAdvance_ = 0.6;
   std::string file_;
   std::string error_;
+  // Glyph indexes by character code, 0 for not looked up yet (index 0 is
+  // the font's "missing glyph", which needs no lookup cache).
+  mutable std::vector<unsigned long> glyphs_;
 };
 
 }  // namespace render

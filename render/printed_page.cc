@@ -13,58 +13,80 @@ constexpr char kShiftIn = 15;         // SI: condensed print
 constexpr char kDeviceControl2 = 18;  // DC2: condensed print off
 constexpr int kTabColumns = 8;
 
-// The print head and the pages it has finished.
-class Printer {
- public:
-  explicit Printer(const InterpretOptions& options, Charset start)
-      : forced_(options.charset.has_value()),
-        charset_(options.charset.value_or(start)) {}
+bool isPclParameter(char c) { return c >= 33 && c <= 47; }
 
-  void run(std::string_view bytes);
-  std::vector<PrintedPage> finish();
+}  // namespace
+
+// The print head: where it stands, what is in force, the page in the making.
+class PrinterStream::Head {
+ public:
+  Head(const InterpretOptions& options, Charset start, PageSink sink)
+      : forced_(options.charset.has_value()),
+        charset_(options.charset.value_or(start)),
+        wrapWidth_(options.wrapWidth),
+        cutWidth_(options.cutWidth),
+        pieceLines_(options.pieceLines),
+        sink_(std::move(sink)) {}
+
+  // Acts on the bytes from `pos` on; returns where it stopped: the end, or
+  // the start of a sequence that needs bytes not yet given (unless `last`).
+  size_t run(std::string_view bytes, size_t pos, bool last);
+  void finish();
 
  private:
-  size_t controlByte(std::string_view bytes, size_t pos);
+  // Acts on the control byte at `pos`; returns the position after it, or
+  // `pos` itself when a CR ends the bytes given and LF may follow.
+  size_t controlByte(std::string_view bytes, size_t pos, bool last);
   void apply(const PclCommand& command);
   void print(unsigned char byte);
+  void wrap();
   void lineFeed();
   void endPage();
 
   bool forced_;
   Charset charset_;
+  void endLine();
+  int wrapWidth_;
+  int cutWidth_;
+  size_t pieceLines_;
+  PageSink sink_;
   int advance_ = kNormalAdvance;
   int spacing_ = kSixLinesPerInch;
   int x_ = 0;
   int top_ = 0;
+  int source_ = 0;
   bool marked_ = false;  // the page holds a character or a line end
   PrintedLine line_;
   PrintedPage page_;
-  std::vector<PrintedPage> pages_;
 };
 
-void Printer::run(std::string_view bytes) {
-  size_t pos = 0;
+size_t PrinterStream::Head::run(std::string_view bytes, size_t pos, bool last) {
   while (pos < bytes.size()) {
     unsigned char byte = bytes[pos];
     if (byte == kEsc) {
       EscapeSequence sequence = parseEscape(bytes, pos);
+      if (!sequence.complete && !last) return pos;
       if (sequence.complete) {
         for (const PclCommand& command : sequence.commands) apply(command);
       }
       pos = sequence.end;
     } else if (byte < 32 || byte == 127) {
-      pos = controlByte(bytes, pos);
+      size_t next = controlByte(bytes, pos, last);
+      if (next == pos) return pos;
+      pos = next;
     } else {
       print(byte);
       ++pos;
     }
   }
+  return pos;
 }
 
-// Acts on the control byte at `pos`; returns the position after it.
-size_t Printer::controlByte(std::string_view bytes, size_t pos) {
+size_t PrinterStream::Head::controlByte(std::string_view bytes, size_t pos,
+                                        bool last) {
   switch (bytes[pos]) {
     case '\r':
+      if (pos + 1 == bytes.size() && !last) return pos;
       if (pos + 1 < bytes.size() && bytes[pos + 1] == '\n') {
         lineFeed();
         return pos + 2;
@@ -84,7 +106,7 @@ size_t Printer::controlByte(std::string_view bytes, size_t pos) {
       x_ = std::max(0, x_ - advance_);
       break;
     case kShiftIn:
-      advance_ = kCompressedAdvance;
+      advance_ = kCondensedAdvance;
       break;
     case kDeviceControl2:
       advance_ = kNormalAdvance;
@@ -95,7 +117,7 @@ size_t Printer::controlByte(std::string_view bytes, size_t pos) {
   return pos + 1;
 }
 
-void Printer::apply(const PclCommand& command) {
+void PrinterStream::Head::apply(const PclCommand& command) {
   if (command.value < 0 || command.value > 1000) return;
   const int value = static_cast<int>(command.value);
   if (value != command.value) return;
@@ -118,56 +140,113 @@ void Printer::apply(const PclCommand& command) {
   }
 }
 
-void Printer::print(unsigned char byte) {
+void PrinterStream::Head::print(unsigned char byte) {
   char32_t code = toUnicode(charset_, byte);
   if (code == 0) return;
-  line_.glyphs.push_back(Glyph{x_, advance_, code});
+  if (wrapWidth_ > 0 && x_ > 0 && x_ + advance_ > wrapWidth_) wrap();
+  if (cutWidth_ <= 0 || x_ + advance_ <= cutWidth_)
+    line_.glyphs.push_back(Glyph{x_, advance_, code});
   x_ += advance_;
   marked_ = true;
 }
 
-void Printer::lineFeed() {
-  page_.lines.push_back(std::move(line_));
+// The carriage is full: the rest of the line goes on at the left edge of the
+// next line, and every later line moves down by one.
+void PrinterStream::Head::wrap() {
+  const int shift = line_.shift + x_;
+  endLine();
   top_ += spacing_;
-  line_ = PrintedLine{top_, spacing_, {}};
+  line_ = PrintedLine{top_, spacing_, {}, source_, shift};
+  x_ = 0;
+}
+
+void PrinterStream::Head::lineFeed() {
+  const size_t used = line_.glyphs.size();
+  endLine();
+  top_ += spacing_;
+  ++source_;
+  line_ = PrintedLine{top_, spacing_, {}, source_, 0};
+  line_.glyphs.reserve(used);  // lines of a page are much alike
   x_ = 0;
   marked_ = true;
 }
 
-void Printer::endPage() {
+// Puts the line on the page; a page that is full goes out as a piece.
+void PrinterStream::Head::endLine() {
+  page_.lines.push_back(std::move(line_));
+  if (pieceLines_ > 0 && page_.lines.size() >= pieceLines_) {
+    PrintedPage piece = std::move(page_);
+    page_ = PrintedPage{};
+    piece.continues = true;
+    sink_(std::move(piece));
+  }
+}
+
+void PrinterStream::Head::endPage() {
   if (!line_.glyphs.empty()) page_.lines.push_back(std::move(line_));
-  pages_.push_back(std::move(page_));
+  PrintedPage done = std::move(page_);
   page_ = PrintedPage{};
   top_ = 0;
-  line_ = PrintedLine{0, spacing_, {}};
+  source_ = 0;
+  line_ = PrintedLine{0, spacing_, {}, 0, 0};
   x_ = 0;
   marked_ = false;
+  sink_(std::move(done));
 }
 
-std::vector<PrintedPage> Printer::finish() {
+void PrinterStream::Head::finish() {
   if (marked_) endPage();
-  return std::move(pages_);
 }
 
-}  // namespace
+PrinterStream::PrinterStream(const InterpretOptions& options, Charset start,
+                             PageSink sink)
+    : head_(std::make_unique<Head>(options, start, std::move(sink))) {}
+
+PrinterStream::~PrinterStream() = default;
+
+void PrinterStream::feed(std::string_view bytes) {
+  if (pending_.empty()) {
+    size_t done = head_->run(bytes, 0, false);
+    pending_.assign(bytes.substr(done));
+    return;
+  }
+  pending_.append(bytes);
+  size_t done = head_->run(pending_, 0, false);
+  pending_.erase(0, done);
+}
+
+void PrinterStream::finish() {
+  head_->run(pending_, 0, true);
+  pending_.clear();
+  head_->finish();
+}
 
 bool holdsPclSequence(std::string_view bytes) {
-  for (size_t pos = bytes.find(kEsc); pos != std::string_view::npos;
+  PclDetector detector;
+  detector.feed(bytes);
+  return detector.found();
+}
+
+void PclDetector::feed(std::string_view bytes) {
+  if (found_ || bytes.empty()) return;
+  if (escLast_ && isPclParameter(bytes[0])) found_ = true;
+  for (size_t pos = bytes.find(kEsc); !found_ && pos != std::string_view::npos;
        pos = bytes.find(kEsc, pos + 1)) {
-    if (pos + 1 < bytes.size() && bytes[pos + 1] >= 33 &&
-        bytes[pos + 1] <= 47) {
-      return true;
-    }
+    found_ = pos + 1 < bytes.size() && isPclParameter(bytes[pos + 1]);
   }
-  return false;
+  escLast_ = bytes.back() == kEsc;
 }
 
 std::vector<PrintedPage> interpretPrinterBytes(
     std::string_view bytes, const InterpretOptions& options) {
   Charset start = holdsPclSequence(bytes) ? Charset::kRoman8 : Charset::kCp437;
-  Printer printer(options, start);
-  printer.run(bytes);
-  return printer.finish();
+  std::vector<PrintedPage> pages;
+  PrinterStream printer(options, start, [&pages](PrintedPage&& page) {
+    pages.push_back(std::move(page));
+  });
+  printer.feed(bytes);
+  printer.finish();
+  return pages;
 }
 
 }  // namespace render

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +16,8 @@
 // The interpreter knows both printer languages that the report uses:
 // - CR LF ends a line; a lone LF does too; a lone CR returns to the left edge,
 //   so what follows overprints the line; FF ends the page.
-// - SI selects condensed print (16.67 characters per inch), DC2 normal print
-//   (10 per inch), as on an Epson printer.
+// - SI selects condensed print (17.14 characters per inch, condensed pica),
+//   DC2 normal print (10 per inch), as on an Epson printer.
 // - PCL escape sequences are parsed in their general form (ESC, a parameter
 //   character, an optional group character, then values each closed by a
 //   parameter letter). Honoured: ESC &l#D (lines per inch), ESC &k#S (pitch:
@@ -29,6 +32,7 @@ namespace render {
 constexpr int kDotsPerInch = 1200;
 constexpr int kNormalAdvance = kDotsPerInch / 10;           // 10 per inch
 constexpr int kCompressedAdvance = kDotsPerInch * 6 / 100;  // 16.67 per inch
+constexpr int kCondensedAdvance = kDotsPerInch * 7 / 120;   // 17.14 per inch
 constexpr int kEliteAdvance = kDotsPerInch / 12;            // 12 per inch
 constexpr int kSixLinesPerInch = kDotsPerInch / 6;
 
@@ -43,16 +47,28 @@ struct Glyph {
 // The characters printed between two line feeds. `top` is the distance of
 // the line from the top of its page, `height` the line spacing in force when
 // the line began. Blanks are kept as glyphs of code U+0020.
+//
+// A line that the printer wrapped because the carriage was full goes on in
+// further lines of the same `source` (the number of the line feed-ended line
+// of the page, from 0); `shift` is how far its glyphs were moved left, so
+// that `x + shift` is where a glyph would stand on an endless carriage.
 struct PrintedLine {
   int top = 0;
   int height = kSixLinesPerInch;
   std::vector<Glyph> glyphs;
+  int source = 0;
+  int shift = 0;
 };
 
 // The lines between two form feeds, in order: one per line feed, and a last
 // one for characters after the last line feed.
+//
+// A page longer than `InterpretOptions::pieceLines` lines comes in pieces, so
+// that no page, however long, is held whole: every piece but the last has
+// `continues` set, and the tops of its lines count from the top of the page.
 struct PrintedPage {
   std::vector<PrintedLine> lines;
+  bool continues = false;
 };
 
 struct InterpretOptions {
@@ -61,6 +77,35 @@ struct InterpretOptions {
   // or in Roman-8 when it holds any PCL sequence (the HP printer's own
   // default), and symbol set selections switch it.
   std::optional<Charset> charset;
+  // When above 0, the width of the carriage in dots: a character that would
+  // reach past it starts a new line first, as a dot matrix printer does.
+  // At 0 the line goes on and the sheet layout cuts it at the margin.
+  int wrapWidth = 0;
+  // When above 0, characters that would reach past this place are not kept:
+  // the sheet cuts them off anyway.
+  int cutWidth = 0;
+  // When above 0, the most lines a page (or a piece of it) holds.
+  size_t pieceLines = 0;
+};
+
+// The printer fed a piece of input at a time: `feed` hands every page that a
+// form feed completes to `sink`, `finish` the last one. A control sequence
+// cut by the end of one piece waits for the next.
+class PrinterStream {
+ public:
+  using PageSink = std::function<void(PrintedPage&&)>;
+  PrinterStream(const InterpretOptions& options, Charset start, PageSink sink);
+  ~PrinterStream();
+  PrinterStream(const PrinterStream&) = delete;
+  PrinterStream& operator=(const PrinterStream&) = delete;
+
+  void feed(std::string_view bytes);
+  void finish();
+
+ private:
+  class Head;
+  std::unique_ptr<Head> head_;
+  std::string pending_;
 };
 
 // Runs `bytes` through the printer. Every form feed ends a page; what follows
@@ -70,5 +115,17 @@ std::vector<PrintedPage> interpretPrinterBytes(std::string_view bytes,
 
 // True when `bytes` hold an ESC followed by a PCL parameter character.
 bool holdsPclSequence(std::string_view bytes);
+
+// The same test over input that comes in pieces: an ESC at the end of one
+// piece and its parameter character at the start of the next count.
+class PclDetector {
+ public:
+  void feed(std::string_view bytes);
+  bool found() const { return found_; }
+
+ private:
+  bool found_ = false;
+  bool escLast_ = false;
+};
 
 }  // namespace render

@@ -74,9 +74,12 @@ TEST(InterpretPrinterBytes, LinesAndPages) {
   }
 }
 
+// The Epson's condensed print is 17.14 per inch, the HP's compressed pitch
+// 16.67.
 TEST(InterpretPrinterBytes, PitchFollowsEpsonAndHpControls) {
-  for (auto kind :
-       {render_test::PrinterKind::kEpson, render_test::PrinterKind::kHp}) {
+  for (auto [kind, narrow] :
+       {std::pair{render_test::PrinterKind::kEpson, kCondensedAdvance},
+        std::pair{render_test::PrinterKind::kHp, kCompressedAdvance}}) {
     std::string bytes = render_test::compressedOn(kind) + "ab\r\n" +
                         render_test::compressedOff(kind) + "cd\r\n\f";
     std::vector<PrintedPage> pages = interpretPrinterBytes(bytes, {});
@@ -85,8 +88,8 @@ TEST(InterpretPrinterBytes, PitchFollowsEpsonAndHpControls) {
     const auto& compressed = pages[0].lines[0].glyphs;
     const auto& normal = pages[0].lines[1].glyphs;
     ASSERT_EQ(2u, compressed.size());
-    EXPECT_EQ(kCompressedAdvance, compressed[1].x);
-    EXPECT_EQ(kCompressedAdvance, compressed[1].advance);
+    EXPECT_EQ(narrow, compressed[1].x);
+    EXPECT_EQ(narrow, compressed[1].advance);
     ASSERT_EQ(2u, normal.size());
     EXPECT_EQ(kNormalAdvance, normal[1].x);
     EXPECT_EQ(kSixLinesPerInch, pages[0].lines[1].top);
@@ -123,8 +126,85 @@ TEST(InterpretPrinterBytes, ChartPageKeepsItsColumns) {
     std::vector<PrintedPage> pages = interpretPrinterBytes(report.bytes, {});
     const Glyph& name8 = pages[0].lines[8].glyphs[90];
     EXPECT_EQ(U'J', name8.code);
-    EXPECT_EQ(90 * kCompressedAdvance, name8.x);
+    EXPECT_EQ(90 * name8.advance, name8.x);
   }
+}
+
+// Pieces of any size, cut inside escape sequences and CR LF pairs too, give
+// the pages that the whole input gives.
+TEST(PrinterStream, PiecesPrintAsTheWhole) {
+  for (auto kind :
+       {render_test::PrinterKind::kEpson, render_test::PrinterKind::kHp}) {
+    const std::string bytes = render_test::sampleReport(kind).bytes;
+    const Pages whole = pageTexts(bytes);
+    for (size_t piece : {1, 2, 3, 7, 64, 4096}) {
+      Pages pieces;
+      PrinterStream printer({}, Charset::kCp437, [&](PrintedPage&& page) {
+        pieces.emplace_back();
+        for (const PrintedLine& line : page.lines)
+          pieces.back().push_back(lineText(line));
+      });
+      for (size_t at = 0; at < bytes.size(); at += piece)
+        printer.feed(std::string_view(bytes).substr(at, piece));
+      printer.finish();
+      EXPECT_EQ(whole, pieces) << piece;
+    }
+  }
+}
+
+// With a carriage width, a line that does not fit goes on on the next line,
+// which keeps the number of the line it belongs to and moves the rest down.
+TEST(PrinterStream, FullCarriageWrapsTheLine) {
+  InterpretOptions options;
+  options.wrapWidth = 4 * kNormalAdvance + kNormalAdvance / 2;
+  std::vector<PrintedPage> pages =
+      interpretPrinterBytes("abcdefghij\r\nk\r\n", options);
+  ASSERT_EQ(1u, pages.size());
+  const auto& lines = pages[0].lines;
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_EQ("abcd", lineText(lines[0]));
+  EXPECT_EQ("ij", lineText(lines[2]));
+  EXPECT_EQ(0, lines[2].source);
+  EXPECT_EQ(8 * kNormalAdvance, lines[2].shift);
+  EXPECT_EQ("k", lineText(lines[3]));
+  EXPECT_EQ(1, lines[3].source);
+  EXPECT_EQ(3 * kSixLinesPerInch, lines[3].top);
+}
+
+// A page longer than the piece size comes in pieces whose lines, put
+// together, are the lines of the whole page.
+TEST(PrinterStream, LongPageComesInPieces) {
+  const std::string bytes = "a\r\nb\r\nc\r\nd\r\ne\r\n\fz";
+  InterpretOptions options;
+  options.pieceLines = 2;
+  std::vector<std::pair<bool, std::vector<int>>> pieces;
+  PrinterStream printer(options, Charset::kCp437, [&](PrintedPage&& page) {
+    std::vector<int> tops;
+    for (const PrintedLine& line : page.lines) tops.push_back(line.top);
+    pieces.push_back({page.continues, tops});
+  });
+  printer.feed(bytes);
+  printer.finish();
+  const int h = kSixLinesPerInch;
+  EXPECT_EQ((std::vector<std::pair<bool, std::vector<int>>>{
+                {true, {0, h}},
+                {true, {2 * h, 3 * h}},
+                {false, {4 * h}},
+                {false, {0}},
+            }),
+            pieces);
+}
+
+TEST(PclDetector, SeesASequenceSplitBetweenPieces) {
+  PclDetector split;
+  split.feed("ab\x1b");
+  EXPECT_FALSE(split.found());
+  split.feed("&l6D");
+  EXPECT_TRUE(split.found());
+  PclDetector epson;
+  epson.feed("\x0f a \x1b");
+  epson.feed("x\x12");
+  EXPECT_FALSE(epson.found());
 }
 
 std::vector<std::string> allLines(const Pages& pages) {

@@ -3,42 +3,120 @@
 namespace render {
 namespace {
 
+bool setPages(RenderOptions& options, const std::string& value,
+              std::string& error) {
+  std::optional<PageSelection> pages = PageSelection::parse(value, error);
+  if (!pages) return false;
+  if (options.pages) {
+    options.pages->add(*pages);
+  } else {
+    options.pages = pages;
+  }
+  return true;
+}
+
+bool setChart(RenderOptions& options, const std::string& value,
+              std::string& error) {
+  bool digits = !value.empty() && value.size() <= 8 &&
+                value.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) {
+    error = "Bad chart number " + value + "\n";
+    return false;
+  }
+  options.charts.push_back(std::stoi(value));
+  return true;
+}
+
+bool setNamed(RenderOptions& options, const std::string& name,
+              const std::string& value, std::string& error) {
+  if (value.empty()) {
+    error = name + " needs " +
+            (name == "--png" ? "a directory" : "a file name") + "\n";
+    return false;
+  }
+  (name == "--png" ? options.pngDir : options.indexFile) = value;
+  return true;
+}
+
 // Stores the value of option `name` in `options`; false when it is not valid.
 bool setOption(RenderOptions& options, const std::string& name,
                const std::string& value, std::string& error) {
-  if (name == "--png") {
-    if (value.empty()) {
-      error = "--png needs a directory\n";
-      return false;
-    }
-    options.pngDir = value;
-  } else if (name == "--paper") {
+  if (name == "--png" || name == "--index") {
+    return setNamed(options, name, value, error);
+  }
+  if (name == "--pages") return setPages(options, value, error);
+  if (name == "--chart") return setChart(options, value, error);
+  if (name == "--paper") {
     std::optional<Paper> paper = parsePaper(value);
     if (!paper) {
       error = "Unknown paper " + value + " (letter or a4)\n";
       return false;
     }
     options.paper = *paper;
-  } else {
-    std::optional<Charset> charset = parseCharset(value);
-    if (!charset) {
-      error = "Unknown character set " + value + " (cp437, roman8 or latin1)\n";
-      return false;
-    }
-    options.charset = charset;
+    return true;
   }
+  std::optional<Charset> charset = parseCharset(value);
+  if (!charset) {
+    error = "Unknown character set " + value + " (cp437, roman8 or latin1)\n";
+    return false;
+  }
+  options.charset = charset;
   return true;
 }
 
 bool isOptionName(const std::string& name) {
-  return name == "--png" || name == "--paper" || name == "--charset";
+  for (const char* known :
+       {"--png", "--paper", "--charset", "--index", "--pages", "--chart"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+// The option word at `i` (with its value); false after a bad one.
+bool readOption(const std::vector<std::string>& args, size_t& i,
+                RenderOptions& options, std::string& error) {
+  const std::string& word = args[i];
+  if (word == "--help" || word == "--version") {
+    (word == "--help" ? options.help : options.version) = true;
+    return true;
+  }
+  size_t equals = word.find('=');
+  std::string name = word.substr(0, equals);
+  if (!isOptionName(name)) {
+    error = "Unknown option " + word + "\n";
+    return false;
+  }
+  std::string value;
+  if (equals != std::string::npos) {
+    value = word.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    error = name + " needs a value\n";
+    return false;
+  }
+  return setOption(options, name, value, error);
 }
 
 }  // namespace
 
 const char kRenderUsage[] =
     "usage: pedigree-render [--png DIR] [--paper letter|a4] "
-    "[--charset cp437|roman8|latin1] INPUT OUTPUT.pdf\n";
+    "[--charset cp437|roman8|latin1] [--index FILE] [--pages LIST] "
+    "[--chart N] INPUT OUTPUT.pdf\n";
+
+const char kRenderHelp[] =
+    "Draws pedigree.rpt or pedigree.ndx as the printer prints it, into a PDF\n"
+    "with links between the charts and an outline of them.\n"
+    "\n"
+    "  --png DIR        also write each page as DIR/page-001.png, ...\n"
+    "  --paper P        letter (default) or a4\n"
+    "  --charset C      cp437, roman8 or latin1 for bytes above 127\n"
+    "  --index FILE     append the pages of the index of names (pedigree.ndx)\n"
+    "  --pages LIST     only these pages, as in 1-3,17,40-\n"
+    "  --chart N        only the page of chart N and its notes pages\n"
+    "  --help           show this help and end\n"
+    "  --version        show the version and end\n";
 
 std::optional<RenderOptions> parseRenderArgs(
     const std::vector<std::string>& args, std::string& error) {
@@ -48,25 +126,11 @@ std::optional<RenderOptions> parseRenderArgs(
     const std::string& word = args[i];
     if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
       files.push_back(word);
-      continue;
-    }
-    size_t equals = word.find('=');
-    std::string name = word.substr(0, equals);
-    if (!isOptionName(name)) {
-      error = "Unknown option " + word + "\n";
+    } else if (!readOption(args, i, options, error)) {
       return std::nullopt;
     }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = word.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      error = name + " needs a value\n";
-      return std::nullopt;
-    }
-    if (!setOption(options, name, value, error)) return std::nullopt;
   }
+  if (options.help || options.version) return options;
   if (files.size() != 2) {
     error = "Give one input file and one PDF file\n";
     return std::nullopt;

@@ -5,26 +5,40 @@
 #include <vector>
 
 #include "render/charset.h"
+#include "render/page_selection.h"
 #include "render/sheet_layout.h"
 
 // The command line of pedigree-render:
 //   pedigree-render [--png DIR] [--paper letter|a4]
-//                   [--charset cp437|roman8|latin1] INPUT OUTPUT.pdf
-// An option's value may also be joined to it with "=" ("--paper=a4").
+//                   [--charset cp437|roman8|latin1] [--index FILE]
+//                   [--pages LIST] [--chart N] INPUT OUTPUT.pdf
+//   pedigree-render --help | --version
+// An option's value may also be joined to it with "=" ("--paper=a4");
+// --pages and --chart may be given more than once and add up.
 namespace render {
 
 struct RenderOptions {
   std::string input;
   std::string output;
-  std::string pngDir;  // empty: no PNG files
+  std::string pngDir;     // empty: no PNG files
+  std::string indexFile;  // empty: no index pages
   Paper paper = kLetter;
   std::optional<Charset> charset;
+  std::optional<PageSelection> pages;  // nothing: no --pages
+  std::vector<int> charts;             // the charts of --chart
+  bool help = false;
+  bool version = false;
+
+  // Only some pages go to the PDF.
+  bool selects() const { return pages.has_value() || !charts.empty(); }
 };
 
 extern const char kRenderUsage[];
+// The usage line and a line for each option, for --help.
+extern const char kRenderHelp[];
 
 // The options of `args` (the words after the program name), or nothing with
-// one message line in `error`.
+// one message line in `error`. With --help or --version no files are needed.
 std::optional<RenderOptions> parseRenderArgs(
     const std::vector<std::string>& args, std::string& error);
 

@@ -22,6 +22,28 @@ TEST(ParseRenderArgs, OptionsAndFiles) {
   EXPECT_EQ(kLetter.height, defaults->paper.height);
   EXPECT_FALSE(defaults->charset.has_value());
   EXPECT_TRUE(defaults->pngDir.empty());
+  EXPECT_FALSE(defaults->selects());
+}
+
+TEST(ParseRenderArgs, SelectionAndIndex) {
+  std::string error;
+  auto options =
+      parseRenderArgs({"--index=pedigree.ndx", "--pages", "1-3,17", "--chart",
+                       "12", "--pages=40-", "--chart=5", "in.rpt", "out.pdf"},
+                      error);
+  ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_EQ("pedigree.ndx", options->indexFile);
+  EXPECT_EQ((std::vector<int>{12, 5}), options->charts);
+  ASSERT_TRUE(options->pages.has_value());
+  for (long page : {1, 3, 17, 40, 41, 100000}) {
+    EXPECT_TRUE(options->pages->contains(page)) << page;
+  }
+  for (long page : {4, 16, 18, 39}) {
+    EXPECT_FALSE(options->pages->contains(page)) << page;
+  }
+  auto help = parseRenderArgs({"--help"}, error);
+  ASSERT_TRUE(help.has_value());
+  EXPECT_TRUE(help->help);
 }
 
 TEST(ParseRenderArgs, Refusals) {
@@ -38,6 +60,15 @@ TEST(ParseRenderArgs, Refusals) {
       {{"--dpi", "300", "a", "b"}, "Unknown option --dpi\n"},
       {{"a", "b", "--png"}, "--png needs a value\n"},
       {{"--png=", "a", "b"}, "--png needs a directory\n"},
+      {{"--index=", "a", "b"}, "--index needs a file name\n"},
+      {{"--chart", "x", "a", "b"}, "Bad chart number x\n"},
+      {{"--chart", "-3", "a", "b"}, "Bad chart number -3\n"},
+      {{"--pages", "0", "a", "b"},
+       "Bad page list 0 (pages from 1, as in 1-3,17,40-)\n"},
+      {{"--pages", "1,,2", "a", "b"},
+       "Bad page list 1,,2 (pages from 1, as in 1-3,17,40-)\n"},
+      {{"--pages", "-", "a", "b"},
+       "Bad page list - (pages from 1, as in 1-3,17,40-)\n"},
   };
   for (const Case& c : cases) {
     std::string error;

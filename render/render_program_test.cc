@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/pdf_reader.h"
 #include "render/sample_report.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -23,16 +24,6 @@ using Pages = std::vector<std::vector<std::string>>;
 constexpr double kLeftPoints = 10.8;  // 0.15 inch
 constexpr double kTopPoints = 18;     // 0.25 inch
 constexpr double kLinePoints = 12;    // six lines per inch
-
-std::string findOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::string candidate = dir + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 RunResult render(const TempDir& dir, std::vector<std::string> args) {
   return testing_support::runProgramIn(
@@ -88,7 +79,7 @@ void placeWord(std::vector<std::string>& lines, const std::string& tag,
 // The text of every PDF page, rebuilt line by line from the word boxes that
 // pdftotext reports, so that columns and empty lines can be compared exactly.
 Pages pdfPages(const std::string& pdf) {
-  std::string pdftotext = findOnPath("pdftotext");
+  std::string pdftotext = render_test::detail::findOnPath("pdftotext");
   if (pdftotext.empty()) {
     ADD_FAILURE() << "pdftotext is not on PATH (install poppler-utils)";
     return {};
@@ -125,6 +116,7 @@ Pages asPrinted(Pages pages) {
 }
 
 TEST(PedigreeRender, PdfGivesBackTheReportPageByPage) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   for (auto kind :
        {render_test::PrinterKind::kEpson, render_test::PrinterKind::kHp}) {
     TempDir dir;
@@ -138,6 +130,7 @@ TEST(PedigreeRender, PdfGivesBackTheReportPageByPage) {
 }
 
 TEST(PedigreeRender, ChartColumnsStandWhereThePrinterPutsThem) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
   dir.write("pedigree.rpt",
             render_test::sampleReport(render_test::PrinterKind::kHp).bytes);
@@ -158,6 +151,7 @@ TEST(PedigreeRender, ChartColumnsStandWhereThePrinterPutsThem) {
 }
 
 TEST(PedigreeRender, EpsonAndHpReportsRenderTheSameText) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
   dir.write("epson.rpt",
             render_test::sampleReport(render_test::PrinterKind::kEpson).bytes);
@@ -171,6 +165,7 @@ TEST(PedigreeRender, EpsonAndHpReportsRenderTheSameText) {
 }
 
 TEST(PedigreeRender, IndexPagesAndCharacterSets) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
   std::string heading =
       "                        INDEX OF NAMES ON PEDIGREE CHART\r\n" +
@@ -192,6 +187,7 @@ TEST(PedigreeRender, IndexPagesAndCharacterSets) {
 }
 
 TEST(PedigreeRender, AnyByteStreamRenders) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   std::string noise;
   unsigned state = 12345;
   for (int i = 0; i < 20000; ++i) {
@@ -201,6 +197,8 @@ TEST(PedigreeRender, AnyByteStreamRenders) {
   std::string longPage;
   for (int i = 0; i < 100; ++i)
     longPage += "line " + std::to_string(i) + "\r\n";
+  std::string hugePage;  // read in pieces, laid out as one page
+  for (int i = 0; i < 10000; ++i) hugePage += "x\r\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -210,6 +208,7 @@ TEST(PedigreeRender, AnyByteStreamRenders) {
       {"empty input", "", 1},
       {"cut in an escape sequence", "\x1b&l6D\x1b(8U\x1b(s0P\x1b&k2", 1},
       {"100 lines on 63-line Letter", longPage + "\f", 2},
+      {"10000 lines on 63-line Letter", hugePage + "\f", 159},
       {"noise", noise, 0},
   };
   for (const Case& c : cases) {
@@ -226,13 +225,23 @@ TEST(PedigreeRender, AnyByteStreamRenders) {
   }
 }
 
-TEST(PedigreeRender, LongLineIsCutAtTheMargin) {
+// The Epson printer wraps a line longer than the paper is wide (80 normal or
+// 137 condensed characters on A4); the HP printer cuts it at the margin.
+TEST(PedigreeRender, LongLineWrapsOnEpsonAndIsCutOnHp) {
+  SKIP_WITHOUT_TOOLS({"pdftotext"});
   TempDir dir;
-  dir.write("in.rpt", std::string(200, 'x') + "\r\n\x0f" +
+  dir.write("epson.rpt", std::string(200, 'x') + "\r\n\x0f" +
+                             std::string(200, 'y') + "\r\n");
+  dir.write("hp.rpt", std::string(200, 'x') + "\r\n\x1b&k2S" +
                           std::string(200, 'y') + "\r\n");
-  ASSERT_EQ(0, render(dir, {"--paper", "a4", "in.rpt", "out.pdf"}).status);
+  ASSERT_EQ(0, render(dir, {"--paper", "a4", "epson.rpt", "e.pdf"}).status);
+  ASSERT_EQ(0, render(dir, {"--paper", "a4", "hp.rpt", "h.pdf"}).status);
+  EXPECT_EQ(
+      (Pages{{std::string(80, 'x'), std::string(80, 'x'), std::string(40, 'x'),
+              std::string(137, 'y'), std::string(63, 'y')}}),
+      pdfPages(dir.file("e.pdf")));
   EXPECT_EQ((Pages{{std::string(80, 'x'), std::string(133, 'y')}}),
-            pdfPages(dir.file("out.pdf")));
+            pdfPages(dir.file("h.pdf")));
 }
 
 TEST(PedigreeRender, WritesOnePngPerSheet) {
@@ -251,6 +260,21 @@ TEST(PedigreeRender, WritesOnePngPerSheet) {
   EXPECT_EQ(1u, pictures.count("page-003.png"));
 }
 
+TEST(PedigreeRender, HelpAndVersion) {
+  TempDir dir;
+  RunResult help = render(dir, {"--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.out.rfind("usage: pedigree-render", 0));
+  for (const char* option : {"--png", "--paper", "--charset", "--index",
+                             "--pages", "--chart", "--help", "--version"})
+    EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + option))
+        << option;
+  RunResult version = render(dir, {"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("pedigree-render " PEDIGREE_VERSION "\n", version.out);
+  EXPECT_EQ("", version.err);
+}
+
 TEST(PedigreeRender, Failures) {
   struct Case {
     std::vector<std::string> args;
@@ -264,6 +288,9 @@ TEST(PedigreeRender, Failures) {
        "Error writing no/such/dir/out.pdf\n"},
       {{"--png", "in.rpt/x", "in.rpt", "out.pdf"},
        "Cannot make directory in.rpt/x\n"},
+      {{"--index", "in.rpt", "x.rpt", "in.rpt"},
+       "The PDF file in.rpt is the input file\n"},
+      {{"--index", "no.ndx", "in.rpt", "out.pdf"}, "Cannot open no.ndx.\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -1,17 +1,15 @@
 #include "render/sheet_layout.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace render {
 namespace {
 
-PrintedLine cutAtMargin(const PrintedLine& line, int width, int top) {
-  PrintedLine out{top, line.height, {}};
-  std::copy_if(line.glyphs.begin(), line.glyphs.end(),
-               std::back_inserter(out.glyphs),
-               [width](const Glyph& g) { return g.x + g.advance <= width; });
-  return out;
+PrintedLine cutAtMargin(PrintedLine line, int width, int top) {
+  line.top = top;
+  std::erase_if(line.glyphs,
+                [width](const Glyph& g) { return g.x + g.advance > width; });
+  return line;
 }
 
 }  // namespace
@@ -30,23 +28,34 @@ int printHeight(const Paper& paper) {
   return paper.height - kTopMargin - kBottomMargin;
 }
 
+SheetLayout::SheetLayout(const Paper& paper)
+    : width_(printWidth(paper)), height_(printHeight(paper)) {}
+
+void SheetLayout::startPage(std::vector<Sheet>& sheets) {
+  sheets.emplace_back();
+  sheetTop_ = 0;
+}
+
+void SheetLayout::add(PrintedLine line, std::vector<Sheet>& sheets) {
+  if (line.top - sheetTop_ + line.height > height_ && line.top > sheetTop_) {
+    sheets.emplace_back();
+    sheetTop_ = line.top;
+  }
+  const int top = line.top - sheetTop_;
+  sheets.back().lines.push_back(cutAtMargin(std::move(line), width_, top));
+}
+
+void layoutPage(PrintedPage page, const Paper& paper,
+                std::vector<Sheet>& sheets) {
+  SheetLayout layout(paper);
+  layout.startPage(sheets);
+  for (PrintedLine& line : page.lines) layout.add(std::move(line), sheets);
+}
+
 std::vector<Sheet> layoutSheets(const std::vector<PrintedPage>& pages,
                                 const Paper& paper) {
-  const int width = printWidth(paper);
-  const int height = printHeight(paper);
   std::vector<Sheet> sheets;
-  for (const PrintedPage& page : pages) {
-    sheets.emplace_back();
-    int sheetTop = 0;  // where the current sheet begins on the page
-    for (const PrintedLine& line : page.lines) {
-      if (line.top - sheetTop + line.height > height && line.top > sheetTop) {
-        sheets.emplace_back();
-        sheetTop = line.top;
-      }
-      sheets.back().lines.push_back(
-          cutAtMargin(line, width, line.top - sheetTop));
-    }
-  }
+  for (const PrintedPage& page : pages) layoutPage(page, paper, sheets);
   return sheets;
 }
 

@@ -38,6 +38,29 @@ struct Sheet {
   std::vector<PrintedLine> lines;
 };
 
+// Lays the lines of pages on sheets one line at a time, for pages that come
+// in pieces.
+class SheetLayout {
+ public:
+  explicit SheetLayout(const Paper& paper);
+  // Starts a page: a new sheet at the end of `sheets`.
+  void startPage(std::vector<Sheet>& sheets);
+  // Puts the next line of the page on the last of `sheets`, or on a new one.
+  void add(PrintedLine line, std::vector<Sheet>& sheets);
+
+ private:
+  int width_;
+  int height_;
+  int sheetTop_ = 0;  // where the last sheet begins on the page
+};
+
+// Appends the sheets of one page to `sheets`: the page starts a new sheet.
+// A line that would reach below the print area goes to the top of a further
+// sheet, as paper continues; glyphs that would reach past the right edge of
+// the print area are cut off.
+void layoutPage(PrintedPage page, const Paper& paper,
+                std::vector<Sheet>& sheets);
+
 // Every page starts a new sheet. A line that would reach below the print
 // area goes to the top of a further sheet, as paper continues; glyphs that
 // would reach past the right edge of the print area are cut off.
