@@ -73,8 +73,15 @@ std::optional<unsigned> gedcomMonth(const std::string& word) {
   static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR",
                                             "MAY", "JUN", "JUL", "AUG",
                                             "SEP", "OCT", "NOV", "DEC"};
+  static constexpr const char* kFullNames[] = {
+      "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+      "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+  // Other programs also write the English names in full or with a dot.
+  std::string_view w = word;
+  if (w.size() > 3 && w.back() == '.') w.remove_suffix(1);
   for (unsigned m = 0; m < 12; ++m) {
-    if (word == kMonths[m]) return m + 1;
+    if (w == kMonths[m] || w == kFullNames[m]) return m + 1;
+    if (m == 8 && w == "SEPT") return m + 1;
   }
   return std::nullopt;
 }

@@ -54,6 +54,8 @@ constexpr Case kCases[] = {
     {"@#DHEBREW@ 5610", "", "00000000", false},
     {"@#DFRENCH R@ 1 VEND 10", "", "00000000", false},
     {"5000", "", "00000000", false},
+    {"29 December 1812", "", "71467600", true},
+    {"ABT Sept. 1812", "", "71448100", true},
     {"44 BCE", "", "00000000", false},
     {"7 MAR 1850", "at noon", "73A19E00", false},
     {"(about the flood)", "", "00000000", false},
