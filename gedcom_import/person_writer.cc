@@ -64,8 +64,15 @@ char PersonWriter::sex(NodeId indi) const {
 uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
                              bool& cut) {
   if (trimBlanks(text).empty()) return 0;
+  const std::string key(text);
+  auto found = cleanPieces_.find(key);
+  if (found != cleanPieces_.end()) return found->second;
+  const size_t lossesBefore = losses_.all().size();
   const std::string fitted = fitter_.piece(text, origin, cut);
-  return builder_.addPiece(fitted);
+  const uint16_t n = builder_.addPiece(fitted);
+  // Only a text that lost nothing may skip the checks next time.
+  if (losses_.all().size() == lossesBefore) cleanPieces_.emplace(key, n);
+  return n;
 }
 
 void PersonWriter::name(NodeId indi, paf::IndividualRecord& person,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gedcom/document.h"
@@ -56,6 +57,8 @@ class PersonWriter {
   paf::PafBuilder& builder_;
   Losses& losses_;
   TextFitter fitter_;
+  // Piece numbers of texts that went in unchanged, by their GEDCOM text.
+  std::unordered_map<std::string, uint16_t> cleanPieces_;
 };
 
 }  // namespace gedcom_import
