@@ -59,7 +59,8 @@ class DatabaseWriter {
     nodes.clear();
     for (const auto& f : links_.families) nodes.push_back(f.node);
     mrin_ = numbersOf(doc_, nodes);
-    const uint32_t rinMax = rin_.empty() ? 0 : *std::max_element(rin_.begin(), rin_.end());
+    const uint32_t rinMax =
+        rin_.empty() ? 0 : *std::max_element(rin_.begin(), rin_.end());
     checkLimit(rinMax, "person records");
     const uint32_t mrinMax =
         mrin_.empty() ? 0 : *std::max_element(mrin_.begin(), mrin_.end());
@@ -80,7 +81,8 @@ class DatabaseWriter {
   // A partner's name as the notes name a marriage.
   std::string partnerText(int32_t partner) const {
     if (partner == kNone) return "";
-    return " with " + plainName(doc_.childValue(links_.persons[partner].node, "NAME"));
+    return " with " +
+           plainName(doc_.childValue(links_.persons[partner].node, "NAME"));
   }
 
   void writeMarriages() {
@@ -99,10 +101,11 @@ class DatabaseWriter {
       // Marriages have no notes of their own: the partners keep the text.
       for (int32_t partner : {family.husband, family.wife}) {
         if (partner == kNone) continue;
-        const int32_t other = partner == family.husband ? family.wife : family.husband;
+        const int32_t other =
+            partner == family.husband ? family.wife : family.husband;
         for (const std::string& line : lines) {
-          extraNotes_[partner].push_back(line.substr(0, 8) + partnerText(other) +
-                                         line.substr(8));
+          extraNotes_[partner].push_back(line.substr(0, 8) +
+                                         partnerText(other) + line.substr(8));
         }
       }
     }
@@ -131,7 +134,8 @@ class DatabaseWriter {
   void linkChains() {
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const bool man = sex_[p] == 'M';
-      paf::IndividualRecord& person = db_.builder.individual(static_cast<uint16_t>(rin_[p]));
+      paf::IndividualRecord& person =
+          db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       // Links by number: recordFor may add records and move the vector.
       uint16_t previous = 0;
       for (uint32_t f : links_.persons[p].families) {
@@ -145,7 +149,8 @@ class DatabaseWriter {
         previous = mrin;
       }
       const int32_t parents = links_.persons[p].parents;
-      if (parents != kNone) person.parentsMarriage = static_cast<uint16_t>(mrin_[parents]);
+      if (parents != kNone)
+        person.parentsMarriage = static_cast<uint16_t>(mrin_[parents]);
     }
   }
 
@@ -154,7 +159,8 @@ class DatabaseWriter {
     lines.assign(db_.builder.individualCount(), std::string());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const NodeId node = links_.persons[p].node;
-      paf::IndividualRecord& person = db_.builder.individual(static_cast<uint16_t>(rin_[p]));
+      paf::IndividualRecord& person =
+          db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       std::vector<std::string> notes;
       std::string search = writer_.fill(node, person, notes);
       notes.insert(notes.end(), extraNotes_[p].begin(), extraNotes_[p].end());

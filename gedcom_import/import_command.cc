@@ -105,8 +105,8 @@ int runImport(const Options& options, std::string& err) {
   if (!target.empty()) return refuse(err, target);
   std::string bytes;
   if (!readWhole(options.gedcom, bytes)) {
-    return refuse(err, "cannot read " + options.gedcom + ": " +
-                           std::strerror(errno));
+    return refuse(
+        err, "cannot read " + options.gedcom + ": " + std::strerror(errno));
   }
   Database db;
   Losses losses;
@@ -120,7 +120,8 @@ int runImport(const Options& options, std::string& err) {
   }
   std::vector<OutputFile> files;
   for (int n = 0; n < 5; ++n) {
-    files.push_back({kPafNames[n], [&db, n] { return db.builder.fileBytes(n); }});
+    files.push_back(
+        {kPafNames[n], [&db, n] { return db.builder.fileBytes(n); }});
   }
   files.push_back({"xrefs.txt", [&db] {
                      std::string text;

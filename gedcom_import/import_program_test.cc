@@ -58,7 +58,8 @@ RunResult runImport(const std::string& dir, const std::string& gedcom,
 
 TEST(ImportProgram, WritesTheFamily) {
   TempDir out;
-  const RunResult r = runImport(out.path() + "/db", std::string(kHead) + kFamily);
+  const RunResult r =
+      runImport(out.path() + "/db", std::string(kHead) + kFamily);
   ASSERT_EQ(0, r.status) << r.err;
   const DatabaseView db(out.path() + "/db");
   ASSERT_EQ(7u, db.personCount());
@@ -106,7 +107,8 @@ TEST(ImportProgram, WritesTheFamily) {
   EXPECT_NE(std::string::npos,
             xrefs.find("1\t@I1@\tJohn Henry Smith Jr.  b. 5 MAR 1850 Boston, "
                        "Suffolk, Massachusetts, USA  d. BET 1900 AND 1910\n"));
-  EXPECT_NE(std::string::npos, xrefs.find("4\t@I4@\tAnna Berg  chr. 7 APR 1855 Aldmoor\n"));
+  EXPECT_NE(std::string::npos,
+            xrefs.find("4\t@I4@\tAnna Berg  chr. 7 APR 1855 Aldmoor\n"));
   const std::string report = out.read("db/import-report.txt");
   EXPECT_NE(std::string::npos, report.find("name cut\t"));
   EXPECT_NE(std::string::npos, report.find("date\t"));
@@ -136,7 +138,10 @@ TEST(ImportProgram, Options) {
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(std::string("paf-import ") + PEDIGREE_VERSION + "\n", r.out);
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"a.ged"}, {"--bogus", "a.ged", "d"}, {"a.ged", "d", "e"},
+           {},
+           {"a.ged"},
+           {"--bogus", "a.ged", "d"},
+           {"a.ged", "d", "e"},
            {"a.ged", "d", "--ancestors-of"}}) {
     job.args = args;
     r = testing_support::runProgram(importProgram(), job);
@@ -147,8 +152,9 @@ TEST(ImportProgram, Options) {
 
 TEST(ImportProgram, QuietAndAncestorsOf) {
   TempDir out;
-  const RunResult r = runImport(out.path() + "/db", std::string(kHead) + kFamily,
-                                {"--quiet", "--ancestors-of", "@I6@"});
+  const RunResult r =
+      runImport(out.path() + "/db", std::string(kHead) + kFamily,
+                {"--quiet", "--ancestors-of", "@I6@"});
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_EQ("", r.err);
   // Paul, his parents John and Mary and John's father; not Anna or Eve.
@@ -220,7 +226,8 @@ TEST(ImportProgram, KeepsAnExistingDatabase) {
   const std::string gedcom = std::string(kHead) + kFamily;
   ASSERT_EQ(0, runImport(dir, gedcom).status);
   const auto before = testing_support::filesIn(dir);
-  const std::string other = std::string(kHead) + "0 @I1@ INDI\n1 NAME X /Y/\n0 TRLR\n";
+  const std::string other =
+      std::string(kHead) + "0 @I1@ INDI\n1 NAME X /Y/\n0 TRLR\n";
   RunResult r = runImport(dir, other);
   EXPECT_EQ(1, r.status);
   EXPECT_NE(std::string::npos, r.err.find("--replace"));
@@ -247,7 +254,8 @@ TEST(ImportProgram, TooManyPersons) {
   }
   for (unsigned f = 1; 2 * f + 1 <= count; ++f) {
     gedcom += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I" +
-              std::to_string(2 * f) + "@\n1 WIFE @I" + std::to_string(2 * f + 1) + "@\n";
+              std::to_string(2 * f) + "@\n1 WIFE @I" +
+              std::to_string(2 * f + 1) + "@\n";
   }
   gedcom += "0 TRLR\n";
   TempDir out;

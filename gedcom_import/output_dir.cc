@@ -64,7 +64,8 @@ std::string writeAll(const std::string& dir,
   };
   for (const OutputFile& file : files) {
     if (!writeFile(work / file.name, file.bytes())) {
-      problem = systemError("cannot write " + (fs::path(dir) / file.name).string());
+      problem =
+          systemError("cannot write " + (fs::path(dir) / file.name).string());
       undo();
       return problem;
     }

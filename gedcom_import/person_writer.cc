@@ -46,7 +46,7 @@ std::string formatted(const paf::PafDate& date) {
 // A stand-in event dates the birth or death no later than itself.
 paf::PafDate noLaterThan(paf::PafDate date) {
   const unsigned modifier = date.bytes[2] & 3;
-  if (modifier == 2) date.bytes[2] &= ~3;  // exact: before
+  if (modifier == 2) date.bytes[2] &= ~3;    // exact: before
   if (modifier == 3) date = paf::PafDate{};  // after says nothing of it
   return date;
 }
@@ -197,7 +197,8 @@ std::string PersonWriter::lifeEvent(NodeId indi, bool birth,
       if (standIn) {
         // The whole original goes into the notes: one line says it all.
         fields.date = noLaterThan(fields.date);
-        noteLines.push_back(std::string(kinds[k].label) + ": " + fields.searchText);
+        noteLines.push_back(std::string(kinds[k].label) + ": " +
+                            fields.searchText);
       }
       (birth ? person.birthDate : person.deathDate) = fields.date;
       (birth ? person.birthPlace : person.deathPlace) = fields.place;

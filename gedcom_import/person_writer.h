@@ -35,7 +35,8 @@ class PersonWriter {
   std::string fill(gedcom::NodeId indi, paf::IndividualRecord& person,
                    std::vector<std::string>& extraNotes);
   // The person's notes with the extra lines, as a note chain (0 for none).
-  uint16_t notes(gedcom::NodeId indi, const std::vector<std::string>& extraNotes);
+  uint16_t notes(gedcom::NodeId indi,
+                 const std::vector<std::string>& extraNotes);
 
   // The date and place of an event line; `label` names it in note lines.
   EventFields event(gedcom::NodeId event, const std::string& label,
