@@ -16,11 +16,11 @@ using gedcom::NodeId;
 const char kAdvice[] =
     "; import the ancestry of one person with --ancestors-of XREF";
 
-std::vector<uint32_t> numbersOf(const gedcom::Document& doc,
-                                const std::vector<NodeId>& nodes) {
+template <typename Records>
+std::vector<uint32_t> numbersOf(const Records& records) {
   std::vector<std::string_view> xrefs;
-  xrefs.reserve(nodes.size());
-  for (NodeId node : nodes) xrefs.push_back(doc.xref(node));
+  xrefs.reserve(records.size());
+  for (const auto& record : records) xrefs.push_back(record.xref);
   return numberRecords(xrefs);
 }
 
@@ -38,7 +38,7 @@ class DatabaseWriter {
       : doc_(doc),
         links_(links),
         writer_(doc, db_.builder, losses),
-        extraNotes_(links.persons.size()) {}
+        extraNotes_() {}
 
   Database write() {
     numberRecords();
@@ -53,12 +53,8 @@ class DatabaseWriter {
 
  private:
   void numberRecords() {
-    std::vector<NodeId> nodes;
-    for (const auto& p : links_.persons) nodes.push_back(p.node);
-    rin_ = numbersOf(doc_, nodes);
-    nodes.clear();
-    for (const auto& f : links_.families) nodes.push_back(f.node);
-    mrin_ = numbersOf(doc_, nodes);
+    rin_ = numbersOf(links_.persons);
+    mrin_ = numbersOf(links_.families);
     const uint32_t rinMax =
         rin_.empty() ? 0 : *std::max_element(rin_.begin(), rin_.end());
     checkLimit(rinMax, "person records");
@@ -95,7 +91,7 @@ class DatabaseWriter {
       if (marr == kNoNode) continue;
       std::vector<std::string> lines;
       const EventFields fields =
-          writer_.event(marr, "Marriage", doc_.xref(family.node), lines);
+          writer_.event(marr, "Marriage", family.xref, lines);
       m.marriageDate = fields.date;
       m.marriagePlace = fields.place;
       // Marriages have no notes of their own: the partners keep the text.
@@ -155,20 +151,22 @@ class DatabaseWriter {
   }
 
   void writePersons() {
-    std::vector<std::string>& lines = db_.xrefLines;
-    lines.assign(db_.builder.individualCount(), std::string());
+    db_.notes.assign(db_.builder.individualCount(), std::string());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const NodeId node = links_.persons[p].node;
       paf::IndividualRecord& person =
           db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       std::vector<std::string> notes;
-      std::string search = writer_.fill(node, person, notes);
-      notes.insert(notes.end(), extraNotes_[p].begin(), extraNotes_[p].end());
-      person.firstNote = writer_.notes(node, notes);
-      const std::string line = std::to_string(rin_[p]) + '\t' +
-                               std::string(doc_.xref(node)) + '\t' + search +
-                               '\n';
-      lines[rin_[p] - 1] = line;  // a copy of the exact size
+      const std::string_view xref = links_.persons[p].xref;
+      std::string search = writer_.fill(node, xref, person, notes);
+      auto extra = extraNotes_.find(p);
+      if (extra != extraNotes_.end()) {
+        notes.insert(notes.end(), extra->second.begin(), extra->second.end());
+      }
+      db_.notes[rin_[p] - 1] = writer_.notes(node, xref, notes);
+      db_.xrefStarts.emplace_back(rin_[p], db_.xrefLines.size());
+      db_.xrefLines += std::to_string(rin_[p]) + '\t' + std::string(xref) +
+                       '\t' + search + '\n';
     }
   }
 
@@ -176,12 +174,17 @@ class DatabaseWriter {
   const Links& links_;
   Database db_;
   PersonWriter writer_;
-  std::vector<std::vector<std::string>> extraNotes_;
+  // Note lines for persons from their marriages, by person index.
+  std::unordered_map<uint32_t, std::vector<std::string>> extraNotes_;
   std::vector<uint32_t> rin_, mrin_;
   std::vector<char> sex_;
   std::vector<paf::MarriageRecord> marriages_;
   std::unordered_map<uint32_t, uint16_t> mirror_;
 };
+
+const char kNoteLimit[] =
+    "the file needs more name pieces (distinct words of names and places) "
+    "or note records than the 65535 a PAF file holds";
 
 }  // namespace
 
@@ -191,11 +194,45 @@ Database buildDatabase(const gedcom::Document& doc, const Links& links,
   try {
     return writer.write();
   } catch (const std::length_error&) {
-    throw LimitError(
-        "the file needs more name pieces (distinct words of names and places) "
-        "or note records than the 65535 a PAF file holds" +
-        std::string(kAdvice));
+    throw LimitError(kNoteLimit + std::string(kAdvice));
   }
+}
+
+std::string Database::xrefsText() const {
+  std::vector<std::pair<uint32_t, uint32_t>> starts = xrefStarts;
+  const auto end = static_cast<uint32_t>(xrefLines.size());
+  std::vector<std::pair<uint32_t, uint32_t>> spans;  // begin, end by RIN
+  spans.reserve(starts.size());
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const uint32_t next = i + 1 < starts.size() ? starts[i + 1].second : end;
+    spans.emplace_back(starts[i].first, starts[i].second);
+    starts[i].second = next;  // now the end of line i
+  }
+  if (std::is_sorted(spans.begin(), spans.end())) return xrefLines;
+  std::vector<size_t> order(spans.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&spans](size_t a, size_t b) { return spans[a] < spans[b]; });
+  std::string text;
+  text.reserve(xrefLines.size());
+  for (size_t i : order) {
+    text.append(xrefLines, spans[i].second, starts[i].second - spans[i].second);
+  }
+  return text;
+}
+
+void addNotes(Database& db) {
+  try {
+    for (size_t i = 0; i < db.notes.size(); ++i) {
+      if (db.notes[i].empty()) continue;
+      db.builder.individual(static_cast<uint16_t>(i + 1)).firstNote =
+          db.builder.addNoteText(db.notes[i]);
+      db.notes[i] = std::string();
+    }
+  } catch (const std::length_error&) {
+    throw LimitError(kNoteLimit + std::string(kAdvice));
+  }
+  db.notes = {};
 }
 
 }  // namespace gedcom_import

@@ -21,9 +21,13 @@ class LimitError : public std::runtime_error {
 
 struct Database {
   paf::PafBuilder builder;
-  // The lines of xrefs.txt in RIN order, joined only when the file is
-  // written.
-  std::vector<std::string> xrefLines;
+  // The lines of xrefs.txt in the order of the persons, and where each
+  // starts with its RIN; xrefsText() puts them in RIN order.
+  std::string xrefLines;
+  std::vector<std::pair<uint32_t, uint32_t>> xrefStarts;  // RIN, offset
+  std::string xrefsText() const;
+  // The note text of every RIN, added as note chains by addNotes.
+  std::vector<std::string> notes;
   size_t persons = 0;
   size_t families = 0;
 };
@@ -32,5 +36,9 @@ struct Database {
 // records.
 Database buildDatabase(const gedcom::Document& doc, const Links& links,
                        Losses& losses);
+
+// Adds the note chains of db.notes to the builder, after the document is
+// gone, so that the two are not held at once. Throws LimitError.
+void addNotes(Database& db);
 
 }  // namespace gedcom_import

@@ -68,8 +68,13 @@ std::optional<unsigned> number(std::string_view word) {
 // Month code of a word of the printed table (Jan..Dec, NOMONTH, the status
 // words), case ignored.
 std::optional<unsigned> printedWord(const std::string& word) {
-  for (unsigned code = 0; code < 25; ++code) {
-    if (upper(paf::monthWords[code]) == word) return code;
+  static const std::vector<std::string> kUpper = [] {
+    std::vector<std::string> table;
+    for (const char* w : paf::monthWords) table.push_back(upper(w));
+    return table;
+  }();
+  for (unsigned code = 0; code < kUpper.size(); ++code) {
+    if (kUpper[code] == word) return code;
   }
   return std::nullopt;
 }

@@ -118,16 +118,17 @@ int runImport(const Options& options, std::string& err) {
     const int status = convert(doc, problems, options, db, losses, err);
     if (status != 0) return status;
   }
+  try {
+    addNotes(db);
+  } catch (const LimitError& e) {
+    return refuse(err, options.gedcom + ": " + e.what());
+  }
   std::vector<OutputFile> files;
   for (int n = 0; n < 5; ++n) {
     files.push_back(
         {kPafNames[n], [&db, n] { return db.builder.fileBytes(n); }});
   }
-  files.push_back({"xrefs.txt", [&db] {
-                     std::string text;
-                     for (const std::string& line : db.xrefLines) text += line;
-                     return text;
-                   }});
+  files.push_back({"xrefs.txt", [&db] { return db.xrefsText(); }});
   files.push_back(
       {"import-report.txt", [&losses] { return losses.reportText(); }});
   const std::string failed = writeAll(options.dir, files, options.replace);

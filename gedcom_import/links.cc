@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 namespace gedcom_import {
 namespace {
@@ -13,19 +12,22 @@ using gedcom::NodeId;
 class LinkReader {
  public:
   LinkReader(const Document& doc, Losses& losses)
-      : doc_(doc), losses_(losses) {}
+      : doc_(doc), losses_(losses), indexOf_(doc.nodeCount(), kNoIndex) {}
 
   Links read() {
     for (NodeId record : doc_.records()) {
       const std::string_view tag = doc_.tag(record);
       if (tag == "INDI") {
-        personOf_.emplace(record, links_.persons.size());
-        links_.persons.push_back({record, {}, kNone});
+        indexOf_[record] = static_cast<uint32_t>(links_.persons.size());
+        links_.persons.push_back({record, doc_.xref(record), {}, kNone});
       } else if (tag == "FAM") {
-        familyOf_.emplace(record, links_.families.size());
-        links_.families.push_back({record, kNone, kNone, {}});
+        indexOf_[record] =
+            kFamilyBit | static_cast<uint32_t>(links_.families.size());
+        links_.families.push_back(
+            {record, doc_.xref(record), kNone, kNone, {}});
       }
     }
+    childIn_.assign(links_.persons.size(), kNone);
     for (size_t f = 0; f < links_.families.size(); ++f) readFamily(f);
     for (size_t p = 0; p < links_.persons.size(); ++p) readPerson(p);
     addUnlistedFamilies();
@@ -39,9 +41,10 @@ class LinkReader {
   int32_t target(NodeId line, bool family) {
     const std::string_view value = doc_.value(line);
     const NodeId record = doc_.find(value);
-    const auto& map = family ? familyOf_ : personOf_;
-    auto found = map.find(record);
-    if (found != map.end()) return static_cast<int32_t>(found->second);
+    if (record != gedcom::kNoNode && indexOf_[record] != kNoIndex &&
+        ((indexOf_[record] & kFamilyBit) != 0) == family) {
+      return static_cast<int32_t>(indexOf_[record] & ~kFamilyBit);
+    }
     if (value != "@VOID@") {
       losses_.add("dangling pointer", doc_.line(line), current_,
                   std::string(doc_.tag(line)) + " " + std::string(value) +
@@ -52,7 +55,7 @@ class LinkReader {
 
   void readFamily(size_t f) {
     FamilyLinks& family = links_.families[f];
-    current_ = std::string(doc_.xref(family.node));
+    current_ = std::string(family.xref);
     for (NodeId child = doc_.firstChild(family.node); child != gedcom::kNoNode;
          child = doc_.nextSibling(child)) {
       const std::string_view tag = doc_.tag(child);
@@ -78,7 +81,7 @@ class LinkReader {
       }
     }
     for (uint32_t c : family.children) {
-      childIn_.emplace(c, static_cast<uint32_t>(f));
+      if (childIn_[c] == kNone) childIn_[c] = static_cast<int32_t>(f);
     }
   }
 
@@ -94,7 +97,7 @@ class LinkReader {
 
   void readPerson(size_t p) {
     PersonLinks& person = links_.persons[p];
-    current_ = std::string(doc_.xref(person.node));
+    current_ = std::string(person.xref);
     int32_t firstFamc = kNone, birthFamc = kNone;
     for (NodeId line : doc_.children(person.node, "FAMS")) {
       const int32_t f = target(line, true);
@@ -117,11 +120,7 @@ class LinkReader {
         birthFamc = f;
     }
     person.parents = birthFamc != kNone ? birthFamc : firstFamc;
-    if (person.parents == kNone) {
-      auto found = childIn_.find(static_cast<uint32_t>(p));
-      if (found != childIn_.end())
-        person.parents = static_cast<int32_t>(found->second);
-    }
+    if (person.parents == kNone) person.parents = childIn_[p];
   }
 
   // Families that list a person as a partner without a FAMS line come last
@@ -165,9 +164,8 @@ class LinkReader {
         if (next == kNone || colour[next] == kBlack) continue;
         if (colour[next] == kGrey) {
           losses_.add("own ancestor", doc_.line(person.node),
-                      std::string(doc_.xref(person.node)),
-                      "the parents' family " +
-                          std::string(doc_.xref(parents.node)) +
+                      std::string(person.xref),
+                      "the parents' family " + std::string(parents.xref) +
                           " would make this person their own ancestor; the "
                           "link to it is dropped");
           person.parents = kNone;
@@ -182,8 +180,12 @@ class LinkReader {
   const Document& doc_;
   Losses& losses_;
   Links links_;
-  std::unordered_map<NodeId, uint32_t> personOf_, familyOf_;
-  std::unordered_map<uint32_t, uint32_t> childIn_;  // first family of a child
+  // The person or family index of every record node (kFamilyBit set for a
+  // family), kNoIndex for other nodes.
+  static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+  static constexpr uint32_t kFamilyBit = 0x80000000u;
+  std::vector<uint32_t> indexOf_;
+  std::vector<int32_t> childIn_;  // the first family that lists a child
   std::string current_;
 };
 

@@ -16,12 +16,14 @@ inline constexpr int32_t kNone = -1;
 
 struct PersonLinks {
   gedcom::NodeId node = gedcom::kNoNode;
+  std::string_view xref;           // "@I1@", or "" for none
   std::vector<uint32_t> families;  // as partner, in FAMS order
   int32_t parents = kNone;         // the family of the parents
 };
 
 struct FamilyLinks {
   gedcom::NodeId node = gedcom::kNoNode;
+  std::string_view xref;
   int32_t husband = kNone;
   int32_t wife = kNone;
   std::vector<uint32_t> children;

@@ -75,7 +75,8 @@ uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
   return n;
 }
 
-void PersonWriter::name(NodeId indi, paf::IndividualRecord& person,
+void PersonWriter::name(NodeId indi, std::string_view xref,
+                        paf::IndividualRecord& person,
                         std::vector<std::string>& noteLines) {
   const NodeId nameNode = doc_.child(indi, "NAME");
   if (nameNode == kNoNode) return;
@@ -95,7 +96,7 @@ void PersonWriter::name(NodeId indi, paf::IndividualRecord& person,
     parts.given[kGivenPieces - 1] = join(parts.given, kGivenPieces - 1);
     parts.given.resize(kGivenPieces);
   }
-  const Origin origin{doc_.line(nameNode), doc_.xref(indi), "name"};
+  const Origin origin{doc_.line(nameNode), xref, "name"};
   bool cut = false;
   for (size_t i = 0; i < parts.given.size(); ++i) {
     person.givenNames[i] = piece(parts.given[i], origin, cut);
@@ -180,8 +181,8 @@ EventFields PersonWriter::event(NodeId event, const std::string& label,
   return fields;
 }
 
-std::string PersonWriter::lifeEvent(NodeId indi, bool birth,
-                                    paf::IndividualRecord& person,
+std::string PersonWriter::lifeEvent(NodeId indi, std::string_view xref,
+                                    bool birth, paf::IndividualRecord& person,
                                     std::vector<std::string>& noteLines) {
   const auto& kinds = birth ? kBirthEvents : kDeathEvents;
   for (size_t k = 0; k < 3; ++k) {
@@ -192,8 +193,8 @@ std::string PersonWriter::lifeEvent(NodeId indi, bool birth,
       }
       const bool standIn = k > 0;
       std::vector<std::string> scratch;
-      EventFields fields = event(node, kinds[k].label, doc_.xref(indi),
-                                 standIn ? scratch : noteLines);
+      EventFields fields =
+          event(node, kinds[k].label, xref, standIn ? scratch : noteLines);
       if (standIn) {
         // The whole original goes into the notes: one line says it all.
         fields.date = noLaterThan(fields.date);
@@ -208,18 +209,19 @@ std::string PersonWriter::lifeEvent(NodeId indi, bool birth,
   return {};
 }
 
-std::string PersonWriter::fill(NodeId indi, paf::IndividualRecord& person,
+std::string PersonWriter::fill(NodeId indi, std::string_view xref,
+                               paf::IndividualRecord& person,
                                std::vector<std::string>& extraNotes) {
-  name(indi, person, extraNotes);
+  name(indi, xref, person, extraNotes);
   person.sex = sex(indi);
   std::string search = plainName(doc_.childValue(indi, "NAME"));
-  search += lifeEvent(indi, true, person, extraNotes);
-  search += lifeEvent(indi, false, person, extraNotes);
+  search += lifeEvent(indi, xref, true, person, extraNotes);
+  search += lifeEvent(indi, xref, false, person, extraNotes);
   return search;
 }
 
-uint16_t PersonWriter::notes(NodeId indi,
-                             const std::vector<std::string>& extraNotes) {
+std::string PersonWriter::notes(NodeId indi, std::string_view xref,
+                                const std::vector<std::string>& extraNotes) {
   std::string body;
   auto append = [&body](std::string_view text) {
     if (trimBlanks(text).empty()) return;
@@ -237,7 +239,7 @@ uint16_t PersonWriter::notes(NodeId indi,
     const NodeId record = doc_.find(doc_.value(line));
     if (record == kNoNode) {
       if (doc_.value(line) != "@VOID@") {
-        losses_.add("dangling pointer", doc_.line(line), doc_.xref(indi),
+        losses_.add("dangling pointer", doc_.line(line), xref,
                     std::string(tag) + " " + std::string(doc_.value(line)) +
                         ": no such note");
       }
@@ -246,10 +248,9 @@ uint16_t PersonWriter::notes(NodeId indi,
     append(doc_.value(record));
   }
   for (const std::string& line : extraNotes) append(line);
-  if (body.empty()) return 0;
-  const Origin origin{doc_.line(indi), doc_.xref(indi), "notes"};
-  const std::string text = fitter_.to437("\n" + body, origin, true);
-  return builder_.addNoteText(wrapLines(text));
+  if (body.empty()) return {};
+  const Origin origin{doc_.line(indi), xref, "notes"};
+  return wrapLines(fitter_.to437("\n" + body, origin, true));
 }
 
 }  // namespace gedcom_import

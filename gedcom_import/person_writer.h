@@ -32,11 +32,13 @@ class PersonWriter {
   // Name, sex, birth and death of an INDI record; `extraNotes` are lines
   // (UTF-8) to add to the notes, and lines for what did not fit are added
   // to it. Gives the line of xrefs.txt after the RIN and xref.
-  std::string fill(gedcom::NodeId indi, paf::IndividualRecord& person,
+  std::string fill(gedcom::NodeId indi, std::string_view xref,
+                   paf::IndividualRecord& person,
                    std::vector<std::string>& extraNotes);
-  // The person's notes with the extra lines, as a note chain (0 for none).
-  uint16_t notes(gedcom::NodeId indi,
-                 const std::vector<std::string>& extraNotes);
+  // The person's notes with the extra lines, as the text for
+  // PafBuilder::addNoteText (empty for none).
+  std::string notes(gedcom::NodeId indi, std::string_view xref,
+                    const std::vector<std::string>& extraNotes);
 
   // The date and place of an event line; `label` names it in note lines.
   EventFields event(gedcom::NodeId event, const std::string& label,
@@ -47,9 +49,9 @@ class PersonWriter {
                     std::string_view xref, std::vector<std::string>& noteLines);
   paf::Place place(gedcom::NodeId event, const std::string& label,
                    std::string_view xref, std::vector<std::string>& noteLines);
-  void name(gedcom::NodeId indi, paf::IndividualRecord& person,
-            std::vector<std::string>& noteLines);
-  std::string lifeEvent(gedcom::NodeId indi, bool birth,
+  void name(gedcom::NodeId indi, std::string_view xref,
+            paf::IndividualRecord& person, std::vector<std::string>& noteLines);
+  std::string lifeEvent(gedcom::NodeId indi, std::string_view xref, bool birth,
                         paf::IndividualRecord& person,
                         std::vector<std::string>& noteLines);
   uint16_t piece(std::string_view text, const Origin& origin, bool& cut);
