@@ -15,36 +15,6 @@ using testing_support::RunResult;
 using testing_support::RunSpec;
 using testing_support::TempDir;
 
-const char kHead[] = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
-
-// A family: John's two marriages in FAMS order (the second listed first),
-// a pair of women, RINs from the xref numbers with a gap at 3, notes inline,
-// shared and continued, and texts that do not fit.
-const char kFamily[] =
-    "0 @I1@ INDI\n"
-    "1 NAME John Henry /Smith/ Jr.\n"
-    "1 SEX M\n"
-    "1 BIRT\n2 DATE 5 MAR 1850\n2 PLAC Boston, Suffolk, Massachusetts, USA\n"
-    "1 DEAT\n2 DATE BET 1900 AND 1910\n"
-    "1 FAMS @F2@\n1 FAMS @F1@\n1 FAMC @F9@\n"
-    "1 NOTE First line\n2 CONT second line\n"
-    "1 NOTE @N1@\n"
-    "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
-    "0 @I4@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 FAMS @F2@\n1 FAMS @F3@\n"
-    "1 CHR\n2 DATE 7 APR 1855\n2 PLAC Aldmoor\n"
-    "0 @I5@ INDI\n1 NAME Eve Maximiliana Theodora /Unterhollenbergerin/\n"
-    "1 SEX F\n1 FAMS @F3@\n1 BIRT\n2 DATE 1860\n"
-    "2 PLAC Stratford-upon-Avon, Warwickshire, England\n"
-    "0 @I6@ INDI\n1 NAME Paul /Smith/\n1 SEX M\n1 FAMC @F1@\n"
-    "0 @I7@ INDI\n1 NAME Old /Smith/\n1 SEX M\n1 FAMS @F9@\n"
-    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I6@\n"
-    "1 MARR\n2 DATE 1875\n2 PLAC Boston\n"
-    "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 MARR\n2 DATE ABT 1880\n"
-    "0 @F3@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n"
-    "0 @F9@ FAM\n1 HUSB @I7@\n1 CHIL @I1@\n"
-    "0 @N1@ NOTE A shared note\n"
-    "0 TRLR\n";
-
 RunResult runImport(const std::string& dir, const std::string& gedcom,
                     std::vector<std::string> extra = {}) {
   RunSpec job;
