@@ -403,11 +403,69 @@ std::string calendarOf(std::string_view& text) {
   return "GREGORIAN";
 }
 
+bool sameLetters(std::string_view word, const char* upperWord) {
+  size_t i = 0;
+  for (; i < word.size() && upperWord[i] != '\0'; ++i) {
+    if (std::toupper(static_cast<unsigned char>(word[i])) != upperWord[i]) {
+      return false;
+    }
+  }
+  return i == word.size() && upperWord[i] == '\0';
+}
+
+// The common forms, "[ABT|BEF|AFT] [day] [MON] year", read without building
+// words; anything else gives nothing and takes the general way.
+std::optional<Fields> quickDate(std::string_view text) {
+  std::string_view w[4];
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i == start) break;
+    if (n == 4) return std::nullopt;
+    w[n++] = text.substr(start, i - start);
+  }
+  Fields f;
+  size_t at = 0;
+  if (n > 0) {
+    if (sameLetters(w[0], "ABT"))
+      f.modifier = kModAbout, at = 1;
+    else if (sameLetters(w[0], "BEF"))
+      f.modifier = kModBefore, at = 1;
+    else if (sameLetters(w[0], "AFT"))
+      f.modifier = kModAfter, at = 1;
+  }
+  const size_t count = n - at;
+  if (count < 1 || count > 3) return std::nullopt;
+  const auto year = number(w[n - 1]);
+  if (!year || *year < 1 || *year > kMaxYear) return std::nullopt;
+  f.year = *year;
+  if (count >= 2) {
+    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR",
+                                              "MAY", "JUN", "JUL", "AUG",
+                                              "SEP", "OCT", "NOV", "DEC"};
+    for (unsigned m = 0; m < 12 && f.month == 0; ++m) {
+      if (sameLetters(w[n - 2], kMonths[m])) f.month = m + 1;
+    }
+    if (f.month == 0) return std::nullopt;
+  }
+  if (count == 3) {
+    const auto day = number(w[at]);
+    if (!day || *day < 1 || *day > 31) return std::nullopt;
+    f.day = *day;
+  }
+  return f;
+}
+
 }  // namespace
 
 DateReading readDate(std::string_view value, std::string_view phrase) {
   value = trim(value);
   phrase = trim(phrase);
+  if (phrase.empty() && !value.empty()) {
+    if (auto f = quickDate(value)) return {f->pack(), true};
+  }
   if (value.empty()) return readPhrase(phrase);
   if (value.front() == '(') {
     std::string_view inner = value.substr(1);

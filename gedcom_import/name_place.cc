@@ -79,6 +79,7 @@ std::string plainName(std::string_view name) {
 
 std::vector<std::string> placeLevels(std::string_view place) {
   std::vector<std::string> levels;
+  levels.reserve(4);
   size_t start = 0;
   while (true) {
     const size_t comma = place.find(',', start);

@@ -64,14 +64,15 @@ char PersonWriter::sex(NodeId indi) const {
 uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
                              bool& cut) {
   if (trimBlanks(text).empty()) return 0;
-  const std::string key(text);
-  auto found = cleanPieces_.find(key);
+  auto found = cleanPieces_.find(text);
   if (found != cleanPieces_.end()) return found->second;
   const size_t lossesBefore = losses_.all().size();
   const std::string fitted = fitter_.piece(text, origin, cut);
   const uint16_t n = builder_.addPiece(fitted);
   // Only a text that lost nothing may skip the checks next time.
-  if (losses_.all().size() == lossesBefore) cleanPieces_.emplace(key, n);
+  if (losses_.all().size() == lossesBefore) {
+    cleanPieces_.emplace(std::string(text), n);
+  }
   return n;
 }
 
@@ -185,12 +186,25 @@ std::string PersonWriter::lifeEvent(NodeId indi, std::string_view xref,
                                     bool birth, paf::IndividualRecord& person,
                                     std::vector<std::string>& noteLines) {
   const auto& kinds = birth ? kBirthEvents : kDeathEvents;
-  for (size_t k = 0; k < 3; ++k) {
-    for (NodeId node : doc_.children(indi, kinds[k].tag)) {
-      if (doc_.child(node, "DATE") == kNoNode &&
-          doc_.child(node, "PLAC") == kNoNode) {
-        continue;
+  // One pass over the record: the first event of each kind that says
+  // something, the earlier kinds winning.
+  NodeId found[3] = {kNoNode, kNoNode, kNoNode};
+  for (NodeId node = doc_.firstChild(indi); node != kNoNode;
+       node = doc_.nextSibling(node)) {
+    const std::string_view tag = doc_.tag(node);
+    for (size_t k = 0; k < 3; ++k) {
+      if (found[k] != kNoNode || tag != kinds[k].tag) continue;
+      if (doc_.child(node, "DATE") != kNoNode ||
+          doc_.child(node, "PLAC") != kNoNode) {
+        found[k] = node;
       }
+    }
+    if (found[0] != kNoNode) break;
+  }
+  for (size_t k = 0; k < 3; ++k) {
+    const NodeId node = found[k];
+    if (node == kNoNode) continue;
+    {
       const bool standIn = k > 0;
       std::vector<std::string> scratch;
       EventFields fields =

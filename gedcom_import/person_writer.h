@@ -61,7 +61,13 @@ class PersonWriter {
   Losses& losses_;
   TextFitter fitter_;
   // Piece numbers of texts that went in unchanged, by their GEDCOM text.
-  std::unordered_map<std::string, uint16_t> cleanPieces_;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, uint16_t, Hash, std::equal_to<>> cleanPieces_;
 };
 
 }  // namespace gedcom_import
