@@ -15,6 +15,14 @@ class LinkReader {
       : doc_(doc), losses_(losses), indexOf_(doc.nodeCount(), kNoIndex) {}
 
   Links read() {
+    size_t persons = 0, families = 0;
+    for (NodeId record : doc_.records()) {
+      const std::string_view tag = doc_.tag(record);
+      persons += tag == "INDI";
+      families += tag == "FAM";
+    }
+    links_.persons.reserve(persons);
+    links_.families.reserve(families);
     for (NodeId record : doc_.records()) {
       const std::string_view tag = doc_.tag(record);
       if (tag == "INDI") {
@@ -206,74 +214,85 @@ int32_t findPerson(const Document& doc, const Links& links,
   return kNone;
 }
 
-Links ancestorsOf(const Links& links, uint32_t root) {
-  std::vector<int32_t> newPerson(links.persons.size(), kNone);
-  std::vector<int32_t> newFamily(links.families.size(), kNone);
-  std::vector<uint32_t> keptPersons, keptFamilies;
-  auto keepPerson = [&](int32_t p) {
-    if (p == kNone || newPerson[p] != kNone) return false;
-    newPerson[p] = static_cast<int32_t>(keptPersons.size());
-    keptPersons.push_back(static_cast<uint32_t>(p));
-    return true;
-  };
-  auto keepFamily = [&](int32_t f) {
-    if (f == kNone || newFamily[f] != kNone) return;
-    newFamily[f] = static_cast<int32_t>(keptFamilies.size());
-    keptFamilies.push_back(static_cast<uint32_t>(f));
-  };
-  keepPerson(static_cast<int32_t>(root));
-  for (uint32_t f : links.persons[root].families) {
-    keepFamily(static_cast<int32_t>(f));
-    keepPerson(links.families[f].husband);
-    keepPerson(links.families[f].wife);
+namespace {
+
+// The records an import keeps, each with its new index.
+struct Selection {
+  Selection(size_t personCount, size_t familyCount)
+      : newPerson(personCount, kNone), newFamily(familyCount, kNone) {}
+  void keepPerson(int32_t p) {
+    if (p == kNone || newPerson[p] != kNone) return;
+    newPerson[p] = static_cast<int32_t>(persons.size());
+    persons.push_back(static_cast<uint32_t>(p));
   }
-  // Walk up from the root: every kept ancestor's parents are kept too.
+  void keepFamily(int32_t f) {
+    if (f == kNone || newFamily[f] != kNone) return;
+    newFamily[f] = static_cast<int32_t>(families.size());
+    families.push_back(static_cast<uint32_t>(f));
+  }
+  std::vector<int32_t> newPerson, newFamily;  // kNone: dropped
+  std::vector<uint32_t> persons, families;    // old indices, in new order
+};
+
+int32_t mapped(const std::vector<int32_t>& map, int32_t i) {
+  return i == kNone ? kNone : map[i];
+}
+
+std::vector<uint32_t> mappedList(const std::vector<int32_t>& map,
+                                 const std::vector<uint32_t>& list) {
+  std::vector<uint32_t> out;
+  for (uint32_t i : list) {
+    if (map[i] != kNone) out.push_back(static_cast<uint32_t>(map[i]));
+  }
+  return out;
+}
+
+// The kept records with their links renumbered; links to dropped records go.
+Links compact(const Links& links, const Selection& kept) {
+  Links out;
+  for (uint32_t p : kept.persons) {
+    PersonLinks person = links.persons[p];
+    person.parents = mapped(kept.newFamily, person.parents);
+    person.families = mappedList(kept.newFamily, person.families);
+    out.persons.push_back(std::move(person));
+  }
+  for (uint32_t f : kept.families) {
+    FamilyLinks family = links.families[f];
+    family.husband = mapped(kept.newPerson, family.husband);
+    family.wife = mapped(kept.newPerson, family.wife);
+    family.children = mappedList(kept.newPerson, family.children);
+    out.families.push_back(std::move(family));
+  }
+  return out;
+}
+
+}  // namespace
+
+Links ancestorsOf(const Links& links, uint32_t root) {
+  Selection kept(links.persons.size(), links.families.size());
+  kept.keepPerson(static_cast<int32_t>(root));
+  for (uint32_t f : links.persons[root].families) {
+    kept.keepFamily(static_cast<int32_t>(f));
+    kept.keepPerson(links.families[f].husband);
+    kept.keepPerson(links.families[f].wife);
+  }
+  // Walk up from the root: every ancestor's parents are kept too.
   std::vector<bool> walked(links.persons.size(), false);
   std::vector<uint32_t> todo{root};
   walked[root] = true;
   while (!todo.empty()) {
-    const uint32_t p = todo.back();
+    const int32_t f = links.persons[todo.back()].parents;
     todo.pop_back();
-    const int32_t f = links.persons[p].parents;
     if (f == kNone) continue;
-    keepFamily(f);
+    kept.keepFamily(f);
     for (int32_t parent : {links.families[f].husband, links.families[f].wife}) {
-      if (parent == kNone) continue;
-      keepPerson(parent);
-      if (!walked[parent]) {
-        walked[parent] = true;
-        todo.push_back(static_cast<uint32_t>(parent));
-      }
+      if (parent == kNone || walked[parent]) continue;
+      kept.keepPerson(parent);
+      walked[parent] = true;
+      todo.push_back(static_cast<uint32_t>(parent));
     }
   }
-  Links out;
-  auto mapped = [](const std::vector<int32_t>& map, int32_t i) {
-    return i == kNone ? kNone : map[i];
-  };
-  for (uint32_t p : keptPersons) {
-    PersonLinks person = links.persons[p];
-    person.parents = mapped(newFamily, person.parents);
-    std::vector<uint32_t> families;
-    for (uint32_t f : person.families) {
-      if (newFamily[f] != kNone)
-        families.push_back(static_cast<uint32_t>(newFamily[f]));
-    }
-    person.families = std::move(families);
-    out.persons.push_back(std::move(person));
-  }
-  for (uint32_t f : keptFamilies) {
-    FamilyLinks family = links.families[f];
-    family.husband = mapped(newPerson, family.husband);
-    family.wife = mapped(newPerson, family.wife);
-    std::vector<uint32_t> children;
-    for (uint32_t c : family.children) {
-      if (newPerson[c] != kNone)
-        children.push_back(static_cast<uint32_t>(newPerson[c]));
-    }
-    family.children = std::move(children);
-    out.families.push_back(std::move(family));
-  }
-  return out;
+  return compact(links, kept);
 }
 
 }  // namespace gedcom_import
