@@ -182,9 +182,12 @@ class DatabaseWriter {
   std::unordered_map<uint32_t, uint16_t> mirror_;
 };
 
-const char kNoteLimit[] =
+const char kPieceLimit[] =
     "the file needs more name pieces (distinct words of names and places) "
-    "or note records than the 65535 a PAF file holds";
+    "than the 65535 a PAF file holds";
+const char kNoteLimit[] =
+    "the notes of the file need more note records (254 characters each) "
+    "than the 65535 a PAF file holds";
 
 }  // namespace
 
@@ -194,7 +197,7 @@ Database buildDatabase(const gedcom::Document& doc, const Links& links,
   try {
     return writer.write();
   } catch (const std::length_error&) {
-    throw LimitError(kNoteLimit + std::string(kAdvice));
+    throw LimitError(kPieceLimit + std::string(kAdvice));
   }
 }
 

@@ -44,3 +44,38 @@ TEST(ImportCommand, EveryCutOfAFile) {
 
 }  // namespace
 }  // namespace gedcom_import
+
+namespace gedcom_import {
+namespace {
+
+// More name pieces or note records than a PAF file holds: refused, naming
+// the limit, with nothing written.
+TEST(ImportCommand, FileLimits) {
+  std::string pieces = kHead;
+  for (int p = 1; p <= 33000; ++p) {
+    const std::string n = std::to_string(p);
+    pieces += "0 @I" + n + "@ INDI\n1 NAME G" + n + " /S" + n + "/\n";
+  }
+  const std::string notes = std::string(kHead) + "0 @I1@ INDI\n1 NOTE " +
+                            std::string(65536 * 254, 'x') + "\n0 TRLR\n";
+  const struct {
+    const std::string& text;
+    const char* limit;
+  } cases[] = {{pieces, "name pieces"}, {notes, "note records"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TempDir out;
+    testing_support::writeFile(out.file("in.ged"), c.text);
+    Options options;
+    options.gedcom = out.file("in.ged");
+    options.dir = out.file("db");
+    std::string err;
+    EXPECT_EQ(1, runImport(options, err));
+    EXPECT_NE(std::string::npos, err.find(c.limit)) << err;
+    EXPECT_NE(std::string::npos, err.find("65535")) << err;
+    EXPECT_FALSE(out.exists("db"));
+  }
+}
+
+}  // namespace
+}  // namespace gedcom_import
