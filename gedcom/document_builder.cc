@@ -233,6 +233,12 @@ void DocumentBuilder::addJoin(const LineParts& parts,
 void DocumentBuilder::registerXref(NodeId id, std::uint32_t lineNumber) {
   std::string_view xref = doc_.xref(id);
   if (xref.empty()) return;
+  if (xref == "@VOID@") {
+    problems_.add("bad xref", lineNumber,
+                  "a record named @VOID@, which means no record: it cannot "
+                  "be pointed to");
+    return;
+  }
   auto [it, inserted] = doc_.xrefs_.emplace(xref, id);
   if (!inserted) {
     problems_.add("duplicate xref", lineNumber,

@@ -110,11 +110,13 @@ TEST(DocumentTest, DoubledAtSignsAreUnescapedByVersion) {
 TEST(DocumentTest, PointersAndVoid) {
   Reading r = readText(
       "0 HEAD\n0 @I1@ INDI\n1 FAMC @VOID@\n1 FAMS @F1@  \n"
-      "1 DATE @#DJULIAN@ 1 JAN 1700\n1 EMAIL a@b.c\n0 TRLR\n");
+      "1 DATE @#DJULIAN@ 1 JAN 1700\n1 EMAIL a@b.c\n0 @VOID@ NOTE x\n"
+      "0 TRLR\n");
   NodeId person = r.doc.find("@I1@");
   NodeId famc = r.doc.child(person, "FAMC");
   EXPECT_TRUE(r.doc.isPointer(famc));
-  EXPECT_EQ(r.doc.find(r.doc.value(famc)), kNoNode);
+  EXPECT_EQ(r.doc.find(r.doc.value(famc)), kNoNode);  // even with a record
+  EXPECT_EQ(r.problems.count("bad xref"), 1u);
   EXPECT_EQ(r.doc.childValue(person, "FAMS"), "@F1@");  // trailing blanks
   EXPECT_TRUE(r.doc.isPointer(r.doc.child(person, "FAMS")));
   EXPECT_FALSE(r.doc.isPointer(r.doc.child(person, "DATE")));

@@ -201,6 +201,18 @@ TEST(EncodingTest, InvalidBytesBecomeReplacementsWithTheirLines) {
   }
 }
 
+TEST(EncodingTest, ManyInvalidBytesAreCountedAndTheFirstKept) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += "\xFF\n";
+  Problems problems;
+  decodeToUtf8(bytes, Encoding::kUtf8, problems);
+  ASSERT_EQ(problems.count("invalid byte"), 3000u);
+  const Problems::Group& group = problems.groups()[0];
+  ASSERT_EQ(group.examples.size(), Problems::kExamplesKept);
+  EXPECT_EQ(group.examples.back().line, Problems::kExamplesKept);
+  EXPECT_FALSE(problems.keepsExample("invalid byte"));
+}
+
 TEST(EncodingTest, CharNamesAreMatchedLoosely) {
   Encoding e;
   EXPECT_TRUE(encodingFromCharName("utf-8", e));

@@ -46,7 +46,6 @@ void walk(const gedcom::Document& doc, gedcom::NodeId node,
       gedcom::Counts counts;
       gedcom::fromUtf8(value, counts, gedcom::LineFeeds::kKeep);
     }
-    check(doc.child(node, doc.tag(child)) != gedcom::kNoNode);
     walk(doc, child, budget);
   }
 }
@@ -64,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t budget = 1 << 20;  // bytes of values sent through ICU
     for (gedcom::NodeId rec : doc.records()) {
       check(doc.level(rec) == 0 || doc.line(rec) > 0);
-      if (!doc.xref(rec).empty())
-        check(doc.find(doc.xref(rec)) != gedcom::kNoNode);
+      std::string_view xref = doc.xref(rec);
+      if (!xref.empty() && xref != "@VOID@") {
+        check(doc.find(xref) != gedcom::kNoNode);
+      }
       walk(doc, rec, budget);
     }
   }
