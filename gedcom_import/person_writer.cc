@@ -162,6 +162,22 @@ paf::Place PersonWriter::place(NodeId event, const std::string& label,
   return result;
 }
 
+std::string PersonWriter::originalText(NodeId event) const {
+  const NodeId dateNode = doc_.child(event, "DATE");
+  std::string text(trimBlanks(doc_.childValue(event, "DATE")));
+  if (dateNode != kNoNode) {
+    const std::string_view phrase = doc_.childValue(dateNode, "PHRASE");
+    if (!phrase.empty()) {
+      text += std::string(text.empty() ? "" : " ") + "(" + std::string(phrase) +
+              ")";
+    }
+  }
+  const std::string_view place = trimBlanks(doc_.childValue(event, "PLAC"));
+  if (!place.empty())
+    text += std::string(text.empty() ? "" : " ") + std::string(place);
+  return text;
+}
+
 EventFields PersonWriter::event(NodeId event, const std::string& label,
                                 std::string_view xref,
                                 std::vector<std::string>& noteLines) {
@@ -173,11 +189,13 @@ EventFields PersonWriter::event(NodeId event, const std::string& label,
   if (dateText.empty() && dateNode != kNoNode) {
     dateText = doc_.childValue(dateNode, "PHRASE");
   }
-  const std::string_view placeText = trimBlanks(doc_.childValue(event, "PLAC"));
   fields.searchText = std::string(dateText);
-  if (!placeText.empty()) {
-    if (!fields.searchText.empty()) fields.searchText += ' ';
-    fields.searchText += placeText;
+  // The place as a person writes it: its levels, the empty ones left out.
+  for (const std::string& level : placeLevels(doc_.childValue(event, "PLAC"))) {
+    if (level.empty()) continue;
+    const bool first = fields.searchText.size() == dateText.size();
+    fields.searchText += first ? (dateText.empty() ? "" : " ") : ", ";
+    fields.searchText += level;
   }
   return fields;
 }
@@ -213,7 +231,7 @@ std::string PersonWriter::lifeEvent(NodeId indi, std::string_view xref,
         // The whole original goes into the notes: one line says it all.
         fields.date = noLaterThan(fields.date);
         noteLines.push_back(std::string(kinds[k].label) + ": " +
-                            fields.searchText);
+                            originalText(node));
       }
       (birth ? person.birthDate : person.deathDate) = fields.date;
       (birth ? person.birthPlace : person.deathPlace) = fields.place;

@@ -55,6 +55,8 @@ class PersonWriter {
                         paf::IndividualRecord& person,
                         std::vector<std::string>& noteLines);
   uint16_t piece(std::string_view text, const Origin& origin, bool& cut);
+  // An event's date (and phrase) and place as the file writes them.
+  std::string originalText(gedcom::NodeId event) const;
 
   const gedcom::Document& doc_;
   paf::PafBuilder& builder_;
