@@ -139,11 +139,12 @@ TEST(ImportProgram, QuietAndAncestorsOf) {
 // xrefs.txt is in RIN order also when the file lists persons in another.
 TEST(ImportProgram, XrefsInRinOrder) {
   TempDir out;
-  const RunResult r = runImport(out.path() + "/db",
-                                std::string(kHead) +
-                                    "0 @I3@ INDI\n1 NAME C /Z/\n0 @I1@ INDI\n"
-                                    "1 NAME A /Z/\n1 BIRT\n2 DATE 1850\n2 PLAC , , Norland\n"
-                                    "0 @I2@ INDI\n1 NAME B /Z/\n0 TRLR\n");
+  const RunResult r =
+      runImport(out.path() + "/db",
+                std::string(kHead) +
+                    "0 @I3@ INDI\n1 NAME C /Z/\n0 @I1@ INDI\n"
+                    "1 NAME A /Z/\n1 BIRT\n2 DATE 1850\n2 PLAC , , Norland\n"
+                    "0 @I2@ INDI\n1 NAME B /Z/\n0 TRLR\n");
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_EQ("1\t@I1@\tA Z  b. 1850 Norland\n2\t@I2@\tB Z\n3\t@I3@\tC Z\n",
             out.read("db/xrefs.txt"));

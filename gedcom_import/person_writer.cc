@@ -136,6 +136,10 @@ paf::Place PersonWriter::place(NodeId event, const std::string& label,
   const NodeId placeNode = doc_.child(event, "PLAC");
   if (placeNode == kNoNode) return result;
   const std::string_view text = doc_.value(placeNode);
+  // Places repeat: one that went in whole before is taken again as it is.
+  auto known = cleanPlaces_.find(text);
+  if (known != cleanPlaces_.end()) return known->second;
+  const size_t lossesBefore = losses_.all().size();
   std::vector<std::string> levels = placeLevels(text);
   bool cut = false;
   // Empty levels give way first (from the smallest), so that no text is lost.
@@ -159,6 +163,9 @@ paf::Place PersonWriter::place(NodeId event, const std::string& label,
     result.level[i] = piece(levels[i], origin, cut);
   }
   if (cut) noteLines.push_back(label + " place: " + std::string(text));
+  if (losses_.all().size() == lossesBefore) {
+    cleanPlaces_.emplace(std::string(text), result);
+  }
   return result;
 }
 

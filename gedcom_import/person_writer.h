@@ -70,6 +70,9 @@ class PersonWriter {
     }
   };
   std::unordered_map<std::string, uint16_t, Hash, std::equal_to<>> cleanPieces_;
+  // Places that went in unchanged, by their PLAC text.
+  std::unordered_map<std::string, paf::Place, Hash, std::equal_to<>>
+      cleanPlaces_;
 };
 
 }  // namespace gedcom_import
