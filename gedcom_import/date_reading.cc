@@ -403,12 +403,14 @@ std::string calendarOf(std::string_view& text) {
   return "GREGORIAN";
 }
 
+char asciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool sameLetters(std::string_view word, const char* upperWord) {
   size_t i = 0;
   for (; i < word.size() && upperWord[i] != '\0'; ++i) {
-    if (std::toupper(static_cast<unsigned char>(word[i])) != upperWord[i]) {
-      return false;
-    }
+    if (asciiUpper(word[i]) != upperWord[i]) return false;
   }
   return i == word.size() && upperWord[i] == '\0';
 }

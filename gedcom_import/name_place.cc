@@ -62,19 +62,17 @@ NameParts nameParts(const NameSource& source) {
 
 std::string plainName(std::string_view name) {
   std::string out;
-  for (char c : name) out += c == '/' ? ' ' : c;
-  std::string collapsed;
+  out.reserve(name.size());
   size_t i = 0;
-  while (i < out.size()) {
-    while (i < out.size() && isBlank(out[i])) ++i;
+  while (i < name.size()) {
+    while (i < name.size() && (isBlank(name[i]) || name[i] == '/')) ++i;
     const size_t start = i;
-    while (i < out.size() && !isBlank(out[i])) ++i;
-    if (i > start) {
-      if (!collapsed.empty()) collapsed += ' ';
-      collapsed.append(out, start, i - start);
-    }
+    while (i < name.size() && !isBlank(name[i]) && name[i] != '/') ++i;
+    if (i == start) continue;
+    if (!out.empty()) out += ' ';
+    out.append(name, start, i - start);
   }
-  return collapsed;
+  return out;
 }
 
 std::vector<std::string> placeLevels(std::string_view place) {

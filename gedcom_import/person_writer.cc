@@ -198,11 +198,22 @@ EventFields PersonWriter::event(NodeId event, const std::string& label,
   }
   fields.searchText = std::string(dateText);
   // The place as a person writes it: its levels, the empty ones left out.
-  for (const std::string& level : placeLevels(doc_.childValue(event, "PLAC"))) {
+  const std::string_view place = doc_.childValue(event, "PLAC");
+  bool firstLevel = true;
+  for (size_t start = 0; start <= place.size();) {
+    size_t comma = place.find(',', start);
+    if (comma == std::string_view::npos) comma = place.size();
+    const std::string_view level =
+        trimBlanks(place.substr(start, comma - start));
+    start = comma + 1;
     if (level.empty()) continue;
-    const bool first = fields.searchText.size() == dateText.size();
-    fields.searchText += first ? (dateText.empty() ? "" : " ") : ", ";
+    if (!firstLevel) {
+      fields.searchText += ", ";
+    } else if (!fields.searchText.empty()) {
+      fields.searchText += ' ';
+    }
     fields.searchText += level;
+    firstLevel = false;
   }
   return fields;
 }
