@@ -136,6 +136,48 @@ TEST(ImportProgram, QuietAndAncestorsOf) {
   EXPECT_EQ(std::string::npos, xrefs.find("@I5@"));
 }
 
+// GEDCOM 7.0: shared notes, date phrases, the birth family by PEDI, and a
+// husband of unknown sex, who reads the wife's side of the marriages.
+TEST(ImportProgram, SevenZero) {
+  const std::string gedcom =
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n"
+      "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n"
+      "1 FAMC @F2@\n2 PEDI ADOPTED\n1 FAMC @F1@\n2 PEDI BIRTH\n"
+      "1 BIRT\n2 DATE\n3 PHRASE INFANT 1900\n"
+      "1 DEAT\n2 DATE 3 MAY 1901\n3 PHRASE in the morning\n"
+      "1 SNOTE @N1@\n1 NOTE @@ starts the text\n"
+      "0 @I2@ INDI\n1 NAME Sam /Lee/\n1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @I3@ INDI\n1 NAME Kim /Lee/\n1 SEX F\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n"
+      "1 MARR\n2 DATE 1890\n"
+      "0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"
+      "0 @N1@ SNOTE A shared note\n2 CONT on two lines\n"
+      "0 TRLR\n";
+  TempDir out;
+  const RunResult r = runImport(out.path() + "/db", gedcom);
+  ASSERT_EQ(0, r.status) << r.err;
+  const DatabaseView db(out.path() + "/db");
+  EXPECT_EQ(1, db.parents(1));            // the BIRTH family, not the first
+  EXPECT_EQ("76CA0200", db.date(1, 11));  // INFANT 1900
+  EXPECT_EQ("76D28E00", db.date(1, 35));  // 3 May 1901, phrase in notes
+  EXPECT_EQ(paf::encodeNoteText("\nA shared note\non two lines\n"
+                                "@ starts the text\n"
+                                "Death date: 3 MAY 1901 (in the morning)"),
+            db.noteBytes(1) + '\0');
+  // Sam has no SEX: his chain goes by the wife's links, through records
+  // that hold his partner as husband.
+  EXPECT_EQ('U', db.sex(2));
+  uint16_t m = db.firstMarriage(2);
+  EXPECT_EQ(3, db.husband(m));
+  EXPECT_EQ("76200200", db.marriageDate(m));  // 1890
+  m = db.nextMarriage(m, false);
+  ASSERT_NE(0, m);
+  EXPECT_EQ(0, db.husband(m));
+  EXPECT_EQ(2, db.wife(m));
+  EXPECT_EQ(0, db.nextMarriage(m, false));
+  EXPECT_EQ(2, db.husband(db.firstMarriage(3)));
+}
+
 // xrefs.txt is in RIN order also when the file lists persons in another.
 TEST(ImportProgram, XrefsInRinOrder) {
   TempDir out;
