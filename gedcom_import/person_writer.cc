@@ -17,11 +17,6 @@ constexpr size_t kPlaceLevels = 4;
 
 // The events that give a birth or a death, the first with something to say
 // winning; the later ones stand in when the first is missing.
-struct EventKind {
-  const char* tag;
-  const char* label;
-  const char* searchWord;
-};
 constexpr EventKind kBirthEvents[] = {{"BIRT", "Birth", "b."},
                                       {"CHR", "Christening", "chr."},
                                       {"BAPM", "Baptism", "bapt."}};
@@ -218,12 +213,10 @@ EventFields PersonWriter::event(NodeId event, const std::string& label,
   return fields;
 }
 
-std::string PersonWriter::lifeEvent(NodeId indi, std::string_view xref,
-                                    bool birth, paf::IndividualRecord& person,
-                                    std::vector<std::string>& noteLines) {
-  const auto& kinds = birth ? kBirthEvents : kDeathEvents;
-  // One pass over the record: the first event of each kind that says
-  // something, the earlier kinds winning.
+// The first event of the person that says something (a date or a place)
+// and its kind: of the first kind when there is one, else of a stand-in.
+std::pair<NodeId, size_t> PersonWriter::lifeEventNode(
+    NodeId indi, const EventKind (&kinds)[3]) const {
   NodeId found[3] = {kNoNode, kNoNode, kNoNode};
   for (NodeId node = doc_.firstChild(indi); node != kNoNode;
        node = doc_.nextSibling(node)) {
@@ -238,25 +231,30 @@ std::string PersonWriter::lifeEvent(NodeId indi, std::string_view xref,
     if (found[0] != kNoNode) break;
   }
   for (size_t k = 0; k < 3; ++k) {
-    const NodeId node = found[k];
-    if (node == kNoNode) continue;
-    {
-      const bool standIn = k > 0;
-      std::vector<std::string> scratch;
-      EventFields fields =
-          event(node, kinds[k].label, xref, standIn ? scratch : noteLines);
-      if (standIn) {
-        // The whole original goes into the notes: one line says it all.
-        fields.date = noLaterThan(fields.date);
-        noteLines.push_back(std::string(kinds[k].label) + ": " +
-                            originalText(node));
-      }
-      (birth ? person.birthDate : person.deathDate) = fields.date;
-      (birth ? person.birthPlace : person.deathPlace) = fields.place;
-      return std::string("  ") + kinds[k].searchWord + " " + fields.searchText;
-    }
+    if (found[k] != kNoNode) return {found[k], k};
   }
-  return {};
+  return {kNoNode, 0};
+}
+
+std::string PersonWriter::lifeEvent(NodeId indi, std::string_view xref,
+                                    bool birth, paf::IndividualRecord& person,
+                                    std::vector<std::string>& noteLines) {
+  const auto& kinds = birth ? kBirthEvents : kDeathEvents;
+  const auto [node, k] = lifeEventNode(indi, kinds);
+  if (node == kNoNode) return {};
+  const bool standIn = k > 0;
+  std::vector<std::string> scratch;
+  EventFields fields =
+      event(node, kinds[k].label, xref, standIn ? scratch : noteLines);
+  if (standIn) {
+    // The whole original goes into the notes: one line says it all.
+    fields.date = noLaterThan(fields.date);
+    noteLines.push_back(std::string(kinds[k].label) + ": " +
+                        originalText(node));
+  }
+  (birth ? person.birthDate : person.deathDate) = fields.date;
+  (birth ? person.birthPlace : person.deathPlace) = fields.place;
+  return std::string("  ") + kinds[k].searchWord + " " + fields.searchText;
 }
 
 std::string PersonWriter::fill(NodeId indi, std::string_view xref,

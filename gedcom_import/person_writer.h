@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gedcom/document.h"
@@ -17,6 +18,14 @@ struct EventFields {
   paf::PafDate date{};
   paf::Place place{};
   std::string searchText;  // "5 MAR 1850 Boston, Suffolk", for xrefs.txt
+};
+
+// An event that gives a birth or a death, with its words for the notes
+// and for xrefs.txt.
+struct EventKind {
+  const char* tag;
+  const char* label;
+  const char* searchWord;
 };
 
 // Writes the fields of one person or marriage through the builder.
@@ -51,6 +60,8 @@ class PersonWriter {
                    std::string_view xref, std::vector<std::string>& noteLines);
   void name(gedcom::NodeId indi, std::string_view xref,
             paf::IndividualRecord& person, std::vector<std::string>& noteLines);
+  std::pair<gedcom::NodeId, size_t> lifeEventNode(
+      gedcom::NodeId indi, const EventKind (&kinds)[3]) const;
   std::string lifeEvent(gedcom::NodeId indi, std::string_view xref, bool birth,
                         paf::IndividualRecord& person,
                         std::vector<std::string>& noteLines);
