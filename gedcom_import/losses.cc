@@ -6,6 +6,10 @@ namespace gedcom_import {
 
 void Losses::add(std::string_view kind, std::uint32_t line,
                  std::string_view xref, std::string what) {
+  // One loss is one line of the report, whatever the text held.
+  for (char& c : what) {
+    if (c == '\n' || c == '\t' || c == '\r') c = ' ';
+  }
   losses_.push_back(
       {std::string(kind), line, std::string(xref), std::move(what)});
 }
