@@ -36,9 +36,9 @@ void addProblems(const gedcom::Problems& problems, Losses& losses) {
       losses.add(group.kind, problem.line, "", problem.message);
     }
     if (group.count > group.examples.size()) {
-      losses.add(group.kind, 0, "",
-                 std::to_string(group.count - group.examples.size()) +
-                     " more of this kind");
+      const size_t more = group.count - group.examples.size();
+      losses.add(group.kind, 0, "", std::to_string(more) + " more of this kind",
+                 more);
     }
   }
 }
