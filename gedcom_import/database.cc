@@ -152,6 +152,10 @@ class DatabaseWriter {
 
   void writePersons() {
     db_.notes.assign(db_.builder.individualCount(), std::string());
+    // Room for lines of a usual length, so that the text does not move as
+    // it grows (the part not written to is never touched).
+    db_.xrefLines.reserve(links_.persons.size() * 128);
+    db_.xrefStarts.reserve(links_.persons.size());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const NodeId node = links_.persons[p].node;
       paf::IndividualRecord& person =
