@@ -44,7 +44,7 @@ void GedcomLines::text(int level, std::string_view tag,
     if (version_ == GedcomVersion::k551) {
       splitLine(lineLevel, lineTag, part, level + 1);
     } else {
-      oneLine(lineLevel, lineTag, escaped(part, true));
+      oneLine(lineLevel, lineTag, part, true);
     }
     if (end == std::string_view::npos) return;
     start = end + 1;
@@ -54,7 +54,7 @@ void GedcomLines::text(int level, std::string_view tag,
 }
 
 void GedcomLines::raw(int level, std::string_view tag, std::string_view value) {
-  oneLine(level, tag, value);
+  oneLine(level, tag, value, false);
 }
 
 void GedcomLines::record(std::string_view xref, std::string_view tag) {
@@ -66,27 +66,38 @@ void GedcomLines::record(std::string_view xref, std::string_view tag) {
 }
 
 void GedcomLines::oneLine(int level, std::string_view tag,
-                          std::string_view value) {
-  out_ += std::to_string(level);
+                          std::string_view value, bool escape) {
+  if (level < 10) {
+    out_ += static_cast<char>('0' + level);
+  } else {
+    out_ += std::to_string(level);
+  }
   out_ += ' ';
   out_ += tag;
   if (!value.empty()) {
     out_ += ' ';
-    out_ += value;
+    if (escape) {
+      appendEscaped(value);
+    } else {
+      out_ += value;
+    }
   }
   out_ += '\n';
 }
 
-std::string GedcomLines::escaped(std::string_view value, bool lineStart) const {
-  std::string text;
-  text.reserve(value.size() + 2);
-  for (size_t i = 0; i < value.size(); ++i) {
-    const bool doubled =
-        version_ == GedcomVersion::k551 || (lineStart && i == 0);
-    if (value[i] == '@' && doubled) text += '@';
-    text += value[i];
+// 5.5.1 doubles every "@", 7.0 only the one that starts the line's value.
+void GedcomLines::appendEscaped(std::string_view value) {
+  if (version_ == GedcomVersion::k70) {
+    if (value.front() == '@') out_ += '@';
+    out_ += value;
+    return;
   }
-  return text;
+  for (size_t at; (at = value.find('@')) != std::string_view::npos;) {
+    out_ += value.substr(0, at + 1);
+    out_ += '@';
+    value.remove_prefix(at + 1);
+  }
+  out_ += value;
 }
 
 void GedcomLines::splitLine(int level, std::string_view tag,
@@ -95,15 +106,16 @@ void GedcomLines::splitLine(int level, std::string_view tag,
   int lineLevel = level;
   for (;;) {
     // "level TAG " before the value.
-    const size_t head = std::to_string(lineLevel).size() + lineTag.size() + 2;
-    const size_t room = kLongestLine > head ? kLongestLine - head : 1;
-    std::string text = escaped(value, true);
-    if (text.size() <= room) {
-      oneLine(lineLevel, lineTag, text);
+    const size_t head = (lineLevel < 10 ? 1 : 2) + lineTag.size() + 2;
+    const size_t room = kLongestLine - head;
+    size_t width = value.size();
+    for (char c : value) width += c == '@';
+    if (width <= room) {
+      oneLine(lineLevel, lineTag, value, true);
       return;
     }
     const size_t at = splitPoint(value, room);
-    oneLine(lineLevel, lineTag, escaped(value.substr(0, at), true));
+    oneLine(lineLevel, lineTag, value.substr(0, at), true);
     value.remove_prefix(at);
     lineTag = "CONC";
     lineLevel = concLevel;

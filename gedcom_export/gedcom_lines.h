@@ -27,8 +27,9 @@ class GedcomLines {
   void record(std::string_view xref, std::string_view tag);
 
  private:
-  void oneLine(int level, std::string_view tag, std::string_view value);
-  std::string escaped(std::string_view value, bool lineStart) const;
+  void oneLine(int level, std::string_view tag, std::string_view value,
+               bool escape);
+  void appendEscaped(std::string_view value);
   // One line of a 5.5.1 value and its CONC lines at `concLevel`.
   void splitLine(int level, std::string_view tag, std::string_view value,
                  int concLevel);
