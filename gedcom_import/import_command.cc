@@ -1,0 +1,112 @@
+#include "gedcom_import/import_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "gedcom/document.h"
+#include "gedcom_import/database.h"
+#include "gedcom_import/links.h"
+#include "gedcom_import/losses.h"
+#include "gedcom_import/output_dir.h"
+
+namespace gedcom_import {
+namespace {
+
+constexpr const char* kPafNames[] = {"name2.dat", "indiv2.dat", "marr2.dat",
+                                     "notes2.dat", "namadd2.dat"};
+
+bool readWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  return static_cast<bool>(in) || in.gcount() == size;
+}
+
+// The reader's problems are losses too: each one found, with its line.
+void addProblems(const gedcom::Problems& problems, Losses& losses) {
+  for (const auto& group : problems.groups()) {
+    for (const gedcom::Problem& problem : group.examples) {
+      losses.add(group.kind, problem.line, "", problem.message);
+    }
+    if (group.count > group.examples.size()) {
+      losses.add(group.kind, 0, "",
+                 std::to_string(group.count - group.examples.size()) +
+                     " more of this kind");
+    }
+  }
+}
+
+int refuse(std::string& err, const std::string& message) {
+  err += "paf-import: " + message + "\n";
+  return 1;
+}
+
+}  // namespace
+
+int runImport(const Options& options, std::string& err) {
+  const std::string target = checkTarget(options.dir, options.replace);
+  if (!target.empty()) return refuse(err, target + "; nothing written");
+  std::string bytes;
+  if (!readWhole(options.gedcom, bytes)) {
+    return refuse(err, "cannot read " + options.gedcom + ": " + std::strerror(errno));
+  }
+  gedcom::Problems problems;
+  const gedcom::Document doc = gedcom::readDocument(std::move(bytes), problems);
+  const std::string where = options.gedcom + ": ";
+  if (doc.refused()) {
+    const gedcom::Problem& why = doc.refusal();
+    return refuse(err, where + (why.line ? "line " + std::to_string(why.line) + ": " : "") +
+                           why.message + "; nothing written");
+  }
+  Losses losses;
+  addProblems(problems, losses);
+  Links links = readLinks(doc, losses);
+  if (links.persons.empty()) {
+    return refuse(err, where + "holds no person (no INDI record); nothing written");
+  }
+  if (!options.ancestorsOf.empty()) {
+    const int32_t root = findPerson(doc, links, options.ancestorsOf);
+    if (root == kNone) {
+      return refuse(err, where + "no person " + options.ancestorsOf + "; nothing written");
+    }
+    links = ancestorsOf(links, static_cast<uint32_t>(root));
+  } else if (links.persons.size() > 65535) {
+    return refuse(err, where + "holds " + std::to_string(links.persons.size()) +
+                           " persons, more than the 65535 a PAF database holds; "
+                           "import the ancestry of one person with "
+                           "--ancestors-of XREF; nothing written");
+  }
+  Database db;
+  try {
+    db = buildDatabase(doc, links, losses);
+  } catch (const LimitError& e) {
+    return refuse(err, where + e.what() + "; nothing written");
+  }
+  std::vector<OutputFile> files;
+  for (int n = 0; n < 5; ++n) files.push_back({kPafNames[n], db.builder.fileBytes(n)});
+  files.push_back({"xrefs.txt", db.xrefs});
+  files.push_back({"import-report.txt", losses.reportText()});
+  const std::string failed = writeAll(options.dir, files, options.replace);
+  if (!failed.empty()) return refuse(err, failed + "; nothing written");
+  if (!options.quiet) {
+    err += "paf-import: wrote " + std::to_string(db.persons) + " persons, " +
+           std::to_string(db.families) + " families and " +
+           std::to_string(db.builder.noteCount()) + " note records into " +
+           options.dir + "\n";
+    if (!losses.empty()) {
+      err += "paf-import: " + std::to_string(losses.all().size()) +
+             " things did not fit (all of them in " + options.dir +
+             "/import-report.txt):\n" + losses.summary();
+    }
+  }
+  return 0;
+}
+
+}  // namespace gedcom_import

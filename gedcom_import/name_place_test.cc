@@ -1,0 +1,68 @@
+#include "gedcom_import/name_place.h"
+
+#include <gtest/gtest.h>
+
+namespace gedcom_import {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(NameParts, ParsedFromName) {
+  struct Case {
+    const char* name;
+    Words given;
+    const char* surname;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"John Henry /Smith/ Jr.", {"John", "Henry"}, "Smith", "Jr."},
+      {"Mary //", {"Mary"}, "", ""},
+      {"/Smith/", {}, "Smith", ""},
+      {"John Smith", {"John", "Smith"}, "", ""},
+      {"  Anna   Maria  /van  der Berg/ ", {"Anna", "Maria"}, "van der Berg", ""},
+      {"Jean /Dupont", {"Jean"}, "Dupont", ""},
+      {"", {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NameParts parts = nameParts({c.name});
+    EXPECT_EQ(c.given, parts.given);
+    EXPECT_EQ(c.surname, parts.surname);
+    EXPECT_EQ(c.title, parts.title);
+  }
+}
+
+TEST(NameParts, PieceLinesWinOverName) {
+  NameSource source{"Bill /Smith/ Sr."};
+  source.givn = "William Henry";
+  source.npfx = "Dr.";
+  NameParts parts = nameParts(source);
+  EXPECT_EQ((Words{"William", "Henry"}), parts.given);
+  EXPECT_EQ("Smith", parts.surname);  // no SURN: taken from NAME
+  EXPECT_EQ("Dr.", parts.title);      // NPFX when there is no NSFX
+  source.nsfx = "Jr.";
+  source.surn = "Smyth";
+  parts = nameParts(source);
+  EXPECT_EQ("Jr.", parts.title);
+  EXPECT_EQ("Smyth", parts.surname);
+  source.givn = "Ann,Lee";
+  EXPECT_EQ((Words{"Ann", "Lee"}), nameParts(source).given);
+}
+
+TEST(PlainName, ForSearching) {
+  EXPECT_EQ("John Henry Smith Jr.", plainName("John Henry /Smith/ Jr."));
+  EXPECT_EQ("Mary", plainName("Mary //"));
+}
+
+TEST(PlaceLevels, SplitSmallestFirst) {
+  EXPECT_EQ((Words{"Boston", "Suffolk", "Massachusetts", "USA"}),
+            placeLevels("Boston, Suffolk,Massachusetts , USA"));
+  EXPECT_EQ((Words{"Boston", "", "Massachusetts"}),
+            placeLevels("Boston, , Massachusetts, ,"));
+  EXPECT_EQ((Words{"", "Suffolk"}), placeLevels(", Suffolk"));
+  EXPECT_EQ(Words{}, placeLevels("  "));
+  EXPECT_EQ(5u, placeLevels("a, b, c, d, e").size());
+}
+
+}  // namespace
+}  // namespace gedcom_import

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gedcom_import {
+
+struct Options {
+  std::string gedcom;
+  std::string dir;
+  std::string ancestorsOf;  // xref; empty for the whole file
+  bool replace = false;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+};
+
+extern const char kUsage[];
+
+// Reads the words after the program name; false with a message in `error`
+// for a usage error.
+bool parseOptions(const std::vector<std::string>& words, Options& options,
+                  std::string& error);
+
+}  // namespace gedcom_import

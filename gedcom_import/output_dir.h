@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The output directory, written as a whole or not at all: every file goes
+// into a work directory inside DIR first and is renamed into place at the
+// end.
+namespace gedcom_import {
+
+struct OutputFile {
+  std::string name;
+  std::string bytes;
+};
+
+// An error message when DIR cannot take the database: not a directory, or
+// already holding a PAF database and `replace` not given. Empty when fine.
+std::string checkTarget(const std::string& dir, bool replace);
+
+// Writes the files into DIR (made with its parents when missing). On failure
+// DIR is left as it was and the message says why; empty on success.
+std::string writeAll(const std::string& dir,
+                     const std::vector<OutputFile>& files, bool replace);
+
+}  // namespace gedcom_import

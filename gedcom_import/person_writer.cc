@@ -1,0 +1,247 @@
+#include "gedcom_import/person_writer.h"
+
+#include "gedcom/cp437.h"
+#include "gedcom_import/date_reading.h"
+#include "gedcom_import/name_place.h"
+#include "gedcom_import/note_text.h"
+#include "paf/dates.h"
+
+namespace gedcom_import {
+namespace {
+
+using gedcom::kNoNode;
+using gedcom::NodeId;
+
+constexpr size_t kGivenPieces = 3;
+constexpr size_t kPlaceLevels = 4;
+
+// The events that give a birth or a death, the first with something to say
+// winning; the later ones stand in when the first is missing.
+struct EventKind {
+  const char* tag;
+  const char* label;
+  const char* searchWord;
+};
+constexpr EventKind kBirthEvents[] = {{"BIRT", "Birth", "b."},
+                                      {"CHR", "Christening", "chr."},
+                                      {"BAPM", "Baptism", "bapt."}};
+constexpr EventKind kDeathEvents[] = {{"DEAT", "Death", "d."},
+                                      {"BURI", "Burial", "bur."},
+                                      {"CREM", "Cremation", "crem."}};
+
+std::string join(const std::vector<std::string>& words, size_t from) {
+  std::string out;
+  for (size_t i = from; i < words.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
+
+std::string formatted(const paf::PafDate& date) {
+  char text[paf::kDateBufferSize];
+  return paf::formatDate(text, date);
+}
+
+// A stand-in event dates the birth or death no later than itself.
+paf::PafDate noLaterThan(paf::PafDate date) {
+  const unsigned modifier = date.bytes[2] & 3;
+  if (modifier == 2) date.bytes[2] &= ~3;  // exact: before
+  if (modifier == 3) date = paf::PafDate{};  // after says nothing of it
+  return date;
+}
+
+}  // namespace
+
+char PersonWriter::sex(NodeId indi) const {
+  const std::string_view value = trimBlanks(doc_.childValue(indi, "SEX"));
+  if (value.empty()) return 'U';
+  if (value[0] == 'M' || value[0] == 'm') return 'M';
+  if (value[0] == 'F' || value[0] == 'f') return 'F';
+  return 'U';
+}
+
+uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
+                             bool& cut) {
+  if (trimBlanks(text).empty()) return 0;
+  const std::string fitted = fitter_.piece(text, origin, cut);
+  return builder_.addPiece(fitted);
+}
+
+void PersonWriter::name(NodeId indi, paf::IndividualRecord& person,
+                        std::vector<std::string>& noteLines) {
+  const NodeId nameNode = doc_.child(indi, "NAME");
+  if (nameNode == kNoNode) return;
+  NameSource source{doc_.value(nameNode)};
+  auto optional = [&](const char* tag) -> std::optional<std::string_view> {
+    const NodeId n = doc_.child(nameNode, tag);
+    if (n == kNoNode) return std::nullopt;
+    return doc_.value(n);
+  };
+  source.givn = optional("GIVN");
+  source.surn = optional("SURN");
+  source.nsfx = optional("NSFX");
+  source.npfx = optional("NPFX");
+  NameParts parts = nameParts(source);
+  if (parts.given.size() > kGivenPieces) {
+    // The names beyond the third share the third piece.
+    parts.given[kGivenPieces - 1] = join(parts.given, kGivenPieces - 1);
+    parts.given.resize(kGivenPieces);
+  }
+  const Origin origin{doc_.line(nameNode), doc_.xref(indi), "name"};
+  bool cut = false;
+  for (size_t i = 0; i < parts.given.size(); ++i) {
+    person.givenNames[i] = piece(parts.given[i], origin, cut);
+  }
+  person.surname = piece(parts.surname, origin, cut);
+  person.title = piece(parts.title, origin, cut);
+  if (cut) noteLines.push_back("Name: " + plainName(source.name));
+}
+
+paf::PafDate PersonWriter::date(NodeId event, const std::string& label,
+                                std::string_view xref,
+                                std::vector<std::string>& noteLines) {
+  const NodeId dateNode = doc_.child(event, "DATE");
+  if (dateNode == kNoNode) return {};
+  const std::string_view value = doc_.value(dateNode);
+  const std::string_view phrase = doc_.childValue(dateNode, "PHRASE");
+  const DateReading reading = readDate(value, phrase);
+  if (!reading.exact) {
+    std::string original(trimBlanks(value));
+    if (!phrase.empty()) {
+      original += original.empty() ? "" : " ";
+      original += "(" + std::string(phrase) + ")";
+    }
+    noteLines.push_back(label + " date: " + original);
+    losses_.add("date", doc_.line(dateNode), xref,
+                label + " date \"" + original + "\" kept as \"" +
+                    formatted(reading.date) + "\"");
+  }
+  return reading.date;
+}
+
+paf::Place PersonWriter::place(NodeId event, const std::string& label,
+                               std::string_view xref,
+                               std::vector<std::string>& noteLines) {
+  paf::Place result{};
+  const NodeId placeNode = doc_.child(event, "PLAC");
+  if (placeNode == kNoNode) return result;
+  const std::string_view text = doc_.value(placeNode);
+  std::vector<std::string> levels = placeLevels(text);
+  bool cut = false;
+  // Empty levels give way first (from the smallest), so that no text is lost.
+  for (size_t i = 0; levels.size() > kPlaceLevels && i < levels.size();) {
+    if (levels[i].empty()) {
+      levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (levels.size() > kPlaceLevels) {
+    losses_.add("place levels", doc_.line(placeNode), xref,
+                label + " place \"" + std::string(text) + "\" has " +
+                    std::to_string(levels.size()) + " levels; 4 kept");
+    levels.resize(kPlaceLevels);
+    cut = true;
+  }
+  const std::string field = label + " place";
+  const Origin origin{doc_.line(placeNode), xref, field};
+  for (size_t i = 0; i < levels.size(); ++i) {
+    result.level[i] = piece(levels[i], origin, cut);
+  }
+  if (cut) noteLines.push_back(label + " place: " + std::string(text));
+  return result;
+}
+
+EventFields PersonWriter::event(NodeId event, const std::string& label,
+                                std::string_view xref,
+                                std::vector<std::string>& noteLines) {
+  EventFields fields;
+  fields.date = date(event, label, xref, noteLines);
+  fields.place = place(event, label, xref, noteLines);
+  std::string_view dateText = trimBlanks(doc_.childValue(event, "DATE"));
+  const NodeId dateNode = doc_.child(event, "DATE");
+  if (dateText.empty() && dateNode != kNoNode) {
+    dateText = doc_.childValue(dateNode, "PHRASE");
+  }
+  const std::string_view placeText = trimBlanks(doc_.childValue(event, "PLAC"));
+  fields.searchText = std::string(dateText);
+  if (!placeText.empty()) {
+    if (!fields.searchText.empty()) fields.searchText += ' ';
+    fields.searchText += placeText;
+  }
+  return fields;
+}
+
+std::string PersonWriter::lifeEvent(NodeId indi, bool birth,
+                                    paf::IndividualRecord& person,
+                                    std::vector<std::string>& noteLines) {
+  const auto& kinds = birth ? kBirthEvents : kDeathEvents;
+  for (size_t k = 0; k < 3; ++k) {
+    for (NodeId node : doc_.children(indi, kinds[k].tag)) {
+      if (doc_.child(node, "DATE") == kNoNode &&
+          doc_.child(node, "PLAC") == kNoNode) {
+        continue;
+      }
+      const bool standIn = k > 0;
+      std::vector<std::string> scratch;
+      EventFields fields = event(node, kinds[k].label, doc_.xref(indi),
+                                 standIn ? scratch : noteLines);
+      if (standIn) {
+        // The whole original goes into the notes: one line says it all.
+        fields.date = noLaterThan(fields.date);
+        noteLines.push_back(std::string(kinds[k].label) + ": " + fields.searchText);
+      }
+      (birth ? person.birthDate : person.deathDate) = fields.date;
+      (birth ? person.birthPlace : person.deathPlace) = fields.place;
+      return std::string("  ") + kinds[k].searchWord + " " + fields.searchText;
+    }
+  }
+  return {};
+}
+
+std::string PersonWriter::fill(NodeId indi, paf::IndividualRecord& person,
+                               std::vector<std::string>& extraNotes) {
+  name(indi, person, extraNotes);
+  person.sex = sex(indi);
+  std::string search = plainName(doc_.childValue(indi, "NAME"));
+  search += lifeEvent(indi, true, person, extraNotes);
+  search += lifeEvent(indi, false, person, extraNotes);
+  return search;
+}
+
+uint16_t PersonWriter::notes(NodeId indi,
+                             const std::vector<std::string>& extraNotes) {
+  std::string body;
+  auto append = [&body](std::string_view text) {
+    if (trimBlanks(text).empty()) return;
+    if (!body.empty()) body += '\n';
+    body.append(text);
+  };
+  for (NodeId line = doc_.firstChild(indi); line != kNoNode;
+       line = doc_.nextSibling(line)) {
+    const std::string_view tag = doc_.tag(line);
+    if (tag != "NOTE" && tag != "SNOTE") continue;
+    if (!doc_.isPointer(line)) {
+      append(doc_.value(line));
+      continue;
+    }
+    const NodeId record = doc_.find(doc_.value(line));
+    if (record == kNoNode) {
+      if (doc_.value(line) != "@VOID@") {
+        losses_.add("dangling pointer", doc_.line(line), doc_.xref(indi),
+                    std::string(tag) + " " + std::string(doc_.value(line)) +
+                        ": no such note");
+      }
+      continue;
+    }
+    append(doc_.value(record));
+  }
+  for (const std::string& line : extraNotes) append(line);
+  if (body.empty()) return 0;
+  const Origin origin{doc_.line(indi), doc_.xref(indi), "notes"};
+  const std::string text = fitter_.to437("\n" + body, origin, true);
+  return builder_.addNoteText(wrapLines(text));
+}
+
+}  // namespace gedcom_import

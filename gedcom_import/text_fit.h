@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gedcom_import/losses.h"
+
+// UTF-8 text made into code page 437 text for a PAF field, every change
+// recorded as a loss.
+namespace gedcom_import {
+
+inline constexpr size_t kPieceLength = 17;
+
+// Where a text comes from, for the loss list.
+struct Origin {
+  std::uint32_t line = 0;
+  std::string_view xref;
+  std::string_view field;  // "name", "birth place", "notes", ...
+};
+
+class TextFitter {
+ public:
+  explicit TextFitter(Losses& losses) : losses_(losses) {}
+
+  // The text in code page 437; transliterated letters and replaced control
+  // characters are counted as losses. Line feeds are kept when `lines`.
+  std::string to437(std::string_view utf8, const Origin& origin,
+                    bool lines = false);
+  // A name piece or place level: in 437 and cut to 17 characters. Sets
+  // `cut` when it was cut (the caller keeps the original in the notes).
+  std::string piece(std::string_view utf8, const Origin& origin, bool& cut);
+
+ private:
+  Losses& losses_;
+};
+
+}  // namespace gedcom_import
