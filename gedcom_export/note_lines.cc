@@ -19,7 +19,15 @@ class NoteWalk {
   void walkRecord(const uint8_t* text) {
     for (size_t at = 0; at < kTextLength; ++at) {
       const uint8_t byte = text[at];
-      if (byte == 1 && c_ == 0) {
+      if (byte > 1 && byte != '\n') {
+        // A run of plain characters goes on the line in one piece.
+        size_t end = at + 1;
+        while (end < kTextLength && text[end] > 1 && text[end] != '\n') ++end;
+        lines_.back().text.append(reinterpret_cast<const char*>(text + at),
+                                  end - at);
+        c_ += static_cast<long>(end - at);
+        at = end - 1;
+      } else if (byte == 1 && c_ == 0) {
         breakLine();
         c_ = 1;
       } else if (byte != 0) {
