@@ -293,6 +293,48 @@ TEST(Exporter, CutAndMissingFiles) {
   EXPECT_NE(std::string::npos, missing.err.find("notes2.dat"));
 }
 
+TEST(Exporter, EveryCutOfEveryFileStillGivesAWholeFile) {
+  const paf::PafBuilder b = damagedFamily();
+  for (int file = 0; file < 4; ++file) {
+    const size_t size = b.fileBytes(file).size();
+    for (size_t length = 0; length <= size; length += 5) {
+      SCOPED_TRACE(std::to_string(file) + " cut at " + std::to_string(length));
+      const Exported out = exportOf(
+          b, GedcomVersion::k551, [&](const testing_support::TempDir& dir) {
+            const char* names[] = {"name2.dat", "indiv2.dat", "marr2.dat",
+                                   "notes2.dat"};
+            std::filesystem::resize_file(dir.file(names[file]), length);
+          });
+      EXPECT_EQ(0u, out.gedcom.find("0 HEAD\n"));
+      EXPECT_EQ(out.gedcom.size() - 7, out.gedcom.rfind("0 TRLR\n"));
+    }
+  }
+}
+
+TEST(Exporter, RandomRecordsGiveAWholeFile) {
+  // Every link of every record random: loops, links past the end, RINs
+  // above rin_max, pieces that do not exist, dates of every kind.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 20; ++round) {
+    paf::PafBuilder b = damagedFamily();
+    for (int rin = 1; rin <= 3; ++rin) {
+      uint8_t* bytes = reinterpret_cast<uint8_t*>(&b.individual(rin));
+      for (size_t i = 0; i < sizeof(paf::IndividualRecord) - 2; ++i) {
+        bytes[i] = static_cast<uint8_t>(next() >> 16) % (round < 10 ? 8 : 256);
+      }
+    }
+    b.marriage(1).husbandNextMarriage = static_cast<uint16_t>(next() >> 16) % 3;
+    b.marriage(1).wifeNextMarriage = static_cast<uint16_t>(next() >> 16) % 3;
+    b.note(1).nextNote = static_cast<uint16_t>(next() >> 16) % 3;
+    SCOPED_TRACE(round);
+    for (GedcomVersion version : {GedcomVersion::k551, GedcomVersion::k70}) {
+      const Exported out = exportOf(b, version);
+      EXPECT_EQ(out.gedcom.size() - 7, out.gedcom.rfind("0 TRLR\n"));
+    }
+  }
+}
+
 TEST(Exporter, ControlBytesInTextBecomeReplacementCharacters) {
   paf::PafBuilder b;
   b.addPerson(
