@@ -95,7 +95,7 @@ void expectRoundTrip(const paf::PafBuilder& builder,
 
 TEST(RoundTrip, SampleFamily) {
   const paf::PafBuilder sample = tools::buildSampleFamily();
-  // One person of the sample has notes on the name line (RIN 4's "Farmer at
+  // One person of the sample has notes on the name line (RIN 6's "Farmer at
   // Aldmoor."): they come back one line lower, and only that differs.
   paf::PafBuilder expected = sample;
   ASSERT_EQ(1, moveNotesBelowTheName(expected));
