@@ -105,6 +105,73 @@ TEST(RoundTrip, SampleFamily) {
   }
 }
 
+// Persons who carry every kind of date, text and family the exchange rules
+// name, each shown on a chart of their own.
+paf::PafBuilder edgeCases() {
+  using paf::makeDate;
+  const paf::PafDate dates[] = {
+      makeDate(1850, 3, 5),        makeDate(1850, 3, 15, 0),
+      makeDate(1850, 0, 0, 1),     makeDate(1850, 12, 0, 3),
+      makeDate(1750, 2, 10, 2, 1), makeDate(1799, 0, 0, 0, 1),
+      makeDate(1850, 2, 10, 2, 2), makeDate(1900, 20, 0),
+      makeDate(1923, 19, 0, 1),    makeDate(0, 14, 0),
+      makeDate(1929, 0, 7),        makeDate(0, 3, 5),
+      makeDate(0, 0, 0, 3),        makeDate(0, 0, 0, 1),
+      makeDate(0, 0, 0, 0, 5),     makeDate(0, 0, 0, 2),
+      makeDate(1850, 25, 0),       makeDate(1850, 31, 9, 1),
+      makeDate(4095, 12, 31),      makeDate(1, 1, 1)};
+  paf::PafBuilder b;
+  paf::PersonSpec first;
+  first.given = {"@nna", "Zo\x89", "M\x84rta"};
+  first.surname = "Br\x81" "ckner-M\x81" "ller";
+  first.title = "Jr.";
+  first.sex = 'F';
+  first.birthPlace = {"Boston", "", "Massachusetts", ""};
+  first.deathPlace = {"", "", "", "USA"};
+  first.notes = "\n@home and a@b\n\nx\n" + std::string(300, '=') +
+                "\n  indented text\n\xC9t\x82 \x9B";
+  b.addPerson(first);
+  for (size_t i = 0; i < std::size(dates); i += 2) {
+    paf::PersonSpec entry;
+    entry.given[0] = "D" + std::to_string(i);
+    entry.surname = "Dates";
+    entry.sex = i % 4 == 0 ? 'M' : 'U';
+    entry.birthDate = dates[i];
+    entry.deathDate = dates[i + 1];
+    b.addPerson(entry);
+  }
+  // A mother alone with her child, and two women married to each other.
+  paf::PersonSpec mother;
+  mother.given[0] = "Una";
+  mother.sex = 'F';
+  const uint16_t una = b.addPerson(mother);
+  b.setParents(1, b.marry(0, una, makeDate(1820, 24, 0), {"", "Kent"}));
+  paf::PersonSpec wife;
+  wife.given[0] = "Joy";
+  wife.surname = "Day";
+  wife.sex = 'F';
+  const uint16_t joy = b.addPerson(wife);
+  paf::MarriageRecord couple{};
+  couple.husband = 1;
+  couple.wife = joy;
+  couple.marriageDate = makeDate(1845, 6, 1);
+  const uint16_t mrin = b.addMarriage(couple);
+  b.individual(1).firstMarriage = mrin;
+  b.individual(joy).firstMarriage = mrin;
+  return b;
+}
+
+TEST(RoundTrip, EdgeCasesOfTheExchangeRules) {
+  const paf::PafBuilder b = edgeCases();
+  for (const char* version : {"5.5.1", "7.0"}) {
+    SCOPED_TRACE(version);
+    for (uint16_t rin = 1; rin <= b.individualCount(); ++rin) {
+      SCOPED_TRACE(rin);
+      expectRoundTrip(b, {"-r", std::to_string(rin)}, version);
+    }
+  }
+}
+
 TEST(RoundTrip, TenGenerations) {
   paf::PafBuilder family = tools::buildLargeFamily(10);
   paf::PafBuilder expected = family;
