@@ -1,7 +1,5 @@
 #include "gedcom_export/exporter.h"
 
-#include <algorithm>
-
 #include "gedcom_export/gedcom_date.h"
 #include "gedcom_export/note_lines.h"
 

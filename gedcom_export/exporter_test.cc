@@ -163,7 +163,7 @@ TEST(Exporter, FamiliesOfEveryShape) {
   const uint16_t partner = b.addPerson(person("Joy", "Day", 'F'));
   const uint16_t m1 =
       b.marry(father, mother, makeDate(1870, 6, 1), {"Leeds", "", "", ""});
-  const uint16_t m2 = b.marry(father, second);
+  b.marry(father, second);
   b.setParents(child, m1);
   // Two women: the marriage record holds one of them as its husband; both
   // reach it through the wife's links.
@@ -192,7 +192,6 @@ TEST(Exporter, FamiliesOfEveryShape) {
   EXPECT_NE(std::string::npos,
             recordOf(gedcom, "@I4@").find("1 FAMC @F1@\n1 FAMS @F3@\n"));
   EXPECT_NE(std::string::npos, recordOf(gedcom, "@I5@").find("1 FAMS @F3@\n"));
-  (void)m2;
 }
 
 TEST(Exporter, NoteLinesOfEveryLength) {

@@ -123,7 +123,10 @@ paf::PafBuilder edgeCases() {
   paf::PafBuilder b;
   paf::PersonSpec first;
   first.given = {"@nna", "Zo\x89", "M\x84rta"};
-  first.surname = "Br\x81" "ckner-M\x81" "ller";
+  first.surname =
+      "Br\x81"
+      "ckner-M\x81"
+      "ller";
   first.title = "Jr.";
   first.sex = 'F';
   first.birthPlace = {"Boston", "", "Massachusetts", ""};
