@@ -104,8 +104,12 @@ void DatabaseImage::record(int file, uint16_t n, uint8_t* buffer) const {
   std::memset(buffer, 0, length);
   if (start >= bytes.size()) {
     // A missing file was reported once when it was read.
-    if (files_[file].opened)
-      warnings_.missingRecord(file, kFiles[file].name, n);
+    if (files_[file].opened) {
+      warnings_.limitedf(static_cast<WarningKind>(file),
+                         "%s: record %u lies past the end of the file; read "
+                         "as zeros",
+                         kFiles[file].name, static_cast<unsigned>(n));
+    }
     return;
   }
   const size_t available = bytes.size() - start;

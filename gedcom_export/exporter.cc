@@ -109,9 +109,9 @@ std::vector<uint16_t> Exporter::chainOf(const paf::IndividualRecord& person) {
   ++chain_;
   for (uint16_t mrin = person.firstMarriage; mrin != 0;) {
     if (stamps_[mrin] == chain_) {
-      warnings_.warnf("Marriage chain of RIN %u loops at MRIN %u",
-                      static_cast<unsigned>(person.rin),
-                      static_cast<unsigned>(mrin));
+      warnings_.limitedf(
+          WarningKind::kLoop, "Marriage chain of RIN %u loops at MRIN %u",
+          static_cast<unsigned>(person.rin), static_cast<unsigned>(mrin));
       break;
     }
     stamps_[mrin] = chain_;
@@ -120,9 +120,10 @@ std::vector<uint16_t> Exporter::chainOf(const paf::IndividualRecord& person) {
       chain.push_back(mrin);
       reached_[mrin] = true;
     } else {
-      warnings_.warnf("RIN %u: marriage %u of the chain does not name them",
-                      static_cast<unsigned>(person.rin),
-                      static_cast<unsigned>(mrin));
+      warnings_.limitedf(WarningKind::kForeignMarriage,
+                         "RIN %u: marriage %u of the chain does not name them",
+                         static_cast<unsigned>(person.rin),
+                         static_cast<unsigned>(mrin));
     }
     mrin = person.sex == 'M' ? m.husbandNextMarriage : m.wifeNextMarriage;
   }
@@ -207,9 +208,9 @@ void Exporter::writeNotes(const paf::IndividualRecord& person) {
   ++chain_;
   for (uint16_t n = person.firstNote; n != 0; n = records.back().nextNote) {
     if (stamps_[n] == chain_) {
-      warnings_.warnf("Note chain of RIN %u loops at record %u",
-                      static_cast<unsigned>(person.rin),
-                      static_cast<unsigned>(n));
+      warnings_.limitedf(
+          WarningKind::kLoop, "Note chain of RIN %u loops at record %u",
+          static_cast<unsigned>(person.rin), static_cast<unsigned>(n));
       break;
     }
     stamps_[n] = chain_;
@@ -244,8 +245,9 @@ void Exporter::writeFamily(uint16_t mrin) {
 void Exporter::writePartner(const char* tag, uint16_t rin, uint16_t mrin) {
   if (rin == 0) return;
   if (!exported_[rin]) {
-    warnings_.warnf("marriage %u: partner RIN %u is not a person; left out",
-                    static_cast<unsigned>(mrin), static_cast<unsigned>(rin));
+    warnings_.limitedf(WarningKind::kAbsentPartner,
+                       "marriage %u: partner RIN %u is not a person; left out",
+                       static_cast<unsigned>(mrin), static_cast<unsigned>(rin));
     return;
   }
   lines_.raw(1, tag, personXref(rin));

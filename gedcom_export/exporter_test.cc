@@ -292,6 +292,26 @@ TEST(Exporter, CutAndMissingFiles) {
   EXPECT_NE(std::string::npos, missing.err.find("notes2.dat"));
 }
 
+TEST(Exporter, WarningsOfOneKindAreShownAFewTimesThenCounted) {
+  paf::PafBuilder b;
+  for (int i = 0; i < 20; ++i) {
+    const uint16_t rin = b.addPerson(person("P", "Q", 'M'));
+    b.individual(rin).firstMarriage = static_cast<uint16_t>(100 + i);
+  }
+  const Exported out = exportOf(b);
+  size_t shown = 0;
+  for (size_t at = 0;
+       (at = out.err.find("lies past the end", at)) != std::string::npos;
+       ++at) {
+    ++shown;
+  }
+  EXPECT_EQ(5u, shown) << out.err;
+  EXPECT_NE(std::string::npos,
+            out.err.find("20 records past the end of marr2.dat in all"));
+  EXPECT_NE(std::string::npos,
+            out.err.find("20 marriages on chains of persons they do not name"));
+}
+
 TEST(Exporter, EveryCutOfEveryFileStillGivesAWholeFile) {
   const paf::PafBuilder b = damagedFamily();
   for (int file = 0; file < 4; ++file) {

@@ -7,33 +7,40 @@
 #include "platform/console.h"
 
 // The warnings of one export, on standard error, each line starting with
-// "paf-export: ". A damaged file can give a warning for every record it
-// lacks, so those are printed for the first few records of each file and
-// then only counted, with one closing line per file.
+// "paf-export: ". A damaged file can give a warning for every record, so the
+// warnings of one kind are printed for the first few cases and then only
+// counted, with one closing line per kind.
 namespace gedcom_export {
+
+enum class WarningKind {
+  kNameRecordMissing,  // a record past the end of name2.dat, ...
+  kIndividualRecordMissing,
+  kMarriageRecordMissing,
+  kNoteRecordMissing,
+  kForeignMarriage,  // a marriage of a person's chain that does not name them
+  kAbsentPartner,    // a partner who is not a person of the file
+  kLoop,             // a chain of marriages or notes that loops
+  kCount
+};
 
 class Warnings {
  public:
   explicit Warnings(platform::Console& console) : console_(console) {}
 
+  // A warning printed as it stands.
   void warn(std::string_view text);
   void warnf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-  // A record of `fileName` that the file does not hold (read as zeros).
-  void missingRecord(int file, const char* fileName, unsigned record);
+  // A warning of a kind that is printed a few times and then counted.
+  void limitedf(WarningKind kind, const char* format, ...)
+      __attribute__((format(printf, 3, 4)));
   // The closing lines of the counted warnings.
   void finish();
 
-  int count() const { return count_; }
-
  private:
-  static constexpr int kFiles = 5;
-  static constexpr int kShownPerFile = 5;
+  static constexpr int kShownPerKind = 5;
 
   platform::Console& console_;
-  int count_ = 0;
-  unsigned missing_[kFiles] = {};
-  const char* missingNames_[kFiles] = {};
+  unsigned counts_[static_cast<int>(WarningKind::kCount)] = {};
 };
 
 }  // namespace gedcom_export
