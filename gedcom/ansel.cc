@@ -106,11 +106,14 @@ class AnselDecoder {
   void invalid(std::size_t at, unsigned char b) {
     line_ += countLineEnds(bytes_, countedTo_, at);
     countedTo_ = at;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", b);
-    problems_.add(
-        "invalid byte", line_,
-        std::string("byte ") + hex + " is not valid ANSEL; read as U+FFFD");
+    std::string message;
+    if (problems_.keepsExample("invalid byte")) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", b);
+      message =
+          std::string("byte ") + hex + " is not valid ANSEL; read as U+FFFD";
+    }
+    problems_.add("invalid byte", line_, std::move(message));
   }
 
   std::string_view bytes_;

@@ -65,6 +65,12 @@ const ReverseTable& reverseTable() {
   return table;
 }
 
+// Any script in Latin letters, then Latin in ASCII; signs that those leave
+// alone spelled out.
+constexpr const char* kRules =
+    "::Any-Latin; ::Latin-ASCII; \\u20AC > EUR; \\u2030 > '0/00'; "
+    "\\u2116 > No;";
+
 // Spells characters that 437 lacks with ICU's transliteration, one at a time,
 // and remembers each answer; creating the transliterator is slow, so it is
 // made once. The lock makes the shared cache and transliterator safe.
@@ -72,8 +78,10 @@ class Speller {
  public:
   Speller() {
     UErrorCode status = U_ZERO_ERROR;
-    latin_.reset(icu::Transliterator::createInstance("Any-Latin; Latin-ASCII",
-                                                     UTRANS_FORWARD, status));
+    UParseError error;
+    latin_.reset(icu::Transliterator::createFromRules(
+        "gedcom-437", icu::UnicodeString::fromUTF8(kRules), UTRANS_FORWARD,
+        error, status));
     if (U_FAILURE(status)) latin_.reset();
   }
 
@@ -141,7 +149,7 @@ void appendChar(std::string& out, UChar32 c, Counts& counts,
   char byte;
   if (c == '\n' && lineFeeds == LineFeeds::kKeep) {
     out += '\n';
-  } else if (c < 0x20 || c == 0x7F) {
+  } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
     out += '?';
     ++counts.replaced;
     ++counts.controls;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "gedcom/ansel.h"
 #include "gedcom/encoding.h"
@@ -26,13 +27,15 @@ class InvalidReporter {
  public:
   InvalidReporter(std::string_view bytes, Encoding encoding, Problems& problems)
       : bytes_(bytes), encoding_(encoding), problems_(problems) {}
-  void report(std::size_t at, std::string_view what) {
+  void report(std::size_t at, unsigned char byte) {
     line_ += countLineEnds(bytes_, countedTo_, at);
     countedTo_ = at;
-    problems_.add("invalid byte", line_,
-                  std::string(what) + " is not valid " +
-                      std::string(encodingName(encoding_)) +
-                      "; read as U+FFFD");
+    std::string message;
+    if (problems_.keepsExample("invalid byte")) {
+      message = "byte " + hexByte(byte) + " is not valid " +
+                std::string(encodingName(encoding_)) + "; read as U+FFFD";
+    }
+    problems_.add("invalid byte", line_, std::move(message));
   }
 
  private:
@@ -63,7 +66,11 @@ ByteTable makeTable(const char* converterName) {
     UErrorCode one = U_ZERO_ERROR;
     ucnv_reset(converter);
     int32_t n = ucnv_toUChars(converter, out, 4, &byte, 1, &one);
-    if (U_SUCCESS(one) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A) {
+    // C1 controls are what ICU gives for the bytes a code page leaves
+    // undefined (0x81 in Windows-1252): no text holds them.
+    bool control = out[0] >= 0x80 && out[0] <= 0x9F;
+    if (U_SUCCESS(one) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A &&
+        !control) {
       table[b] = out[0];
     } else if (b == 0x1A) {
       table[b] = 0x1A;
@@ -101,7 +108,7 @@ std::string decodeSingleByte(std::string_view bytes, Encoding encoding,
     }
     char32_t c = table[b];
     if (c == kInvalid) {
-      reporter.report(i, "byte " + hexByte(b));
+      reporter.report(i, b);
       c = 0xFFFD;
     }
     appendUtf8(out, c);
@@ -135,8 +142,12 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian,
     return bigEndian ? (a << 8 | b) : (b << 8 | a);
   };
   auto bad = [&](const char* what) {
+    std::string message;
+    if (problems.keepsExample("invalid byte")) {
+      message = std::string(what) + " in UTF-16; read as U+FFFD";
+    }
     problems.add("invalid byte", static_cast<std::uint32_t>(line),
-                 std::string(what) + " in UTF-16; read as U+FFFD");
+                 std::move(message));
     appendUtf8(out, 0xFFFD);
   };
   std::size_t i = 0;

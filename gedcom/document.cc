@@ -1,5 +1,7 @@
 #include "gedcom/document.h"
 
+#include <algorithm>
+
 namespace gedcom {
 
 ChildRange::Iterator& ChildRange::Iterator::operator++() {
@@ -19,19 +21,28 @@ ChildRange::Iterator ChildRange::begin() const {
 }
 
 std::string_view Document::xref(NodeId id) const {
-  const Node& node = nodes_[id];
-  return std::string_view(text_).substr(node.xrefOffset, node.xrefLength);
+  if (!(nodes_[id].levelAndFlags & Node::kHasXref)) return {};
+  auto it = std::lower_bound(xrefSpans_.begin(), xrefSpans_.end(), id,
+                             [](const std::pair<NodeId, Span>& entry,
+                                NodeId n) { return entry.first < n; });
+  if (it == xrefSpans_.end() || it->first != id) return {};
+  return std::string_view(*text_).substr(it->second.offset, it->second.length);
 }
 
 std::string_view Document::tag(NodeId id) const {
   const Node& node = nodes_[id];
-  return std::string_view(text_).substr(node.tagOffset, node.tagLength);
+  return std::string_view(*text_).substr(node.tagOffset, node.tagLength);
 }
 
 std::string_view Document::value(NodeId id) const {
   const Node& node = nodes_[id];
-  const std::string& buffer = (node.flags & Node::kJoined) ? arena_ : text_;
-  return std::string_view(buffer).substr(node.valueOffset, node.valueLength);
+  if (node.levelAndFlags & Node::kJoined) {
+    const Span& span = joined_[node.valueLength];
+    return std::string_view(arena_).substr(span.offset, span.length);
+  }
+  if (node.valueLength == 0) return {};
+  return std::string_view(*text_).substr(node.tagOffset + node.tagLength + 1,
+                                         node.valueLength);
 }
 
 NodeId Document::child(NodeId id, std::string_view tag) const {
@@ -47,6 +58,7 @@ std::string_view Document::childValue(NodeId id, std::string_view tag) const {
 }
 
 NodeId Document::find(std::string_view xref) const {
+  if (xref == "@VOID@") return kNoNode;  // points nowhere, by definition
   auto it = xrefs_.find(xref);
   return it == xrefs_.end() ? kNoNode : it->second;
 }

@@ -21,9 +21,11 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gedcom/encoding.h"
@@ -34,23 +36,29 @@ namespace gedcom {
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoNode = 0xFFFFFFFFu;
 
-// One line of the file. Offsets point into the text buffer, or for the value
-// into the joined-value buffer when kJoined is set.
+// One line of the file, 24 bytes (internal layout; use Document's accessors).
+// The tag is at tagOffset in the text; the value follows the tag and its
+// blank, or lives in the joined-value buffer when kJoined is set, and then
+// valueLength indexes Document's table of joined spans instead.
 struct Node {
-  static constexpr std::uint8_t kPointer = 1;  // value is "@X@" (or @VOID@)
-  static constexpr std::uint8_t kJoined = 2;   // value lives in the arena
+  static constexpr std::uint16_t kPointer = 0x8000;  // value is "@X@"
+  static constexpr std::uint16_t kJoined = 0x4000;   // value in the arena
+  static constexpr std::uint16_t kHasXref = 0x2000;  // see Document::xrefSpans_
+  static constexpr std::uint16_t kLevelMask = 0x1FFF;
 
   std::uint32_t line = 0;  // 1-based line number in the file
   NodeId firstChild = kNoNode;
   NodeId nextSibling = kNoNode;
-  std::uint32_t xrefOffset = 0;
   std::uint32_t tagOffset = 0;
-  std::uint32_t valueOffset = 0;
   std::uint32_t valueLength = 0;
-  std::uint16_t xrefLength = 0;
   std::uint16_t tagLength = 0;
-  std::uint16_t level = 0;  // as written, at most 65535
-  std::uint8_t flags = 0;
+  std::uint16_t levelAndFlags = 0;  // level as written (at most 8191) | flags
+};
+
+// A piece of one of the document's buffers.
+struct Span {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
 };
 
 // Facts from the header record.
@@ -125,7 +133,10 @@ class Document {
   const std::vector<NodeId>& records() const { return records_; }
 
   std::uint32_t line(NodeId id) const { return nodes_[id].line; }
-  std::uint16_t level(NodeId id) const { return nodes_[id].level; }
+  // The level as written (levels above 8191 read as 8191).
+  std::uint16_t level(NodeId id) const {
+    return nodes_[id].levelAndFlags & Node::kLevelMask;
+  }
   // "@I1@" with its at signs, or "" when the line has none.
   std::string_view xref(NodeId id) const;
   std::string_view tag(NodeId id) const;
@@ -133,7 +144,7 @@ class Document {
   std::string_view value(NodeId id) const;
   // True when the value is a pointer such as "@I1@" or "@VOID@".
   bool isPointer(NodeId id) const {
-    return (nodes_[id].flags & Node::kPointer) != 0;
+    return (nodes_[id].levelAndFlags & Node::kPointer) != 0;
   }
 
   NodeId firstChild(NodeId id) const { return nodes_[id].firstChild; }
@@ -159,10 +170,15 @@ class Document {
   bool refused_ = false;
   Problem refusal_;
   Header header_;
-  std::string text_;   // the whole file in UTF-8
+  // The whole file in UTF-8. Held through a pointer so that moving the
+  // document keeps it in place: xrefs_ holds views into it.
+  std::unique_ptr<std::string> text_ = std::make_unique<std::string>();
   std::string arena_;  // joined and unescaped values
   std::vector<Node> nodes_;
   std::vector<NodeId> records_;
+  std::vector<Span> joined_;  // values in arena_, see Node::kJoined
+  // Cross-references of the lines that have one, by node in file order.
+  std::vector<std::pair<NodeId, Span>> xrefSpans_;
   std::unordered_map<std::string_view, NodeId> xrefs_;
 };
 

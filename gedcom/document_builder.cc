@@ -45,12 +45,12 @@ std::size_t countLineEnds(std::string_view text) {
 DocumentBuilder::DocumentBuilder(std::string text, Header header,
                                  Problems& problems)
     : problems_(problems) {
-  doc_.text_ = std::move(text);
+  *doc_.text_ = std::move(text);
   doc_.header_ = std::move(header);
 }
 
 Document DocumentBuilder::build() {
-  if (doc_.text_.size() >= 0xFFFFFFF0u) {
+  if (doc_.text_->size() >= 0xFFFFFFF0u) {
     refuse(0, "the file is too large (4 GB or more of text)");
     return std::move(doc_);
   }
@@ -61,7 +61,7 @@ Document DocumentBuilder::build() {
     return std::move(doc_);
   }
   if (!seenTrailer_) {
-    problems_.add("cut file", 0,
+    problems_.add("cut file", lastLine_,
                   "the file ends without TRLR: it may be cut short; read as "
                   "far as it goes");
   }
@@ -71,7 +71,7 @@ Document DocumentBuilder::build() {
 }
 
 void DocumentBuilder::parseLines() {
-  std::string_view text = doc_.text_;
+  std::string_view text = *doc_.text_;
   std::size_t estimate = countLineEnds(text) + 1;
   if (estimate < 2) estimate = std::count(text.begin(), text.end(), '\r') + 1;
   doc_.nodes_.reserve(estimate);
@@ -82,6 +82,7 @@ void DocumentBuilder::parseLines() {
     std::size_t end = pos;
     while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     addLine(text.substr(pos, end - pos), ++lineNumber);
+    lastLine_ = lineNumber;
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
         text[end + 1] == '\n') {
       ++end;
@@ -133,28 +134,32 @@ void DocumentBuilder::addNode(const LineParts& parts,
                               std::uint32_t lineNumber) {
   Node node;
   node.line = lineNumber;
-  node.level = static_cast<std::uint16_t>(parts.level);
-  node.xrefOffset = offsetOf(parts.xref);
-  node.xrefLength = static_cast<std::uint16_t>(parts.xref.size());
+  node.levelAndFlags = static_cast<std::uint16_t>(parts.level);
   node.tagOffset = offsetOf(parts.tag);
   node.tagLength = static_cast<std::uint16_t>(parts.tag.size());
   std::string_view value = parts.value;
   if (isPointerValue(trimTrailingBlanks(value))) {
     value = trimTrailingBlanks(value);
-    node.flags |= Node::kPointer;
+    node.levelAndFlags |= Node::kPointer;
   }
-  node.valueOffset = offsetOf(value);
   node.valueLength = static_cast<std::uint32_t>(value.size());
   if (parts.tag.empty()) {
     problems_.add("bad line", lineNumber, "a line without a tag");
   }
   NodeId id = static_cast<NodeId>(doc_.nodes_.size());
-  doc_.nodes_.push_back(node);
-  if (!(node.flags & Node::kPointer) &&
-      value.find("@@") != std::string_view::npos) {
-    pieces_.push_back({id, node.valueOffset, node.valueLength, false});
-    doc_.nodes_[id].flags |= Node::kJoined;
+  if (!parts.xref.empty()) {
+    node.levelAndFlags |= Node::kHasXref;
+    doc_.xrefSpans_.push_back(
+        {id,
+         {offsetOf(parts.xref),
+          static_cast<std::uint32_t>(parts.xref.size())}});
   }
+  if (!(node.levelAndFlags & Node::kPointer) &&
+      value.find("@@") != std::string_view::npos) {
+    node.levelAndFlags |= Node::kJoined;
+    pieces_.push_back({id, offsetOf(value), node.valueLength, false});
+  }
+  doc_.nodes_.push_back(node);
   linkNode(id, parts.level, lineNumber);
 }
 
@@ -212,12 +217,13 @@ void DocumentBuilder::addJoin(const LineParts& parts,
                       "; joined to the line above");
   }
   Node& node = doc_.nodes_[parent];
-  if (!(node.flags & Node::kJoined)) {
-    node.flags |= Node::kJoined;
-    pieces_.push_back({parent, node.valueOffset, node.valueLength, false});
+  if (!(node.levelAndFlags & Node::kJoined)) {
+    std::string_view own = rawValue(parent);
+    node.levelAndFlags |= Node::kJoined;
+    pieces_.push_back({parent, offsetOf(own), node.valueLength, false});
   }
   // A value that is continued is text, not a pointer.
-  node.flags &= static_cast<std::uint8_t>(~Node::kPointer);
+  node.levelAndFlags &= static_cast<std::uint16_t>(~Node::kPointer);
   pieces_.push_back({parent, offsetOf(parts.value),
                      static_cast<std::uint32_t>(parts.value.size()),
                      parts.tag == "CONT"});
@@ -260,12 +266,14 @@ void DocumentBuilder::joinValues() {
     std::size_t start = doc_.arena_.size();
     for (; i < pieces_.size() && pieces_[i].node == id; ++i) {
       if (pieces_[i].cont) doc_.arena_ += '\n';
-      appendUnescaped(std::string_view(doc_.text_)
+      appendUnescaped(std::string_view(*doc_.text_)
                           .substr(pieces_[i].offset, pieces_[i].length));
     }
-    Node& node = doc_.nodes_[id];
-    node.valueOffset = static_cast<std::uint32_t>(start);
-    node.valueLength = static_cast<std::uint32_t>(doc_.arena_.size() - start);
+    doc_.nodes_[id].valueLength =
+        static_cast<std::uint32_t>(doc_.joined_.size());
+    doc_.joined_.push_back(
+        {static_cast<std::uint32_t>(start),
+         static_cast<std::uint32_t>(doc_.arena_.size() - start)});
   }
   pieces_.clear();
   pieces_.shrink_to_fit();
@@ -287,8 +295,9 @@ void DocumentBuilder::appendUnescaped(std::string_view piece) {
 
 std::string_view DocumentBuilder::rawValue(NodeId id) const {
   const Node& node = doc_.nodes_[id];
-  return std::string_view(doc_.text_)
-      .substr(node.valueOffset, node.valueLength);
+  if (node.valueLength == 0) return {};
+  return std::string_view(*doc_.text_)
+      .substr(node.tagOffset + node.tagLength + 1, node.valueLength);
 }
 
 void DocumentBuilder::refuse(std::uint32_t line, std::string message) {
@@ -301,7 +310,7 @@ void DocumentBuilder::refuse(std::uint32_t line, std::string message) {
 
 std::uint32_t DocumentBuilder::offsetOf(std::string_view part) const {
   if (part.empty()) return 0;
-  return static_cast<std::uint32_t>(part.data() - doc_.text_.data());
+  return static_cast<std::uint32_t>(part.data() - doc_.text_->data());
 }
 
 }  // namespace gedcom

@@ -53,6 +53,7 @@ class DocumentBuilder {
   Problems& problems_;
   std::vector<Open> open_;
   std::vector<Piece> pieces_;
+  std::uint32_t lastLine_ = 0;
   bool seenHead_ = false;
   bool seenTrailer_ = false;
   bool afterTrailerWarned_ = false;

@@ -53,28 +53,41 @@ constexpr CharName kCharNames[] = {
     {"APPLEROMAN", Encoding::kMacRoman},
 };
 
-// The value of "1 CHAR ..." among the first lines, read as ASCII; "" if none.
-// Works for any encoding whose ASCII bytes are ASCII (all but UTF-16).
-std::string findDeclaredChar(std::string_view bytes) {
+// What the header says about the encoding: CHAR and whether GEDC.VERS is
+// 7.x (which knows only UTF-8). Read from the first lines as ASCII, which
+// works for every encoding but UTF-16.
+struct HeadFacts {
+  std::string charName;  // "" when HEAD has no CHAR
+  bool seven = false;
+};
+
+std::string_view trimmed(std::string_view s) {
+  std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  std::size_t last = s.find_last_not_of(" \t");
+  return s.substr(first, last - first + 1);
+}
+
+HeadFacts scanHead(std::string_view bytes) {
   constexpr std::size_t kSearched = 64 * 1024;
   std::string_view head = bytes.substr(0, kSearched);
+  HeadFacts facts;
+  bool inGedc = false;
   std::size_t pos = 0;
   while (pos < head.size()) {
     std::size_t end = head.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = head.size();
-    std::string_view line = head.substr(pos, end - pos);
+    std::string_view line = trimmed(head.substr(pos, end - pos));
     pos = end + 1;
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos) continue;
-    line.remove_prefix(i);
-    if (line.substr(0, 2) == "0 " && line.substr(0, 6) != "0 HEAD") break;
-    if (line.substr(0, 7) != "1 CHAR ") continue;
-    std::string_view value = line.substr(7);
-    std::size_t last = value.find_last_not_of(" \t");
-    return std::string(
-        value.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    if (line.substr(0, 2) == "0 " && line != "0 HEAD") break;
+    if (line.substr(0, 2) == "1 ") inGedc = line == "1 GEDC";
+    if (line.substr(0, 7) == "1 CHAR ") {
+      facts.charName = std::string(trimmed(line.substr(7)));
+    } else if (inGedc && line.substr(0, 8) == "2 VERS 7") {
+      facts.seven = true;
+    }
   }
-  return {};
+  return facts;
 }
 
 // UTF-16 shows itself by zero bytes in the even (BE) or odd (LE) places of
@@ -110,7 +123,7 @@ std::string declaredCharOfUtf16(std::string_view bytes, bool bigEndian) {
     char low = bytes[i + (bigEndian ? 1 : 0)];
     narrow += high == '\0' ? low : '?';
   }
-  return findDeclaredChar(narrow);
+  return scanHead(narrow).charName;
 }
 
 }  // namespace
@@ -156,7 +169,7 @@ Detection detectEncoding(std::string_view bytes) {
   bool bigEndian = false;
   if (starts("\xEF\xBB\xBF")) {
     d.bomLength = 3;
-    d.declaredChar = findDeclaredChar(bytes.substr(3));
+    d.declaredChar = scanHead(bytes.substr(3)).charName;
     return d;
   }
   if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
@@ -171,16 +184,18 @@ Detection detectEncoding(std::string_view bytes) {
     d.declaredChar = declaredCharOfUtf16(bytes, bigEndian);
     return d;
   }
-  d.declaredChar = findDeclaredChar(bytes);
-  if (isMultibyteUtf8(bytes)) return d;  // the bytes win over CHAR
+  HeadFacts facts = scanHead(bytes);
+  d.declaredChar = facts.charName;
+  if (looksLikeMultibyteUtf8(bytes)) return d;  // the bytes win over CHAR
+  if (facts.seven) return d;                    // GEDCOM 7 is UTF-8
   Encoding declared;
-  if (encodingFromCharName(d.declaredChar, declared) &&
-      declared != Encoding::kUtf16Le && declared != Encoding::kUtf16Be) {
-    d.encoding = declared;
-  } else if (firstInvalidUtf8(bytes) == bytes.size()) {
-    d.encoding = d.declaredChar.empty() ? Encoding::kUtf8 : Encoding::kAnsel;
-  } else {
-    d.encoding = Encoding::kAnsel;
+  if (encodingFromCharName(d.declaredChar, declared)) {
+    // UNICODE without zero bytes is not UTF-16: most such files are UTF-8.
+    bool sixteen =
+        declared == Encoding::kUtf16Le || declared == Encoding::kUtf16Be;
+    d.encoding = sixteen ? Encoding::kUtf8 : declared;
+  } else if (firstInvalidUtf8(bytes) != bytes.size()) {
+    d.encoding = Encoding::kAnsel;  // the default of GEDCOM 5.5
   }
   return d;
 }

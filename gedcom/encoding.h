@@ -35,10 +35,11 @@ struct Detection {
   std::size_t bomLength = 0;
 };
 
-// Finds the encoding of a file from its bytes and its header's CHAR. The
-// bytes win: a byte order mark, zero bytes (UTF-16), valid UTF-8 with
-// multibyte sequences; else CHAR decides; else valid UTF-8 is UTF-8 and the
-// rest is ANSEL, the default of GEDCOM 5.5.
+// Finds the encoding of a file from its bytes and its header. The bytes win:
+// a byte order mark, zero bytes (UTF-16), UTF-8 with multibyte sequences (a
+// little damage allowed); then GEDC.VERS 7 means UTF-8; then a known CHAR
+// decides (UNICODE without zero bytes is read as UTF-8); else valid UTF-8 is
+// UTF-8 and the rest is ANSEL, the default of GEDCOM 5.5.
 Detection detectEncoding(std::string_view bytes);
 
 // Decodes bytes (the byte order mark already removed) to UTF-8. Bytes not

@@ -25,7 +25,7 @@ LineStatus splitLine(std::string_view line, LineParts& parts) {
   std::uint32_t level = 0;
   while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
     level = level * 10 + static_cast<std::uint32_t>(line[i] - '0');
-    if (level > 65535) level = 65535;
+    if (level > kMaxLevel) level = kMaxLevel;
     ++i;
   }
   if (i == digits || (i < line.size() && !isBlank(line[i]))) {

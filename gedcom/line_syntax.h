@@ -6,8 +6,11 @@
 
 namespace gedcom {
 
+// Deeper levels are read as this one.
+inline constexpr std::uint32_t kMaxLevel = 8191;
+
 struct LineParts {
-  std::uint32_t level = 0;  // clamped at 65535
+  std::uint32_t level = 0;  // clamped at kMaxLevel
   std::string_view xref;    // with its at signs, or empty
   std::string_view tag;     // may be empty (a line with a level only)
   std::string_view value;   // everything after the blank behind the tag

@@ -27,3 +27,14 @@ std::size_t Problems::count(std::string_view kind) const {
 }
 
 }  // namespace gedcom
+
+namespace gedcom {
+
+bool Problems::keepsExample(std::string_view kind) const {
+  for (const Group& group : groups_) {
+    if (group.kind == kind) return group.examples.size() < kExamplesKept;
+  }
+  return true;
+}
+
+}  // namespace gedcom

@@ -26,7 +26,13 @@ class Problems {
     std::vector<Problem> examples;  // the first kExamplesKept, in file order
   };
 
+  // Counts one problem of this kind; keeps it as an example while the group
+  // has fewer than kExamplesKept.
   void add(std::string_view kind, std::uint32_t line, std::string message);
+
+  // False when a group of this kind holds its kExamplesKept examples already,
+  // so that a caller can skip making the message of one more.
+  bool keepsExample(std::string_view kind) const;
 
   // Groups in the order their first problem arose.
   const std::vector<Group>& groups() const { return groups_; }

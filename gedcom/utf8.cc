@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace gedcom {
 namespace {
@@ -61,9 +62,29 @@ std::size_t firstInvalidUtf8(std::string_view s) {
   }
 }
 
-bool isMultibyteUtf8(std::string_view s) {
-  std::size_t firstHigh = skipAscii(s, 0);
-  return firstHigh < s.size() && firstInvalidUtf8(s) == s.size();
+Utf8Census takeUtf8Census(std::string_view s) {
+  Utf8Census census;
+  std::size_t i = 0;
+  while ((i = skipAscii(s, i)) < s.size()) {
+    std::size_t length = utf8SequenceLength(s, i);
+    if (length == 0) {
+      ++census.invalid;
+      ++i;
+      while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i])) &&
+             utf8SequenceLength(s, i) == 0) {
+        ++i;
+      }
+    } else {
+      ++census.multibyte;
+      i += length;
+    }
+  }
+  return census;
+}
+
+bool looksLikeMultibyteUtf8(std::string_view s) {
+  Utf8Census census = takeUtf8Census(s);
+  return census.multibyte > 0 && census.invalid * 16 <= census.multibyte;
 }
 
 void repairUtf8(std::string& text, Problems& problems) {
@@ -79,12 +100,15 @@ void repairUtf8(std::string& text, Problems& problems) {
     out.append(s.substr(done, bad - done));
     line += countLineEnds(s, linesCountedTo, bad);
     linesCountedTo = bad;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X",
-                  static_cast<unsigned char>(s[bad]));
-    problems.add(
-        "invalid byte", line,
-        std::string("byte ") + hex + " is not valid UTF-8; read as U+FFFD");
+    std::string message;
+    if (problems.keepsExample("invalid byte")) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X",
+                    static_cast<unsigned char>(s[bad]));
+      message =
+          std::string("byte ") + hex + " is not valid UTF-8; read as U+FFFD";
+    }
+    problems.add("invalid byte", line, std::move(message));
     appendUtf8(out, 0xFFFD);
     done = bad + 1;
     while (done < s.size() &&

@@ -17,8 +17,17 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i);
 // The offset of the first byte that is not valid UTF-8, or s.size().
 std::size_t firstInvalidUtf8(std::string_view s);
 
-// True when s is valid UTF-8 and holds at least one multibyte sequence.
-bool isMultibyteUtf8(std::string_view s);
+// How much of s reads as UTF-8: valid multibyte sequences and bytes that
+// start no valid sequence (a sequence cut by the end of s counts as one).
+struct Utf8Census {
+  std::size_t multibyte = 0;
+  std::size_t invalid = 0;
+};
+Utf8Census takeUtf8Census(std::string_view s);
+
+// True when s reads as UTF-8 with at least one multibyte sequence and at
+// most one invalid byte in 16 sequences (damage, not another encoding).
+bool looksLikeMultibyteUtf8(std::string_view s);
 
 // Replaces every invalid sequence in text by U+FFFD, reporting each as an
 // "invalid byte" problem with its line number.

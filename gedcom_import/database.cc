@@ -59,13 +59,16 @@ class DatabaseWriter {
     nodes.clear();
     for (const auto& f : links_.families) nodes.push_back(f.node);
     mrin_ = numbersOf(doc_, nodes);
-    const uint32_t rinMax = rin_.empty() ? 0 : *std::max_element(rin_.begin(), rin_.end());
+    const uint32_t rinMax =
+        rin_.empty() ? 0 : *std::max_element(rin_.begin(), rin_.end());
     checkLimit(rinMax, "person records");
     const uint32_t mrinMax =
         mrin_.empty() ? 0 : *std::max_element(mrin_.begin(), mrin_.end());
     checkLimit(mrinMax, "marriage records");
-    individuals_.assign(rinMax, paf::IndividualRecord{});
-    for (auto& person : individuals_) person.sex = 'D';  // gaps: no person
+    // Every RIN first as a gap (no person); the persons fill theirs in.
+    paf::IndividualRecord gap{};
+    gap.sex = 'D';
+    for (uint32_t rin = 0; rin < rinMax; ++rin) db_.builder.addIndividual(gap);
     marriages_.assign(mrinMax, paf::MarriageRecord{});
     sex_.reserve(links_.persons.size());
     for (const auto& p : links_.persons) sex_.push_back(writer_.sex(p.node));
@@ -78,7 +81,8 @@ class DatabaseWriter {
   // A partner's name as the notes name a marriage.
   std::string partnerText(int32_t partner) const {
     if (partner == kNone) return "";
-    return " with " + plainName(doc_.childValue(links_.persons[partner].node, "NAME"));
+    return " with " +
+           plainName(doc_.childValue(links_.persons[partner].node, "NAME"));
   }
 
   void writeMarriages() {
@@ -97,10 +101,11 @@ class DatabaseWriter {
       // Marriages have no notes of their own: the partners keep the text.
       for (int32_t partner : {family.husband, family.wife}) {
         if (partner == kNone) continue;
-        const int32_t other = partner == family.husband ? family.wife : family.husband;
+        const int32_t other =
+            partner == family.husband ? family.wife : family.husband;
         for (const std::string& line : lines) {
-          extraNotes_[partner].push_back(line.substr(0, 8) + partnerText(other) +
-                                         line.substr(8));
+          extraNotes_[partner].push_back(line.substr(0, 8) +
+                                         partnerText(other) + line.substr(8));
         }
       }
     }
@@ -129,35 +134,42 @@ class DatabaseWriter {
   void linkChains() {
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const bool man = sex_[p] == 'M';
-      paf::IndividualRecord& person = individuals_[rin_[p] - 1];
-      uint16_t* next = &person.firstMarriage;
+      paf::IndividualRecord& person =
+          db_.builder.individual(static_cast<uint16_t>(rin_[p]));
+      // Links by number: recordFor may add records and move the vector.
+      uint16_t previous = 0;
       for (uint32_t f : links_.persons[p].families) {
         const uint16_t mrin = recordFor(f, p);
-        *next = mrin;
-        paf::MarriageRecord& m = marriages_[mrin - 1];
-        next = man ? &m.husbandNextMarriage : &m.wifeNextMarriage;
+        if (previous == 0) {
+          person.firstMarriage = mrin;
+        } else {
+          paf::MarriageRecord& m = marriages_[previous - 1];
+          (man ? m.husbandNextMarriage : m.wifeNextMarriage) = mrin;
+        }
+        previous = mrin;
       }
       const int32_t parents = links_.persons[p].parents;
-      if (parents != kNone) person.parentsMarriage = static_cast<uint16_t>(mrin_[parents]);
+      if (parents != kNone)
+        person.parentsMarriage = static_cast<uint16_t>(mrin_[parents]);
     }
   }
 
   void writePersons() {
-    std::vector<std::string> lines(individuals_.size());
+    std::vector<std::string>& lines = db_.xrefLines;
+    lines.assign(db_.builder.individualCount(), std::string());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const NodeId node = links_.persons[p].node;
-      paf::IndividualRecord& person = individuals_[rin_[p] - 1];
+      paf::IndividualRecord& person =
+          db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       std::vector<std::string> notes;
       std::string search = writer_.fill(node, person, notes);
       notes.insert(notes.end(), extraNotes_[p].begin(), extraNotes_[p].end());
       person.firstNote = writer_.notes(node, notes);
-      lines[rin_[p] - 1] = std::to_string(rin_[p]) + '\t' +
-                           std::string(doc_.xref(node)) + '\t' + search + '\n';
+      const std::string line = std::to_string(rin_[p]) + '\t' +
+                               std::string(doc_.xref(node)) + '\t' + search +
+                               '\n';
+      lines[rin_[p] - 1] = line;  // a copy of the exact size
     }
-    for (const paf::IndividualRecord& person : individuals_) {
-      db_.builder.addIndividual(person);
-    }
-    for (const std::string& line : lines) db_.xrefs += line;
   }
 
   const gedcom::Document& doc_;
@@ -167,7 +179,6 @@ class DatabaseWriter {
   std::vector<std::vector<std::string>> extraNotes_;
   std::vector<uint32_t> rin_, mrin_;
   std::vector<char> sex_;
-  std::vector<paf::IndividualRecord> individuals_;
   std::vector<paf::MarriageRecord> marriages_;
   std::unordered_map<uint32_t, uint16_t> mirror_;
 };

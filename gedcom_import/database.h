@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "gedcom/document.h"
 #include "gedcom_import/links.h"
@@ -20,7 +21,9 @@ class LimitError : public std::runtime_error {
 
 struct Database {
   paf::PafBuilder builder;
-  std::string xrefs;  // the text of xrefs.txt
+  // The lines of xrefs.txt in RIN order, joined only when the file is
+  // written.
+  std::vector<std::string> xrefLines;
   size_t persons = 0;
   size_t families = 0;
 };

@@ -25,7 +25,8 @@ struct Fields {
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -33,16 +34,20 @@ std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+      ++i;
     size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() &&
+           !std::isspace(static_cast<unsigned char>(text[i])))
+      ++i;
     if (i > start) out.push_back(upper(text.substr(start, i - start)));
   }
   return out;
 }
 
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+  while (!text.empty() &&
+         std::isspace(static_cast<unsigned char>(text.front())))
     text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
@@ -111,8 +116,8 @@ struct Parsed {
 Parsed standardDate(const std::vector<std::string>& w, size_t begin,
                     size_t end) {
   Parsed out;
-  if (end > begin && (w[end - 1] == "B.C." || w[end - 1] == "BCE" ||
-                      w[end - 1] == "BC")) {
+  if (end > begin &&
+      (w[end - 1] == "B.C." || w[end - 1] == "BCE" || w[end - 1] == "BC")) {
     out.exact = false;  // the packed date has no epoch
     return out;
   }
@@ -203,9 +208,12 @@ Parsed gregorian(const std::vector<std::string>& w) {
   if (w.empty()) return {};
   const std::string& first = w[0];
   const size_t n = w.size();
-  if (first == "BEF") return withModifier(standardDate(w, 1, n), kModBefore, true);
-  if (first == "AFT") return withModifier(standardDate(w, 1, n), kModAfter, true);
-  if (first == "ABT") return withModifier(standardDate(w, 1, n), kModAbout, true);
+  if (first == "BEF")
+    return withModifier(standardDate(w, 1, n), kModBefore, true);
+  if (first == "AFT")
+    return withModifier(standardDate(w, 1, n), kModAfter, true);
+  if (first == "ABT")
+    return withModifier(standardDate(w, 1, n), kModAbout, true);
   if (first == "EST" || first == "CAL")
     return withModifier(standardDate(w, 1, n), kModAbout, false);
   if (first == "INT") {
@@ -215,19 +223,24 @@ Parsed gregorian(const std::vector<std::string>& w) {
   }
   if (first == "BET") return range(w, 1, find(w, "AND", 1), n);
   if (first == "FROM") return range(w, 1, find(w, "TO", 1), n);
-  if (first == "TO") return withModifier(standardDate(w, 1, n), kModBefore, false);
+  if (first == "TO")
+    return withModifier(standardDate(w, 1, n), kModBefore, false);
   return standardDate(w, 0, n);
 }
 
 std::optional<paf::PafDate> pafDateHex(const std::vector<std::string>& w) {
-  if (w.size() != 2 || w[0] != "PAFDATE" || w[1].size() != 8) return std::nullopt;
+  if (w.size() != 2 || w[0] != "PAFDATE" || w[1].size() != 8)
+    return std::nullopt;
   paf::PafDate date{};
   for (int i = 0; i < 4; ++i) {
     unsigned value = 0;
     for (int k = 0; k < 2; ++k) {
       const char c = w[1][2 * i + k];
       if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-      value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10);
+      value = value * 16 +
+              static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                        ? c - '0'
+                                        : c - 'A' + 10);
     }
     date.bytes[i] = static_cast<uint8_t>(value);
   }
@@ -257,13 +270,17 @@ std::optional<Fields> printedForm(const std::vector<std::string>& input) {
   Fields f;
   size_t i = 0;
   if (i < w.size()) {
-    if (w[i] == "BEF") f.modifier = kModBefore, ++i;
-    else if (w[i] == "ABT") f.modifier = kModAbout, ++i;
-    else if (w[i] == "AFT") f.modifier = kModAfter, ++i;
+    if (w[i] == "BEF")
+      f.modifier = kModBefore, ++i;
+    else if (w[i] == "ABT")
+      f.modifier = kModAbout, ++i;
+    else if (w[i] == "AFT")
+      f.modifier = kModAfter, ++i;
   }
   auto at = [&w](size_t k) -> std::string { return k < w.size() ? w[k] : ""; };
   bool haveYear = false;
-  if (auto day = number(at(i)); day && printedWord(at(i + 1)) && number(at(i + 2))) {
+  if (auto day = number(at(i));
+      day && printedWord(at(i + 1)) && number(at(i + 2))) {
     if (*day < 1 || *day > 31) return std::nullopt;
     f.day = *day;
     f.month = *printedWord(at(i + 1));
@@ -304,12 +321,17 @@ std::optional<Fields> printedForm(const std::vector<std::string>& input) {
 // "died as an infant"), with the first plausible year of the phrase.
 std::optional<Fields> statusInFreeText(std::string_view text) {
   const std::string t = upper(text);
-  static constexpr struct { const char* word; unsigned code; } kWords[] = {
-      {"STILLBORN", 19}, {"INFANT", 20}, {"CHILD", 24}};
-  auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  static constexpr struct {
+    const char* word;
+    unsigned code;
+  } kWords[] = {{"STILLBORN", 19}, {"INFANT", 20}, {"CHILD", 24}};
+  auto isLetter = [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+  };
   for (const auto& entry : kWords) {
     const std::string word = entry.word;
-    for (size_t at = t.find(word); at != std::string::npos; at = t.find(word, at + 1)) {
+    for (size_t at = t.find(word); at != std::string::npos;
+         at = t.find(word, at + 1)) {
       const bool startOk = at == 0 || !isLetter(t[at - 1]);
       const size_t after = at + word.size();
       const bool endOk = after >= t.size() || !isLetter(t[after]);
@@ -317,9 +339,13 @@ std::optional<Fields> statusInFreeText(std::string_view text) {
       Fields f;
       f.month = entry.code;
       for (size_t i = 0; i < t.size();) {
-        if (!std::isdigit(static_cast<unsigned char>(t[i]))) { ++i; continue; }
+        if (!std::isdigit(static_cast<unsigned char>(t[i]))) {
+          ++i;
+          continue;
+        }
         size_t j = i;
-        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
+        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j])))
+          ++j;
         auto value = number(std::string_view(t).substr(i, j - i));
         if (value && *value >= 100 && *value <= kMaxYear) {
           f.year = *value;
@@ -389,7 +415,8 @@ DateReading readDate(std::string_view value, std::string_view phrase) {
     // Julian dates lie days away from Gregorian ones: keep the year only.
     Fields f;
     f.year = parsed.fields->year;
-    f.modifier = parsed.fields->modifier == kModExact ? kModAbout : parsed.fields->modifier;
+    f.modifier = parsed.fields->modifier == kModExact ? kModAbout
+                                                      : parsed.fields->modifier;
     return {f.pack(), false};
   }
   if (calendar != "GREGORIAN") return {paf::PafDate{}, false};

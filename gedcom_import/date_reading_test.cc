@@ -98,7 +98,8 @@ TEST(ReadDate, PrintedTextComesBack) {
       for (unsigned day : {0u, 5u, 31u}) {
         for (unsigned mod = 0; mod < 4; ++mod) {
           for (unsigned dual : {0u, 1u, 255u}) {
-            const paf::PafDate date = paf::makeDate(year, month, day, mod, dual);
+            const paf::PafDate date =
+                paf::makeDate(year, month, day, mod, dual);
             char text[paf::kDateBufferSize];
             paf::formatDate(text, date);
             if (std::string(text).find_first_not_of(' ') == std::string::npos)

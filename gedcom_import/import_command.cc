@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "gedcom/document.h"
 #include "gedcom_import/database.h"
 #include "gedcom_import/links.h"
 #include "gedcom_import/losses.h"
+#include "gedcom_import/numbering.h"
 #include "gedcom_import/output_dir.h"
 
 namespace gedcom_import {
@@ -26,7 +26,7 @@ bool readWhole(const std::string& path, std::string& bytes) {
   bytes.resize(static_cast<size_t>(size));
   in.seekg(0);
   in.read(bytes.data(), size);
-  return static_cast<bool>(in) || in.gcount() == size;
+  return in.gcount() == size;
 }
 
 // The reader's problems are losses too: each one found, with its line.
@@ -44,68 +44,95 @@ void addProblems(const gedcom::Problems& problems, Losses& losses) {
 }
 
 int refuse(std::string& err, const std::string& message) {
-  err += "paf-import: " + message + "\n";
+  err += "paf-import: " + message + "; nothing written\n";
   return 1;
+}
+
+// The document into a database in memory; 0, or 1 with the refusal in err.
+int convert(const gedcom::Document& doc, const gedcom::Problems& problems,
+            const Options& options, Database& db, Losses& losses,
+            std::string& err) {
+  const std::string where = options.gedcom + ": ";
+  if (doc.refused()) {
+    const gedcom::Problem& why = doc.refusal();
+    const std::string line =
+        why.line ? "line " + std::to_string(why.line) + ": " : "";
+    return refuse(err, where + line + why.message);
+  }
+  addProblems(problems, losses);
+  Links links = readLinks(doc, losses);
+  if (links.persons.empty()) {
+    return refuse(err, where + "holds no person (no INDI record)");
+  }
+  if (!options.ancestorsOf.empty()) {
+    const int32_t root = findPerson(doc, links, options.ancestorsOf);
+    if (root == kNone) {
+      return refuse(err, where + "no person " + options.ancestorsOf);
+    }
+    links = ancestorsOf(links, static_cast<uint32_t>(root));
+  } else if (links.persons.size() > kMaxRecords) {
+    return refuse(err, where + "holds " + std::to_string(links.persons.size()) +
+                           " persons, more than the 65535 a PAF database "
+                           "holds; import the ancestry of one person with "
+                           "--ancestors-of XREF");
+  }
+  try {
+    db = buildDatabase(doc, links, losses);
+  } catch (const LimitError& e) {
+    return refuse(err, where + e.what());
+  }
+  return 0;
+}
+
+std::string summary(const Options& options, const Database& db,
+                    const Losses& losses) {
+  std::string out = "paf-import: wrote " + std::to_string(db.persons) +
+                    " persons, " + std::to_string(db.families) +
+                    " families and " + std::to_string(db.builder.noteCount()) +
+                    " note records into " + options.dir + "\n";
+  if (!losses.empty()) {
+    out += "paf-import: " + std::to_string(losses.all().size()) +
+           " things did not fit or were mended (all of them in " + options.dir +
+           "/import-report.txt):\n" + losses.summary();
+  }
+  return out;
 }
 
 }  // namespace
 
 int runImport(const Options& options, std::string& err) {
   const std::string target = checkTarget(options.dir, options.replace);
-  if (!target.empty()) return refuse(err, target + "; nothing written");
+  if (!target.empty()) return refuse(err, target);
   std::string bytes;
   if (!readWhole(options.gedcom, bytes)) {
-    return refuse(err, "cannot read " + options.gedcom + ": " + std::strerror(errno));
-  }
-  gedcom::Problems problems;
-  const gedcom::Document doc = gedcom::readDocument(std::move(bytes), problems);
-  const std::string where = options.gedcom + ": ";
-  if (doc.refused()) {
-    const gedcom::Problem& why = doc.refusal();
-    return refuse(err, where + (why.line ? "line " + std::to_string(why.line) + ": " : "") +
-                           why.message + "; nothing written");
-  }
-  Losses losses;
-  addProblems(problems, losses);
-  Links links = readLinks(doc, losses);
-  if (links.persons.empty()) {
-    return refuse(err, where + "holds no person (no INDI record); nothing written");
-  }
-  if (!options.ancestorsOf.empty()) {
-    const int32_t root = findPerson(doc, links, options.ancestorsOf);
-    if (root == kNone) {
-      return refuse(err, where + "no person " + options.ancestorsOf + "; nothing written");
-    }
-    links = ancestorsOf(links, static_cast<uint32_t>(root));
-  } else if (links.persons.size() > 65535) {
-    return refuse(err, where + "holds " + std::to_string(links.persons.size()) +
-                           " persons, more than the 65535 a PAF database holds; "
-                           "import the ancestry of one person with "
-                           "--ancestors-of XREF; nothing written");
+    return refuse(
+        err, "cannot read " + options.gedcom + ": " + std::strerror(errno));
   }
   Database db;
-  try {
-    db = buildDatabase(doc, links, losses);
-  } catch (const LimitError& e) {
-    return refuse(err, where + e.what() + "; nothing written");
+  Losses losses;
+  {
+    // The document goes before the files are written, to keep memory low.
+    gedcom::Problems problems;
+    const gedcom::Document doc =
+        gedcom::readDocument(std::move(bytes), problems);
+    const int status = convert(doc, problems, options, db, losses, err);
+    if (status != 0) return status;
   }
   std::vector<OutputFile> files;
-  for (int n = 0; n < 5; ++n) files.push_back({kPafNames[n], db.builder.fileBytes(n)});
-  files.push_back({"xrefs.txt", db.xrefs});
-  files.push_back({"import-report.txt", losses.reportText()});
-  const std::string failed = writeAll(options.dir, files, options.replace);
-  if (!failed.empty()) return refuse(err, failed + "; nothing written");
-  if (!options.quiet) {
-    err += "paf-import: wrote " + std::to_string(db.persons) + " persons, " +
-           std::to_string(db.families) + " families and " +
-           std::to_string(db.builder.noteCount()) + " note records into " +
-           options.dir + "\n";
-    if (!losses.empty()) {
-      err += "paf-import: " + std::to_string(losses.all().size()) +
-             " things did not fit (all of them in " + options.dir +
-             "/import-report.txt):\n" + losses.summary();
-    }
+  for (int n = 0; n < 5; ++n) {
+    files.push_back(
+        {kPafNames[n], [&db, n] { return db.builder.fileBytes(n); }});
   }
+  files.push_back({"xrefs.txt", [&db] {
+                     std::string text;
+                     for (const std::string& line : db.xrefLines) text += line;
+                     return text;
+                   }});
+  files.push_back(
+      {"import-report.txt", [&losses] { return losses.reportText(); }});
+  const std::string failed = writeAll(options.dir, files, options.replace);
+  if (!failed.empty()) return refuse(err, failed);
+  if (!options.quiet) err += summary(options, db, losses);
   return 0;
 }
 

@@ -12,7 +12,8 @@ using gedcom::NodeId;
 
 class LinkReader {
  public:
-  LinkReader(const Document& doc, Losses& losses) : doc_(doc), losses_(losses) {}
+  LinkReader(const Document& doc, Losses& losses)
+      : doc_(doc), losses_(losses) {}
 
   Links read() {
     for (NodeId record : doc_.records()) {
@@ -112,12 +113,14 @@ class LinkReader {
       if (f == kNone) continue;
       if (firstFamc == kNone) firstFamc = f;
       const std::string_view pedi = doc_.childValue(line, "PEDI");
-      if (birthFamc == kNone && (pedi == "birth" || pedi == "BIRTH")) birthFamc = f;
+      if (birthFamc == kNone && (pedi == "birth" || pedi == "BIRTH"))
+        birthFamc = f;
     }
     person.parents = birthFamc != kNone ? birthFamc : firstFamc;
     if (person.parents == kNone) {
       auto found = childIn_.find(static_cast<uint32_t>(p));
-      if (found != childIn_.end()) person.parents = static_cast<int32_t>(found->second);
+      if (found != childIn_.end())
+        person.parents = static_cast<int32_t>(found->second);
     }
   }
 
@@ -250,7 +253,8 @@ Links ancestorsOf(const Links& links, uint32_t root) {
     person.parents = mapped(newFamily, person.parents);
     std::vector<uint32_t> families;
     for (uint32_t f : person.families) {
-      if (newFamily[f] != kNone) families.push_back(static_cast<uint32_t>(newFamily[f]));
+      if (newFamily[f] != kNone)
+        families.push_back(static_cast<uint32_t>(newFamily[f]));
     }
     person.families = std::move(families);
     out.persons.push_back(std::move(person));
@@ -261,7 +265,8 @@ Links ancestorsOf(const Links& links, uint32_t root) {
     family.wife = mapped(newPerson, family.wife);
     std::vector<uint32_t> children;
     for (uint32_t c : family.children) {
-      if (newPerson[c] != kNone) children.push_back(static_cast<uint32_t>(newPerson[c]));
+      if (newPerson[c] != kNone)
+        children.push_back(static_cast<uint32_t>(newPerson[c]));
     }
     family.children = std::move(children);
     out.families.push_back(std::move(family));

@@ -6,7 +6,8 @@ namespace gedcom_import {
 
 void Losses::add(std::string_view kind, std::uint32_t line,
                  std::string_view xref, std::string what) {
-  losses_.push_back({std::string(kind), line, std::string(xref), std::move(what)});
+  losses_.push_back(
+      {std::string(kind), line, std::string(xref), std::move(what)});
 }
 
 std::string Losses::reportText() const {

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   using namespace gedcom_import;
   Options options;
   std::string error;
-  if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+  if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), options,
+                    error)) {
     std::fprintf(stderr, "paf-import: %s\n%s", error.c_str(), kUsage);
     return 2;
   }

@@ -19,7 +19,10 @@ TEST(NameParts, ParsedFromName) {
       {"Mary //", {"Mary"}, "", ""},
       {"/Smith/", {}, "Smith", ""},
       {"John Smith", {"John", "Smith"}, "", ""},
-      {"  Anna   Maria  /van  der Berg/ ", {"Anna", "Maria"}, "van der Berg", ""},
+      {"  Anna   Maria  /van  der Berg/ ",
+       {"Anna", "Maria"},
+       "van der Berg",
+       ""},
       {"Jean /Dupont", {"Jean"}, "Dupont", ""},
       {"", {}, "", ""},
   };

@@ -9,7 +9,8 @@ std::optional<uint32_t> xrefNumber(std::string_view xref) {
     xref = xref.substr(1, xref.size() - 2);
   }
   size_t i = 0;
-  while (i < xref.size() && !std::isdigit(static_cast<unsigned char>(xref[i]))) ++i;
+  while (i < xref.size() && !std::isdigit(static_cast<unsigned char>(xref[i])))
+    ++i;
   if (i == xref.size() || xref.size() - i > 9) return std::nullopt;
   uint32_t value = 0;
   for (; i < xref.size(); ++i) {
@@ -19,7 +20,8 @@ std::optional<uint32_t> xrefNumber(std::string_view xref) {
   return value;
 }
 
-std::vector<uint32_t> numberRecords(const std::vector<std::string_view>& xrefs) {
+std::vector<uint32_t> numberRecords(
+    const std::vector<std::string_view>& xrefs) {
   std::vector<uint32_t> numbers;
   numbers.reserve(xrefs.size());
   std::vector<bool> taken(kMaxRecords + 1, false);

@@ -63,8 +63,9 @@ std::string writeAll(const std::string& dir,
     if (!existed) fs::remove(dir, ec);  // removes it only when empty
   };
   for (const OutputFile& file : files) {
-    if (!writeFile(work / file.name, file.bytes)) {
-      problem = systemError("cannot write " + (fs::path(dir) / file.name).string());
+    if (!writeFile(work / file.name, file.bytes())) {
+      problem =
+          systemError("cannot write " + (fs::path(dir) / file.name).string());
       undo();
       return problem;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 // end.
 namespace gedcom_import {
 
+// A file and the function that makes its bytes (called once, when the file
+// is written, so that only one file's bytes are held at a time).
 struct OutputFile {
   std::string name;
-  std::string bytes;
+  std::function<std::string()> bytes;
 };
 
 // An error message when DIR cannot take the database: not a directory, or

@@ -46,7 +46,7 @@ std::string formatted(const paf::PafDate& date) {
 // A stand-in event dates the birth or death no later than itself.
 paf::PafDate noLaterThan(paf::PafDate date) {
   const unsigned modifier = date.bytes[2] & 3;
-  if (modifier == 2) date.bytes[2] &= ~3;  // exact: before
+  if (modifier == 2) date.bytes[2] &= ~3;    // exact: before
   if (modifier == 3) date = paf::PafDate{};  // after says nothing of it
   return date;
 }
@@ -64,8 +64,15 @@ char PersonWriter::sex(NodeId indi) const {
 uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
                              bool& cut) {
   if (trimBlanks(text).empty()) return 0;
+  const std::string key(text);
+  auto found = cleanPieces_.find(key);
+  if (found != cleanPieces_.end()) return found->second;
+  const size_t lossesBefore = losses_.all().size();
   const std::string fitted = fitter_.piece(text, origin, cut);
-  return builder_.addPiece(fitted);
+  const uint16_t n = builder_.addPiece(fitted);
+  // Only a text that lost nothing may skip the checks next time.
+  if (losses_.all().size() == lossesBefore) cleanPieces_.emplace(key, n);
+  return n;
 }
 
 void PersonWriter::name(NodeId indi, paf::IndividualRecord& person,
@@ -190,7 +197,8 @@ std::string PersonWriter::lifeEvent(NodeId indi, bool birth,
       if (standIn) {
         // The whole original goes into the notes: one line says it all.
         fields.date = noLaterThan(fields.date);
-        noteLines.push_back(std::string(kinds[k].label) + ": " + fields.searchText);
+        noteLines.push_back(std::string(kinds[k].label) + ": " +
+                            fields.searchText);
       }
       (birth ? person.birthDate : person.deathDate) = fields.date;
       (birth ? person.birthPlace : person.deathPlace) = fields.place;

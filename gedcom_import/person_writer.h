@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gedcom/document.h"
@@ -34,7 +35,8 @@ class PersonWriter {
   std::string fill(gedcom::NodeId indi, paf::IndividualRecord& person,
                    std::vector<std::string>& extraNotes);
   // The person's notes with the extra lines, as a note chain (0 for none).
-  uint16_t notes(gedcom::NodeId indi, const std::vector<std::string>& extraNotes);
+  uint16_t notes(gedcom::NodeId indi,
+                 const std::vector<std::string>& extraNotes);
 
   // The date and place of an event line; `label` names it in note lines.
   EventFields event(gedcom::NodeId event, const std::string& label,
@@ -56,6 +58,8 @@ class PersonWriter {
   paf::PafBuilder& builder_;
   Losses& losses_;
   TextFitter fitter_;
+  // Piece numbers of texts that went in unchanged, by their GEDCOM text.
+  std::unordered_map<std::string, uint16_t> cleanPieces_;
 };
 
 }  // namespace gedcom_import

@@ -4,8 +4,21 @@
 
 namespace gedcom_import {
 
+namespace {
+
+// Printable ASCII reads the same in code page 437 and needs no conversion.
+bool plainAscii(std::string_view text, bool lines) {
+  for (char c : text) {
+    if ((c < 0x20 || c > 0x7E) && !(lines && c == '\n')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string TextFitter::to437(std::string_view utf8, const Origin& origin,
                               bool lines) {
+  if (plainAscii(utf8, lines)) return std::string(utf8);
   gedcom::Counts counts;
   std::string out = gedcom::fromUtf8(
       utf8, counts,

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers for the reader's tests: a GEDCOM text in a few lines, and reading
+// it with its problems kept.
+
+#include <string>
+#include <string_view>
+
+#include "gedcom/document.h"
+
+namespace gedcom {
+
+struct Reading {
+  Problems problems;
+  Document doc;
+};
+
+inline Reading readText(std::string bytes) {
+  Reading r;
+  r.doc = readDocument(std::move(bytes), r.problems);
+  return r;
+}
+
+// A file with HEAD (with CHAR when given), one person of the given NAME
+// value, and TRLR; name is in whatever encoding the test makes.
+inline std::string personFile(std::string_view charName, std::string_view name,
+                              std::string_view eol = "\n") {
+  std::string s = "0 HEAD";
+  s += eol;
+  if (!charName.empty()) {
+    s += "1 CHAR ";
+    s += charName;
+    s += eol;
+  }
+  s += "0 @I1@ INDI";
+  s += eol;
+  s += "1 NAME ";
+  s += name;
+  s += eol;
+  s += "0 TRLR";
+  s += eol;
+  return s;
+}
+
+// The NAME of the first INDI, or "<none>".
+inline std::string firstName(const Document& doc) {
+  for (NodeId rec : doc.records()) {
+    if (doc.tag(rec) == "INDI") return std::string(doc.childValue(rec, "NAME"));
+  }
+  return "<none>";
+}
+
+}  // namespace gedcom
