@@ -1,0 +1,104 @@
+#include "gedcom_export/export_command.h"
+
+#include <gtest/gtest.h>
+
+#include "paf/paf_writer.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace gedcom_export {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const std::vector<std::string>& args) {
+  platform::Console console = platform::Console::capturing();
+  const int status = runExportCommand(args, console);
+  return {status, console.capturedOut(), console.capturedErr()};
+}
+
+paf::PafBuilder onePerson() {
+  paf::PafBuilder b;
+  paf::PersonSpec entry;
+  entry.given[0] = "Ann";
+  entry.surname = "Lee";
+  b.addPerson(entry);
+  return b;
+}
+
+TEST(ExportCommand, UsageErrorsHelpAndVersion) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"dir"},
+                                             {"a", "b", "c"},
+                                             {"--gedcom", "5.5", "a", "b"},
+                                             {"--gedcom"},
+                                             {"-x", "a", "b"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome o = run(args);
+    EXPECT_EQ(2, o.status);
+    EXPECT_NE(std::string::npos, o.err.find("usage: paf-export"));
+  }
+  EXPECT_EQ(0, run({"--help"}).status);
+  EXPECT_NE(std::string::npos, run({"--help"}).out.find("usage: paf-export"));
+  EXPECT_EQ((Outcome{0, "paf-export " PEDIGREE_VERSION "\n", ""}.out),
+            run({"--version"}).out);
+}
+
+TEST(ExportCommand, WritesTheFileAndReplacesAnOlderOne) {
+  testing_support::TempDir dir;
+  onePerson().write(dir.path());
+  dir.write("out.ged", "old");
+  const Outcome o = run({"--gedcom", "7.0", dir.path(), dir.file("out.ged")});
+  EXPECT_EQ(0, o.status) << o.err;
+  EXPECT_EQ(0u, dir.read("out.ged").find("0 HEAD\n1 GEDC\n2 VERS 7.0\n"));
+  EXPECT_NE(std::string::npos, o.err.find("1 persons, 0 families, 0 notes"));
+  // Nothing but the database and the GEDCOM file is left behind.
+  EXPECT_EQ(6u, dir.files().size());
+}
+
+TEST(ExportCommand, NoDatabaseIsStatusOne) {
+  testing_support::TempDir dir;
+  Outcome o = run({dir.path(), dir.file("out.ged")});
+  EXPECT_EQ(1, o.status);
+  EXPECT_NE(std::string::npos, o.err.find("indiv2.dat cannot be read"));
+  EXPECT_FALSE(dir.exists("out.ged"));
+
+  paf::PafBuilder b = onePerson();
+  b.setHeaderText(paf::kIndividualFile, " 0        ");
+  b.write(dir.path());
+  o = run({dir.path(), dir.file("out.ged")});
+  EXPECT_EQ(1, o.status);
+  EXPECT_NE(std::string::npos, o.err.find("names no persons"));
+  EXPECT_FALSE(dir.exists("out.ged"));
+}
+
+TEST(ExportCommand, AFileThatCannotBeWrittenIsNoSuccess) {
+  testing_support::TempDir dir;
+  onePerson().write(dir.path());
+  Outcome o = run({dir.path(), dir.file("no/such/dir.ged")});
+  EXPECT_EQ(1, o.status);
+  EXPECT_NE(std::string::npos, o.err.find("cannot create"));
+  // A full disk: the write fails and the export says so.
+  o = run({dir.path(), "/dev/full"});
+  EXPECT_EQ(1, o.status);
+  EXPECT_NE(std::string::npos, o.err.find("cannot write /dev/full"));
+}
+
+TEST(ExportCommand, TheBuiltProgram) {
+  testing_support::TempDir dir;
+  onePerson().write(dir.path());
+  testing_support::RunSpec job;
+  job.args = {dir.path(), dir.file("out.ged")};
+  const testing_support::RunResult r = testing_support::runProgram(
+      testing_support::builtProgram("gedcom_export/paf-export"), job);
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, dir.read("out.ged").find("1 NAME Ann /Lee/\n"));
+}
+
+}  // namespace
+}  // namespace gedcom_export

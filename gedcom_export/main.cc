@@ -1,0 +1,14 @@
+// paf-export: a PAF database as a GEDCOM file.
+#include <string>
+#include <vector>
+
+#include "gedcom_export/export_command.h"
+#include "platform/console.h"
+
+int main(int argc, char** argv) {
+  platform::Console console;
+  const int status = gedcom_export::runExportCommand(
+      std::vector<std::string>(argv + 1, argv + argc), console);
+  console.flush();
+  return status;
+}
