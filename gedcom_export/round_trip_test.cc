@@ -95,14 +95,27 @@ void expectRoundTrip(const paf::PafBuilder& builder,
 
 TEST(RoundTrip, SampleFamily) {
   const paf::PafBuilder sample = tools::buildSampleFamily();
-  // One person of the sample has notes on the name line (RIN 6's "Farmer at
-  // Aldmoor."): they come back one line lower, and only that differs.
+  // Every note of the sample starts below the name, so nothing may differ.
   paf::PafBuilder expected = sample;
-  ASSERT_EQ(1, moveNotesBelowTheName(expected));
+  ASSERT_EQ(0, moveNotesBelowTheName(expected));
   for (const char* version : {"5.5.1", "7.0"}) {
     SCOPED_TRACE(version);
-    expectRoundTrip(sample, expected, {"-s", "2"}, version);
+    expectRoundTrip(sample, {"-s", "2"}, version);
   }
+}
+
+// Notes that start on the name line of the notes page come back starting on
+// the line below it: the one change the exchange makes on purpose.
+TEST(RoundTrip, NotesOnTheNameLineComeBackOneLineLower) {
+  paf::PafBuilder b;
+  paf::PersonSpec person;
+  person.given[0] = "Ida";
+  person.surname = "Lund";
+  person.notes = "Kept the ferry.\nRetired in 1950.";
+  b.addPerson(person);
+  paf::PafBuilder expected = b;
+  ASSERT_EQ(1, moveNotesBelowTheName(expected));
+  expectRoundTrip(b, expected, {}, "5.5.1");
 }
 
 // Persons who carry every kind of date, text and family the exchange rules
