@@ -58,18 +58,6 @@ uint16_t headerCount(const std::string& bytes) {
   return platform::decimalLow16(text.substr(0, text.find('\0')));
 }
 
-paf::PafDate dateAt(const uint8_t* bytes) {
-  paf::PafDate date;
-  std::memcpy(date.bytes, bytes, sizeof date.bytes);
-  return date;
-}
-
-paf::Place placeAt(const uint8_t* bytes) {
-  paf::Place place;
-  for (int i = 0; i < 4; ++i) place.level[i] = paf::decode16(bytes + 2 * i);
-  return place;
-}
-
 }  // namespace
 
 DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
@@ -122,18 +110,7 @@ paf::IndividualRecord DatabaseImage::individual(uint16_t rin) const {
   if (rin == 0 || rin > rinMax()) return person;
   uint8_t r[92];
   record(paf::kIndividualFile, rin, r);
-  person.surname = paf::decode16(r + 0);
-  for (int i = 0; i < 3; ++i)
-    person.givenNames[i] = paf::decode16(r + 2 + 2 * i);
-  person.title = paf::decode16(r + 8);
-  person.sex = static_cast<char>(r[10]);
-  person.birthDate = dateAt(r + 11);
-  person.birthPlace = placeAt(r + 15);
-  person.deathDate = dateAt(r + 35);
-  person.deathPlace = placeAt(r + 39);
-  person.firstMarriage = paf::decode16(r + 76);
-  person.parentsMarriage = paf::decode16(r + 78);
-  person.firstNote = paf::decode16(r + 90);
+  paf::decodeIndividual(r, person);
   person.rin = rin;
   return person;
 }
@@ -142,12 +119,7 @@ paf::MarriageRecord DatabaseImage::marriage(uint16_t mrin) const {
   paf::MarriageRecord marriage{};
   uint8_t r[28];
   record(paf::kMarriageFile, mrin, r);
-  marriage.husband = paf::decode16(r + 0);
-  marriage.wife = paf::decode16(r + 2);
-  marriage.marriageDate = dateAt(r + 6);
-  marriage.marriagePlace = placeAt(r + 10);
-  marriage.wifeNextMarriage = paf::decode16(r + 23);
-  marriage.husbandNextMarriage = paf::decode16(r + 25);
+  paf::decodeMarriage(r, marriage);
   marriage.mrin = mrin;
   return marriage;
 }

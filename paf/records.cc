@@ -31,6 +31,12 @@ Place decodePlace(const uint8_t* bytes) {
   return place;
 }
 
+void readFrom(PafFileSet& files, int number, uint16_t n, uint8_t* buffer) {
+  files.readPafRecord(*files.pafFileByNumber(number), n, buffer);
+}
+
+}  // namespace
+
 void decodeIndividual(const uint8_t* r, IndividualRecord& person) {
   person.surname = decode16(r + 0);
   for (int i = 0; i < 3; ++i) person.givenNames[i] = decode16(r + 2 + 2 * i);
@@ -61,12 +67,6 @@ void decodeMarriage(const uint8_t* r, MarriageRecord& marriage) {
   marriage.husbandNextMarriage = decode16(r + 25);
   copyBlock(marriage.opaque27, r, 27, sizeof marriage.opaque27);
 }
-
-void readFrom(PafFileSet& files, int number, uint16_t n, uint8_t* buffer) {
-  files.readPafRecord(*files.pafFileByNumber(number), n, buffer);
-}
-
-}  // namespace
 
 IndividualRecord zeroRecord() {
   IndividualRecord person{};
