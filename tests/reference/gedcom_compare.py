@@ -1,0 +1,382 @@
+"""Compare an imported PAF database with an independent reading of the
+GEDCOM file it came from, person by person."""
+
+import os
+import re
+
+import gedcom_expect as ge
+import gedcom_read
+import gedcom_text as gt
+from paf_read import PafDatabase
+
+WRAP = 78
+
+
+class Result:
+    def __init__(self):
+        self.mismatches = []
+        self.summary = ""
+
+    def add(self, xref, field, expected, got):
+        self.mismatches.append((xref or "-", field, expected, got))
+
+
+def read_xrefs(db, persons):
+    rins = {}
+    with open(os.path.join(db, "xrefs.txt"), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) >= 2 and parts[0].isdigit():
+                rins.setdefault(parts[1], []).append(int(parts[0]))
+    # Persons without a cross-reference have an empty one: pair them in
+    # file order with the persons that lack one.
+    blank = sorted(rins.pop("", []))
+    for p in persons:
+        if p.xref.startswith("(line"):
+            rins[p.xref] = [blank.pop(0)] if blank else []
+    for n in blank:
+        rins.setdefault("", []).append(n)
+    return rins
+
+
+def collapse(s):
+    return " ".join(s.split())
+
+
+def expected_rins(persons):
+    """RIN per xref by the numbering rule: the xrefs' numbers when every one
+    carries a distinct number 1..65535, else file order."""
+    nums = []
+    for p in persons:
+        m = re.fullmatch(r"@\D*(\d+)@", p.xref)
+        nums.append(int(m.group(1)) if m else None)
+    if all(n is not None and 1 <= n <= 65535 for n in nums) and len(set(nums)) == len(nums):
+        return {p.xref: n for p, n in zip(persons, nums)}
+    return {p.xref: i + 1 for i, p in enumerate(persons)}
+
+
+class Checker:
+    def __init__(self, raw, db, result):
+        records, self.v7, self.encoding = gedcom_read.parse(raw)
+        persons, families = ge.build(records, self.v7)
+        self.persons = _first_of_each(persons)
+        self.families = {f.xref: f for f in reversed(families)}
+        self.family_count = len(families)
+        self.db = PafDatabase(db)
+        self.r = result
+        self.rin_of = {}
+        self.family_mrins = {}
+        self.notes_cache = {}
+
+    # ---- helpers -------------------------------------------------------
+    def xref(self, rin):
+        return self.xref_of.get(rin) if rin else None
+
+    def person_exists(self, xref):
+        return xref in self.by_xref
+
+    def notes(self, rin):
+        if rin not in self.notes_cache:
+            self.notes_cache[rin] = self.db.note_lines(self.db.person(rin))
+        return self.notes_cache[rin]
+
+    def loss_noted(self, rins, original):
+        """The original text (its exact part) is somewhere in the notes."""
+        tokens = gt.convert(collapse(original))
+        runs, cur = [], ""
+        for t in tokens:
+            if isinstance(t, str):
+                cur += t
+            else:
+                runs.append(cur)
+                cur = ""
+        runs.append(cur)
+        want = max(runs, key=len).strip()
+        if len(want) < 2:
+            return True
+        for rin in rins:
+            if want in collapse(" ".join(self.notes(rin))):
+                return True
+        return False
+
+    # ---- whole file ----------------------------------------------------
+    def run(self, rc):
+        self.by_xref = {p.xref: p for p in self.persons}
+        if not self.persons:
+            if rc != 1:
+                self.r.add(None, "exit status (no person)", 1, rc)
+            return "no person: refused as expected" if rc == 1 else "no person"
+        if rc != 0:
+            self.r.add(None, "exit status", 0, rc)
+            return "import failed"
+        self.check_counts()
+        for p in self.persons:
+            if p.xref in self.rin_of:
+                self.check_person(p)
+        self.check_children()
+        return "%d persons, %d families (%s)" % (len(self.persons), self.family_count,
+                                                 self.encoding)
+
+    def check_counts(self):
+        rins = read_xrefs(self.r_db, self.persons)
+        want = expected_rins(self.persons)
+        self.xref_of = {}
+        for p in self.persons:
+            got = rins.get(p.xref, [])
+            if len(got) != 1:
+                self.r.add(p.xref, "xrefs.txt lines", 1, len(got))
+                continue
+            self.rin_of[p.xref] = got[0]
+            self.xref_of[got[0]] = p.xref
+            if got[0] != want[p.xref]:
+                self.r.add(p.xref, "RIN", want[p.xref], got[0])
+        for x in rins:
+            if x not in self.by_xref:
+                self.r.add(x, "xrefs.txt", "no such person", rins[x])
+        live = [n for n in range(1, self.db.rin_max + 1)
+                if self.db.person(n).sex != ord("D")]
+        if len(live) != len(self.persons):
+            self.r.add(None, "persons", len(self.persons), len(live))
+        for n in live:
+            if n not in self.xref_of:
+                self.r.add(None, "RIN %d" % n, "a person of xrefs.txt", "not listed")
+        same = sum(1 for f in self.families.values() if self.same_sex(f))
+        members = sum(1 for f in self.families.values()
+                      if any(self.person_exists(x) for x in [f.husb, f.wife] + f.children))
+        used = set()
+        for n in live:
+            rec = self.db.person(n)
+            used.update(self.db.chain(rec))
+            used.add(rec.parentsMarriage)
+        for m in range(1, self.db.mrin_max + 1):
+            rec = self.db.marriage(m)
+            if rec.husband or rec.wife:
+                used.add(m)
+        used.discard(0)
+        if not members <= len(used) <= self.family_count + same:
+            self.r.add(None, "families (marriage records in use)",
+                       "%d..%d" % (members, self.family_count + same), len(used))
+
+    def same_sex(self, f):
+        a, b = self.by_xref.get(f.husb), self.by_xref.get(f.wife)
+        return a is not None and b is not None and a.male == b.male
+
+    # ---- one person ----------------------------------------------------
+    def check_person(self, p):
+        rin = self.rin_of[p.xref]
+        rec = self.db.person(rin)
+        if (rec.sex == ord("M")) != p.male or rec.sex == ord("D"):
+            self.r.add(p.xref, "sex", "M" if p.male else "not M", chr(rec.sex))
+        self.check_name(p, rec, rin)
+        for label, ev, date, place in (("birth", p.birth, rec.birthDate, rec.birthPlace),
+                                       ("death", p.death, rec.deathDate, rec.deathPlace)):
+            self.check_event(p.xref, label, ev, date, place, [rin])
+        self.check_parents(p, rec)
+        self.check_marriages(p, rec, rin)
+        self.check_notes(p, rin)
+
+    def check_name(self, p, rec, rin):
+        given, surname, title = ge.name_parts(p.name_node)
+        g_given, g_sur, g_title = self.db.name_pieces(rec)
+        g_given = [g for g in g_given if g is not None]
+        ok = len(given) == len(g_given) and all(
+            gt.piece_ok(t, g) for t, g in zip(given, g_given))
+        ok = ok and _piece_or_none(surname, g_sur) and _piece_or_none(title, g_title)
+        if not ok:
+            want = " ".join([gt.likely(t) for t in given] +
+                            [gt.likely(surname) if surname else "????"] +
+                            ([gt.likely(title)] if title else []))
+            self.r.add(p.xref, "name", want, self.db.name(rec))
+        for t in given + [surname, title]:
+            if t is not None and gt.cut_needed(t) and not self.loss_noted([rin], gt.likely(t)):
+                self.r.add(p.xref, "notes: name cut", gt.likely(t), "not in the notes")
+
+    def check_event(self, xref, label, ev, date, place, rins):
+        text, lossy = ge.event_date(ev, self.v7)
+        got = self.db.date(date)
+        if text is not None and got != text:
+            self.r.add(xref, label + " date", repr(text), repr(got))
+        if lossy and ev is not None and ev.date_value is not None:
+            orig = ev.date_value.value or ev.date_value.text("PHRASE") or ""
+            if not self.loss_noted(rins, orig):
+                self.r.add(xref, "notes: %s date" % label, orig, "not in the notes")
+        value = ev.place_value if ev is not None else None
+        levels, lossy = ge.place_levels(value)
+        got_levels = self.db.levels(place)
+        if levels is None:
+            parts = [gt.convert(x.strip()) for x in value.split(",") if x.strip()]
+            if not _subsequence(parts, [g for g in got_levels if g is not None]):
+                self.r.add(xref, label + " place", value, self.db.place(place))
+        elif not all(_piece_or_none(t, g) for t, g in zip(levels, got_levels)):
+            want = ",".join(gt.likely(t) if t else "" for t in levels).rstrip(",")
+            self.r.add(xref, label + " place", want, self.db.place(place))
+        if lossy and not self.loss_noted(rins, value):
+            self.r.add(xref, "notes: %s place" % label, value, "not in the notes")
+
+    def parents_family(self, p):
+        fams = [(n, self.families.get(ge._ptr(n.value))) for n in p.famc_nodes]
+        fams = [(n, f) for n, f in fams if f is not None]
+        for n, f in fams:
+            if (n.text("PEDI") or "").strip().upper() == "BIRTH":
+                return f
+        if fams:
+            return fams[0][1]
+        for f in self.families.values():
+            if p.xref in f.children:
+                return f
+        return None
+
+    def check_parents(self, p, rec):
+        f = self.parents_family(p)
+        if f is None:
+            want = (None, None)
+        else:
+            want = tuple(x if self.person_exists(x) else None for x in (f.husb, f.wife))
+            self.family_mrins.setdefault(f.xref, []).append((p.xref, rec.parentsMarriage))
+        got = (None, None)
+        if rec.parentsMarriage:
+            m = self.db.marriage(rec.parentsMarriage)
+            got = (self.xref(m.husband), self.xref(m.wife))
+        if want != got and not (f is not None and want == (None, None) and got == (None, None)):
+            self.r.add(p.xref, "parents", "%s + %s" % want, "%s + %s" % got)
+
+    def check_marriages(self, p, rec, rin):
+        want, extra = [], []
+        for x in p.fams:
+            f = self.families.get(x)
+            if f is not None and p.xref in (f.husb, f.wife):
+                want.append(f)
+        for f in self.families.values():
+            if p.xref in (f.husb, f.wife) and f not in want:
+                extra.append(f)
+        chain = self.db.chain(rec)
+        got = []
+        for mrin in chain:
+            m = self.db.marriage(mrin)
+            other = m.wife if m.husband == rin else m.husband
+            got.append((mrin, self.xref(other), m))
+        wanted_partners = [_partner(f, p.xref, self.person_exists) for f in want]
+        got_partners = [g[1] for g in got]
+        if extra:
+            extra_partners = [_partner(f, p.xref, self.person_exists) for f in extra]
+            if sorted(map(str, got_partners)) != sorted(map(str, wanted_partners + extra_partners)):
+                self.r.add(p.xref, "marriages (partners, any order)",
+                           wanted_partners + extra_partners, got_partners)
+            return
+        if got_partners != wanted_partners:
+            self.r.add(p.xref, "marriages (partners in chain order)",
+                       " ".join(map(str, wanted_partners)) or "none",
+                       " ".join(map(str, got_partners)) or "none")
+            return
+        for f, (mrin, other, m) in zip(want, got):
+            self.family_mrins.setdefault("marr " + f.xref, []).append(mrin)
+            rins = [rin] + ([self.rin_of[other]] if other in self.rin_of else [])
+            self.check_event(p.xref, "marriage %s date/place" % f.xref, f.marr,
+                             m.marriageDate, m.marriagePlace, rins)
+
+    def check_children(self):
+        """The children of a family share its marriage record: one of the
+        records that its partners' chains hold for it."""
+        seen = {}
+        for fx, kids in self.family_mrins.items():
+            if fx.startswith("marr "):
+                continue
+            partners_mrins = set(self.family_mrins.get("marr " + fx, []))
+            mrins = {m for _, m in kids}
+            for kid, m in kids:
+                if partners_mrins and m not in partners_mrins:
+                    self.r.add(kid, "parents' marriage of %s" % fx,
+                               "MRIN in %s" % sorted(partners_mrins), m)
+            if not partners_mrins and len(mrins) > 1:
+                self.r.add(fx, "children's marriage record", "one MRIN", sorted(mrins))
+            for m in mrins:
+                if m and seen.setdefault(m, fx) != fx:
+                    self.r.add(fx, "MRIN %d" % m, "only " + seen[m], "also " + fx)
+
+    # ---- notes ---------------------------------------------------------
+    def check_notes(self, p, rin):
+        lines = self.notes(rin)
+        if lines[0] != "":
+            self.r.add(p.xref, "notes: name line", "''", repr(lines[0]))
+        k = 1
+        for text in p.notes:
+            for line in text.split("\n"):
+                nk = _consume(lines, k, line)
+                if nk is None:
+                    self.r.add(p.xref, "notes line %d" % k, repr(gt.likely(gt.convert(line))),
+                               repr(lines[k] if k < len(lines) else "(end of notes)"))
+                    return
+                k = nk
+        for line in lines[1:]:
+            if len(line) > WRAP and " " in line.strip():
+                self.r.add(p.xref, "notes: line over %d" % WRAP, "wrapped", repr(line))
+
+
+def _consume(lines, k, line):
+    """Match one GEDCOM note line at printed line k; the next k or None."""
+    tokens = gt.convert(line.rstrip())
+    e = gt.exact(tokens)
+    if e is not None and len(e) <= WRAP:
+        return k + 1 if k < len(lines) and lines[k] == e else None
+    target = gt.convert(collapse(line))
+    for n in range(1, len(lines) - k + 1):
+        cand = collapse(" ".join(lines[k:k + n]))
+        if gt.matches(target, cand):
+            return k + n
+        if not gt.matches(target, cand, prefix_ok=True):
+            return None
+    return None
+
+
+def _partner(f, xref, exists):
+    other = f.wife if f.husb == xref else f.husb
+    return other if exists(other) else None
+
+
+def _piece_or_none(tokens, got):
+    if tokens is None:
+        return got is None
+    return gt.piece_ok(tokens, got)
+
+
+def _subsequence(parts, got):
+    i = 0
+    for g in got:
+        while i < len(parts) and not gt.piece_ok(parts[i], g):
+            i += 1
+        if i == len(parts):
+            return False
+        i += 1
+    return True
+
+
+def _first_of_each(persons):
+    seen, out = set(), []
+    for p in persons:
+        if p.xref not in seen:
+            seen.add(p.xref)
+            out.append(p)
+    return out
+
+
+def compare(raw, db, rc, err):
+    result = Result()
+    try:
+        c = Checker(raw, db if os.path.isdir(db) else None, result) if rc == 0 else None
+    except gedcom_read.Unsupported as e:
+        result.summary = "skipped: %s" % e
+        return result
+    if c is None:
+        records, v7, _ = gedcom_read.parse(raw)
+        persons, _ = ge.build(records, v7)
+        if persons:
+            result.add(None, "exit status", 0, "%d: %s" % (rc, err.strip()[:200]))
+            result.summary = "import failed"
+        else:
+            if rc != 1:
+                result.add(None, "exit status (no person)", 1, rc)
+            result.summary = "no person: refused"
+        return result
+    c.r_db = db
+    result.summary = c.run(rc)
+    return result
