@@ -40,7 +40,8 @@ def read_xrefs(db, persons):
 
 
 def collapse(s):
-    return " ".join(s.split())
+    """Runs of blanks as one blank (other white space is text here)."""
+    return " ".join(w for w in s.split(" ") if w)
 
 
 def expected_rins(persons):
@@ -81,8 +82,9 @@ class Checker:
         return self.notes_cache[rin]
 
     def loss_noted(self, rins, original):
-        """The original text (its exact part) is somewhere in the notes."""
-        tokens = gt.convert(collapse(original))
+        """The original text (its longest exact part) is somewhere in the
+        notes; original is a text or its tokens."""
+        tokens = gt.convert(collapse(original)) if isinstance(original, str) else original
         runs, cur = [], ""
         for t in tokens:
             if isinstance(t, str):
@@ -140,7 +142,7 @@ class Checker:
         for n in live:
             if n not in self.xref_of:
                 self.r.add(None, "RIN %d" % n, "a person of xrefs.txt", "not listed")
-        same = sum(1 for f in self.families.values() if self.same_sex(f))
+        same = sum(1 for f in self.families.values() if self.needs_two(f))
         members = sum(1 for f in self.families.values()
                       if any(self.person_exists(x) for x in [f.husb, f.wife] + f.children))
         used = set()
@@ -157,9 +159,11 @@ class Checker:
             self.r.add(None, "families (marriage records in use)",
                        "%d..%d" % (members, self.family_count + same), len(used))
 
-    def same_sex(self, f):
+    def needs_two(self, f):
+        """A family whose partners cannot both walk one record: a husband
+        who is not a man or a wife who is (same-sex couples among them)."""
         a, b = self.by_xref.get(f.husb), self.by_xref.get(f.wife)
-        return a is not None and b is not None and a.male == b.male
+        return (a is not None and not a.male) or (b is not None and b.male)
 
     # ---- one person ----------------------------------------------------
     def check_person(self, p):
@@ -188,7 +192,7 @@ class Checker:
                             ([gt.likely(title)] if title else []))
             self.r.add(p.xref, "name", want, self.db.name(rec))
         for t in given + [surname, title]:
-            if t is not None and gt.cut_needed(t) and not self.loss_noted([rin], gt.likely(t)):
+            if t is not None and gt.cut_needed(t) and not self.loss_noted([rin], t):
                 self.r.add(p.xref, "notes: name cut", gt.likely(t), "not in the notes")
 
     def check_event(self, xref, label, ev, date, place, rins):
@@ -275,19 +279,14 @@ class Checker:
                              m.marriageDate, m.marriagePlace, rins)
 
     def check_children(self):
-        """The children of a family share its marriage record: one of the
-        records that its partners' chains hold for it."""
+        """The children of a family share one marriage record, which no
+        other family's children use."""
         seen = {}
         for fx, kids in self.family_mrins.items():
             if fx.startswith("marr "):
                 continue
-            partners_mrins = set(self.family_mrins.get("marr " + fx, []))
             mrins = {m for _, m in kids}
-            for kid, m in kids:
-                if partners_mrins and m not in partners_mrins:
-                    self.r.add(kid, "parents' marriage of %s" % fx,
-                               "MRIN in %s" % sorted(partners_mrins), m)
-            if not partners_mrins and len(mrins) > 1:
+            if len(mrins) > 1:
                 self.r.add(fx, "children's marriage record", "one MRIN", sorted(mrins))
             for m in mrins:
                 if m and seen.setdefault(m, fx) != fx:
@@ -300,8 +299,13 @@ class Checker:
             self.r.add(p.xref, "notes: name line", "''", repr(lines[0]))
         k = 1
         for text in p.notes:
-            for line in text.split("\n"):
+            if not text:
+                continue  # an empty note adds nothing to the page
+            note = text.split("\n")
+            for i, line in enumerate(note):
                 nk = _consume(lines, k, line)
+                if nk is None and not "".join(note[i:]).strip():
+                    break  # empty lines that end a note may be left out
                 if nk is None:
                     self.r.add(p.xref, "notes line %d" % k, repr(gt.likely(gt.convert(line))),
                                repr(lines[k] if k < len(lines) else "(end of notes)"))

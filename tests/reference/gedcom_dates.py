@@ -128,7 +128,9 @@ def _phrase(text):
     for word in STATUS:
         if re.search(r"\b%s\b" % word, up):
             y = re.search(r"\b(\d{3,4})\b", up)
-            return printed(int(y.group(1)) if y else 0, WORDS.index(word), 0, 2), True
+            # The word alone (with its year) is all there was: nothing lost.
+            alone = re.fullmatch(r"\s*%s(\s+\d{1,4})?\s*" % word, up) is not None
+            return printed(int(y.group(1)) if y else 0, WORDS.index(word), 0, 2), not alone
     return "", True
 
 

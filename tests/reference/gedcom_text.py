@@ -71,35 +71,25 @@ def likely(tokens):
 
 def matches(tokens, text, prefix_ok=False):
     """Does text spell tokens (or, with prefix_ok, the start of them)?"""
-    memo = {}
-
-    def go(i, j):
-        key = (i, j)
-        if key in memo:
-            return memo[key]
-        if j == len(text):
-            r = i == len(tokens) or prefix_ok
-        elif i == len(tokens):
-            r = False
-        else:
-            t = tokens[i]
+    n = len(text)
+    states = {0}
+    for t in tokens:
+        if not states:
+            return False
+        if prefix_ok and n in states:
+            return True
+        nxt = set()
+        for j in states:
             if t is None:
-                r = any(go(i + 1, j + k) for k in range(0, WILD_MAX + 1)
-                        if j + k <= len(text))
-            else:
-                alts = t if isinstance(t, tuple) else (t,)
-                r = False
-                for a in alts:
-                    if text.startswith(a, j):
-                        r = go(i + 1, j + len(a))
-                    elif prefix_ok and a.startswith(text[j:]):
-                        r = True
-                    if r:
-                        break
-        memo[key] = r
-        return r
-
-    return go(0, 0)
+                nxt.update(range(j, min(n, j + WILD_MAX) + 1))
+                continue
+            for a in (t if isinstance(t, tuple) else (t,)):
+                if text.startswith(a, j):
+                    nxt.add(j + len(a))
+                elif prefix_ok and a.startswith(text[j:]):
+                    return True
+        states = nxt
+    return n in states
 
 
 def piece_ok(tokens, got):
