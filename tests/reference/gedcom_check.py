@@ -2,12 +2,13 @@
 """Import check: GEDCOM files imported with the built paf-import and
 compared, person by person, with an independent reading of the same files.
 
-usage: gedcom_check.py [--program PATH] [--random N] [--seed S] [--keep DIR]
-                       [--quiet] [GEDCOM ...]
+usage: gedcom_check.py [--program PATH] [--pedigree PATH] [--random N]
+                       [--seed S] [--no-real] [--keep DIR] [--quiet] [GEDCOM ...]
 
 Without files it checks every file of ../shared/gedcom/ (from the project
 root), skipping with a message when that folder is absent.  --random N also
-checks N generated files (seeded).  Every mismatch is printed as
+checks N generated files (seeded), and pedigree prints the charts of each
+result.  Every mismatch is printed as
 file, xref, field, expected, got; the exit status is 1 when there is one."""
 
 import argparse
@@ -25,6 +26,7 @@ import gedcom_compare  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DEFAULT_PROGRAM = os.path.join(ROOT, "build", "gedcom_import", "paf-import")
+DEFAULT_PEDIGREE = os.path.join(ROOT, "build", "run", "pedigree")
 SHARED = os.path.normpath(os.path.join(ROOT, "..", "shared", "gedcom"))
 
 
@@ -34,12 +36,33 @@ def import_file(program, path, workdir):
     return db, r.returncode, r.stderr.decode("utf-8", "replace")
 
 
-def check_one(program, path, workdir, label, quiet):
+def run_pedigree(pedigree, db, result):
+    """The charts of the first person print: pedigree ends normally."""
+    rins = []
+    with open(os.path.join(db, "xrefs.txt"), encoding="utf-8", errors="replace") as f:
+        rins = [line.split("\t")[0] for line in f if line[:1].isdigit()]
+    if not rins:
+        return
+    env = dict(os.environ, TMP=db)
+    try:
+        r = subprocess.run([pedigree, "-r", rins[0]], cwd=db, env=env,
+                           capture_output=True, timeout=300)
+    except subprocess.TimeoutExpired:
+        result.add(None, "pedigree -r %s" % rins[0], "ends", "still running after 300 s")
+        return
+    if r.returncode != 0 or not os.path.exists(os.path.join(db, "pedigree.rpt")):
+        result.add(None, "pedigree -r %s" % rins[0], "exit status 0",
+                   "%d: %s" % (r.returncode, r.stderr.decode("cp437")[:200]))
+
+
+def check_one(program, pedigree, path, workdir, label, quiet):
     shutil.rmtree(os.path.join(workdir, "db"), ignore_errors=True)
     with open(path, "rb") as f:
         raw = f.read()
     db, rc, err = import_file(program, path, workdir)
     result = gedcom_compare.compare(raw, db, rc, err)
+    if rc == 0 and pedigree:
+        run_pedigree(pedigree, db, result)
     for m in result.mismatches:
         print("%s\t%s\t%s\texpected: %s\tgot: %s" % ((label,) + m))
     if not quiet or result.mismatches:
@@ -51,6 +74,8 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("files", nargs="*")
     ap.add_argument("--program", default=DEFAULT_PROGRAM)
+    ap.add_argument("--pedigree", default=DEFAULT_PEDIGREE,
+                    help="also print the charts of each result ('' to leave out)")
     ap.add_argument("--random", type=int, default=0, metavar="N")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--no-real", action="store_true",
@@ -61,6 +86,9 @@ def main(argv):
     if not os.access(args.program, os.X_OK):
         print("paf-import not found: %s" % args.program, file=sys.stderr)
         return 2
+    pedigree = args.pedigree if args.pedigree and os.access(args.pedigree, os.X_OK) else None
+    if args.pedigree and not pedigree:
+        print("pedigree not found: %s (charts not printed)" % args.pedigree)
     files = list(args.files)
     if not files and not args.no_real:
         if os.path.isdir(SHARED):
@@ -72,7 +100,7 @@ def main(argv):
     checked = 0
     with tempfile.TemporaryDirectory() as work:
         for path in files:
-            bad += check_one(args.program, path, work, os.path.basename(path), args.quiet)
+            bad += check_one(args.program, pedigree, path, work, os.path.basename(path), args.quiet)
             checked += 1
         gen = args.keep or os.path.join(work, "random")
         os.makedirs(gen, exist_ok=True)
@@ -82,7 +110,7 @@ def main(argv):
             import gedcom_random
             with open(path, "wb") as f:
                 f.write(gedcom_random.make(seed))
-            bad += check_one(args.program, path, work, "random-%d.ged" % seed, args.quiet)
+            bad += check_one(args.program, pedigree, path, work, "random-%d.ged" % seed, args.quiet)
             checked += 1
     print("%d files checked, %d mismatches" % (checked, bad))
     return 1 if bad else 0

@@ -102,7 +102,23 @@ class Checker:
         return False
 
     # ---- whole file ----------------------------------------------------
-    def run(self, rc):
+    def check_summary(self, err):
+        """The summary on standard error counts what was written."""
+        m = re.search(r"wrote (\d+) persons?, (\d+) famil\w* and (\d+) note records?", err)
+        if not m:
+            self.r.add(None, "summary on standard error", "wrote N persons, ...", err[:100])
+            return
+        persons, families, notes = (int(x) for x in m.groups())
+        if persons != len(self.persons):
+            self.r.add(None, "summary: persons", len(self.persons), persons)
+        # Families counted as the file's or as the records they became.
+        if not self.members <= families <= max(self.records_in_use, self.family_count):
+            self.r.add(None, "summary: families", "%d..%d" % (
+                self.members, max(self.records_in_use, self.family_count)), families)
+        if notes != self.db.note_count:
+            self.r.add(None, "summary: note records", self.db.note_count, notes)
+
+    def run(self, rc, err=""):
         self.by_xref = {p.xref: p for p in self.persons}
         if not self.persons:
             if rc != 1:
@@ -116,6 +132,7 @@ class Checker:
             if p.xref in self.rin_of:
                 self.check_person(p)
         self.check_children()
+        self.check_summary(err)
         return "%d persons, %d families (%s)" % (len(self.persons), self.family_count,
                                                  self.encoding)
 
@@ -155,6 +172,8 @@ class Checker:
             if rec.husband or rec.wife:
                 used.add(m)
         used.discard(0)
+        self.records_in_use = len(used)
+        self.members = members
         if not members <= len(used) <= self.family_count + same:
             self.r.add(None, "families (marriage records in use)",
                        "%d..%d" % (members, self.family_count + same), len(used))
@@ -382,5 +401,5 @@ def compare(raw, db, rc, err):
             result.summary = "no person: refused"
         return result
     c.r_db = db
-    result.summary = c.run(rc)
+    result.summary = c.run(rc, err)
     return result

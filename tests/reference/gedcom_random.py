@@ -21,11 +21,13 @@ WORDS = ["the", "family", "moved", "to", "a", "farm", "near", "river", "Łódź"
          "wrote", "letters", "x" * 90, "señor", "→", "tab\there"]
 MONTHS = ["JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP",
           "OCT", "NOV", "DEC"]
+FULL = ["January", "February", "March", "April", "May", "June", "July",
+        "August", "September", "October", "November", "December"]
 ENCODINGS_551 = [("UTF-8", "utf-8", b""), ("UTF-8", "utf-8", b"\xef\xbb\xbf"),
                  ("UNICODE", "utf-16-le", b"\xff\xfe"),
                  ("UNICODE", "utf-16-be", b"\xfe\xff"),
                  ("ANSI", "cp1252", b""), ("IBMPC", "cp437", b""),
-                 ("ASCII", "ascii", b"")]
+                 ("ASCII", "ascii", b""), ("MACINTOSH", "mac_roman", b"")]
 
 
 class Gen:
@@ -122,6 +124,9 @@ class Gen:
         r = self.rng
         y = r.randint(1000, 2020)
         m = r.choice(MONTHS)
+        if r.random() < 0.15:
+            m = r.choice([m.capitalize(), m.lower(), m.capitalize() + ".",
+                          FULL[MONTHS.index(m)]])
         d = r.randint(1, 28)
         plain = r.choice(["%d %s %d" % (d, m, y), "%s %d" % (m, y), "%d" % y])
         forms = [plain, plain, "BEF " + plain, "AFT " + plain, "ABT " + plain,
@@ -181,6 +186,8 @@ class Gen:
                 a, b = b, a
             low = max(a, b) + 1
             kids = [k for k in range(low, n) if r.random() < 0.2]
+            if kids and r.random() < 0.1:
+                a, b = (None, None) if r.random() < 0.5 else (a, None)
             fams.append(("@F%d@" % (f + 1), a, b, kids))
         shared = []
         self.emit(0, "HEAD")
@@ -193,15 +200,26 @@ class Gen:
             self.person(i, xrefs, males, fams, shared)
         for fx, a, b, kids in fams:
             self.emit(0, "FAM", xref=fx)
-            self.emit(1, "HUSB", xrefs[a])
-            self.emit(1, "WIFE", xrefs[b])
+            if a is not None:
+                self.emit(1, "HUSB", xrefs[a])
+            if b is not None:
+                self.emit(1, "WIFE", xrefs[b])
             if r.random() < 0.7:
                 self.event(1, "MARR")
             for k in kids:
                 self.emit(1, "CHIL", xrefs[k])
+            if kids and r.random() < 0.1:
+                self.emit(1, "CHIL", xrefs[kids[0]])
+        if self.v7 and r.random() < 0.2:
+            self.emit(0, "INDI")
+            self.name(1)
         for nx, text in shared:
             self.long_text(0, "SNOTE" if self.v7 else "NOTE", text, xref=nx)
         self.emit(0, "TRLR")
+        if r.random() < 0.2:
+            self.lines = [(" " * r.choice([0, 0, 1, 2]) + l) for l in self.lines]
+        if r.random() < 0.2:
+            self.lines = [l for line in self.lines for l in ([line, ""] if r.random() < 0.05 else [line])]
         text = self.eol.join(self.lines) + self.eol
         return self.bom + text.encode(self.codec)
 
@@ -217,6 +235,8 @@ class Gen:
             if r.random() < p:
                 self.event(1, tag)
         mine = [fx for fx, a, b, _ in fams if i in (a, b)]
+        if r.random() < 0.05:
+            self.emit(1, "FAMS", "@F999@")
         r.shuffle(mine)
         for fx in mine:
             self.emit(1, "FAMS", fx)
