@@ -22,21 +22,27 @@ class Result:
 
 
 def read_xrefs(db, persons):
-    rins = {}
+    """RINs per xref from xrefs.txt, and the search text of each RIN."""
+    rins, texts = {}, {}
     with open(os.path.join(db, "xrefs.txt"), encoding="utf-8", errors="replace") as f:
         for line in f:
             parts = line.rstrip("\n").split("\t")
             if len(parts) >= 2 and parts[0].isdigit():
                 rins.setdefault(parts[1], []).append(int(parts[0]))
-    # Persons without a cross-reference have an empty one: pair them in
-    # file order with the persons that lack one.
-    blank = sorted(rins.pop("", []))
+                texts[int(parts[0])] = parts[2] if len(parts) > 2 else ""
+    # Persons without a cross-reference have an empty one, a second record
+    # with a cross-reference already used repeats it: pair them in file order.
     for p in persons:
-        if p.xref.startswith("(line"):
-            rins[p.xref] = [blank.pop(0)] if blank else []
-    for n in blank:
-        rins.setdefault("", []).append(n)
-    return rins
+        if p.file_xref != p.xref:
+            more = sorted(rins.get(p.file_xref, []))
+            first = [] if p.file_xref == "" else more[:1]
+            rest = more[len(first):]
+            rins[p.xref] = rest[:1]
+            if rest or first:
+                rins[p.file_xref] = first + rest[1:]
+    if rins.get("") == []:
+        del rins[""]
+    return rins, texts
 
 
 def collapse(s):
@@ -49,7 +55,7 @@ def expected_rins(persons):
     carries a distinct number 1..65535, else file order."""
     nums = []
     for p in persons:
-        m = re.fullmatch(r"@\D*(\d+)@", p.xref)
+        m = re.fullmatch(r"@\D*(\d+)@", p.file_xref)
         nums.append(int(m.group(1)) if m else None)
     if all(n is not None and 1 <= n <= 65535 for n in nums) and len(set(nums)) == len(nums):
         return {p.xref: n for p, n in zip(persons, nums)}
@@ -137,7 +143,7 @@ class Checker:
                                                  self.encoding)
 
     def check_counts(self):
-        rins = read_xrefs(self.r_db, self.persons)
+        rins, self.search_texts = read_xrefs(self.r_db, self.persons)
         want = expected_rins(self.persons)
         self.xref_of = {}
         for p in self.persons:
@@ -197,7 +203,20 @@ class Checker:
         self.check_parents(p, rec)
         self.check_marriages(p, rec, rin)
         self.check_notes(p, rin)
+        self.check_search_text(p, rin)
 
+    def check_search_text(self, p, rin):
+        """xrefs.txt spells the name and the birth and death dates as the
+        file does."""
+        text = collapse(self.search_texts.get(rin, ""))
+        name = collapse((p.name_node.value or "").replace("/", " ")) if p.name_node else ""
+        if not text.startswith(name):
+            self.r.add(p.xref, "xrefs.txt name", name, text)
+        for ev in (p.birth, p.death):
+            if ev is not None and not ev.stand_in and ev.date_value is not None:
+                d = collapse(ev.date_value.value or "")
+                if d and d not in text:
+                    self.r.add(p.xref, "xrefs.txt date", d, text)
     def check_name(self, p, rec, rin):
         given, surname, title = ge.name_parts(p.name_node)
         g_given, g_sur, g_title = self.db.name_pieces(rec)
@@ -374,12 +393,15 @@ def _subsequence(parts, got):
 
 
 def _first_of_each(persons):
-    seen, out = set(), []
+    """Every person record; a repeated cross-reference is named by its line
+    (pointers find the first record)."""
+    seen = set()
     for p in persons:
-        if p.xref not in seen:
-            seen.add(p.xref)
-            out.append(p)
-    return out
+        p.file_xref = p.xref if not p.xref.startswith("(line") else ""
+        if p.xref in seen:
+            p.xref = "%s (line %d)" % (p.xref, p.line)
+        seen.add(p.xref)
+    return persons
 
 
 def compare(raw, db, rc, err):

@@ -102,6 +102,10 @@ class Gen:
         # Some programs give the suffix only as a piece, not in NAME.
         in_name = title and not (pieces and r.random() < 0.5)
         value = "%s /%s/%s" % (" ".join(given), surname, " " + title if in_name else "")
+        if r.random() < 0.05 and surname and not in_name:
+            value = "%s /%s" % (" ".join(given), surname)
+        elif r.random() < 0.05:
+            value = value.replace(" ", "  ")
         self.emit(level, "NAME", value.strip())
         if pieces:
             if given:
@@ -118,7 +122,9 @@ class Gen:
             levels.append("" if r.random() < 0.15 else self.pick(PLACES))
         if not any(levels):
             levels[0] = self.pick(PLACES)
-        self.emit(level, "PLAC", ", ".join(levels))
+        if r.random() < 0.1:
+            levels = [""] + levels[:5]
+        self.emit(level, "PLAC", r.choice([", ", ", ", ","]).join(levels))
 
     def date(self, level):
         r = self.rng
@@ -142,6 +148,9 @@ class Gen:
                    "Mar %d/%d" % (y, y + 2), "sometime"]
         if not self.v7:
             forms += ["%d %s %d/%02d" % (d, m, y, (y + 1) % 100), "%d B.C." % (y % 900 + 1)]
+        else:
+            forms += ["%d BCE" % (y % 900 + 1)]
+        forms += [r.choice(["bef ", "Abt ", "aft "]) + plain]
         if r.random() < 0.25:
             phrase = r.choice(phrases)
             if self.v7:
@@ -174,7 +183,9 @@ class Gen:
         n = r.randint(1, 25)
         numbered = r.random() < 0.8
         nums = r.sample(range(1, 400), n) if numbered else None
-        xrefs = ["@I%d@" % nums[i] if numbered else "@P%s@" % (chr(65 + i % 26) * (1 + i // 26))
+        if numbered and r.random() < 0.1:
+            nums[r.randrange(n)] = r.choice([0, 65535, 65536, nums[0]])
+        xrefs = [("@I%d@" if i % 7 else "@P%d@") % nums[i] if numbered else "@P%s@" % (chr(65 + i % 26) * (1 + i // 26))
                  for i in range(n)]
         males = [r.random() < 0.5 for _ in range(n)]
         fams = []
