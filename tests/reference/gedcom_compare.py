@@ -67,7 +67,9 @@ class Checker:
         records, self.v7, self.encoding = gedcom_read.parse(raw)
         persons, families = ge.build(records, self.v7)
         self.persons = _first_of_each(persons)
-        self.families = {f.xref: f for f in reversed(families)}
+        self.families = {}
+        for f in families:
+            self.families.setdefault(f.xref, f)  # pointers find the first
         self.family_count = len(families)
         self.db = PafDatabase(db)
         self.r = result

@@ -27,7 +27,10 @@ ENCODINGS_551 = [("UTF-8", "utf-8", b""), ("UTF-8", "utf-8", b"\xef\xbb\xbf"),
                  ("UNICODE", "utf-16-le", b"\xff\xfe"),
                  ("UNICODE", "utf-16-be", b"\xfe\xff"),
                  ("ANSI", "cp1252", b""), ("IBMPC", "cp437", b""),
-                 ("ASCII", "ascii", b""), ("MACINTOSH", "mac_roman", b"")]
+                 ("ASCII", "ascii", b""), ("MACINTOSH", "mac_roman", b""),
+                 # UTF-16 found by its zero bytes; UTF-8 that says otherwise
+                 ("UNICODE", "utf-16-le", b""), ("UNICODE", "utf-16-be", b""),
+                 ("ANSEL", "utf-8", b""), ("ANSI", "utf-8", b"")]
 
 
 class Gen:
@@ -187,6 +190,11 @@ class Gen:
             nums[r.randrange(n)] = r.choice([0, 65535, 65536, nums[0]])
         xrefs = [("@I%d@" if i % 7 else "@P%d@") % nums[i] if numbered else "@P%s@" % (chr(65 + i % 26) * (1 + i // 26))
                  for i in range(n)]
+        for i in range(n):
+            # The same number under another letter, never the same xref:
+            # a repeated one could make a person their own ancestor.
+            if xrefs[i] in xrefs[:i]:
+                xrefs[i] = xrefs[i].replace("@I", "@Q").replace("@P", "@R")
         males = [r.random() < 0.5 for _ in range(n)]
         fams = []
         for f in range(r.randint(0, n)):
