@@ -210,13 +210,13 @@ class Checker:
     def check_search_text(self, p, rin):
         """xrefs.txt spells the name and the birth and death dates as the
         file does."""
-        text = collapse(self.search_texts.get(rin, ""))
-        name = collapse((p.name_node.value or "").replace("/", " ")) if p.name_node else ""
+        text = " ".join(self.search_texts.get(rin, "").split())
+        name = " ".join((p.name_node.value or "").replace("/", " ").split()) if p.name_node else ""
         if not text.startswith(name):
             self.r.add(p.xref, "xrefs.txt name", name, text)
         for ev in (p.birth, p.death):
             if ev is not None and not ev.stand_in and ev.date_value is not None:
-                d = collapse(ev.date_value.value or "")
+                d = " ".join((ev.date_value.value or "").split())
                 if d and d not in text:
                     self.r.add(p.xref, "xrefs.txt date", d, text)
     def check_name(self, p, rec, rin):

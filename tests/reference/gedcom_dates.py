@@ -31,6 +31,8 @@ def printed(year, code, day, mod, dual=0):
 
 def _month(word):
     w = word.rstrip(".")
+    if w == "SEPT":
+        return 9
     for table in (MONTHS, FULL):
         if w in table:
             return table.index(w) + 1
@@ -50,8 +52,7 @@ def simple(text, v7):
         return None
     year, dual = int(m.group(1)), 0
     if m.group(2):
-        if v7:
-            return None
+        # 7.0 has no dual years; one written all the same is read as 5.5.1's.
         yy = m.group(2)
         second = int(str(year)[:-len(yy)] + yy) if len(yy) < len(str(year)) else int(yy)
         if second <= year:
@@ -120,8 +121,8 @@ def printed_form(text):
     return printed(year, code, day, mod, dual)
 
 
-def _phrase(text):
-    p = printed_form(text)
+def _phrase(text, printed_forms=True):
+    p = printed_form(text) if printed_forms else None
     if p is not None:
         return p, False
     up = text.upper()
@@ -153,7 +154,8 @@ def expect(value, phrase, v7):
             v = v[len(cal) + 1:]
     r = _expect_plain(v, v7)
     if r is None:
-        return "", True
+        # Text that is no date: its status word, as in a phrase.
+        return _phrase((value or "").strip(), printed_forms=False)
     text, loss = r
     if julian:
         d = simple(v.split(" ", 1)[-1] if v.split(" ", 1)[0] in

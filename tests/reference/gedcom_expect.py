@@ -101,10 +101,10 @@ def name_parts(node):
     givn, surn = node.text("GIVN"), node.text("SURN")
     nsfx, npfx = node.text("NSFX"), node.text("NPFX")
     # Pieces list their parts separated by commas.
-    given = (givn if givn is not None else given_text).replace(",", " ").split()
+    given = _words((givn if givn is not None else given_text).replace(",", " "))
     surname = surn if surn is not None else (sur_text or "")
-    surname = " ".join(surname.replace(",", " ").split())
-    nsfx = " ".join(nsfx.replace(",", " ").split()) if nsfx is not None else None
+    surname = " ".join(_words(surname.replace(",", " ")))
+    nsfx = " ".join(_words(nsfx.replace(",", " "))) if nsfx is not None else None
     title = next((t for t in (nsfx, suffix_text, npfx) if t and t.strip()), None)
     if len(given) > 3:
         given = given[:2] + [" ".join(given[2:])]
@@ -112,6 +112,11 @@ def name_parts(node):
     surname = gt.convert(surname.strip()) if surname and surname.strip() else None
     title = gt.convert(title.strip()) if title and title.strip() else None
     return given, surname, title
+
+
+def _words(text):
+    """Words between blanks and tabs (other controls are text)."""
+    return [w for w in re.split(r"[ \t]+", text) if w]
 
 
 def place_levels(value):
