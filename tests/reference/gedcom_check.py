@@ -6,7 +6,8 @@ usage: gedcom_check.py [--program PATH] [--pedigree PATH] [--random N]
                        [--seed S] [--no-real] [--keep DIR] [--quiet] [GEDCOM ...]
 
 Without files it checks every file of ../shared/gedcom/ (from the project
-root), skipping with a message when that folder is absent.  --random N also
+root), skipping with a message when that folder is absent, and a few fixed
+files written in code (gedcom_cases.py).  --random N also
 checks N generated files (seeded), and pedigree prints the charts of each
 result.  Every mismatch is printed as
 file, xref, field, expected, got; the exit status is 1 when there is one."""
@@ -21,6 +22,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import gedcom_cases  # noqa: E402
 import gedcom_compare  # noqa: E402
 
 
@@ -79,7 +81,7 @@ def main(argv):
     ap.add_argument("--random", type=int, default=0, metavar="N")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--no-real", action="store_true",
-                    help="with --random: leave the real files out")
+                    help="with --random: leave the real and fixed files out")
     ap.add_argument("--keep", help="keep the generated files in this folder")
     ap.add_argument("--quiet", action="store_true")
     args = ap.parse_args(argv)
@@ -104,6 +106,13 @@ def main(argv):
             checked += 1
         gen = args.keep or os.path.join(work, "random")
         os.makedirs(gen, exist_ok=True)
+        if not args.files and not args.no_real:
+            for name, make in gedcom_cases.CASES.items():
+                path = os.path.join(gen, name)
+                with open(path, "wb") as f:
+                    f.write(make())
+                bad += check_one(args.program, pedigree, path, work, name, args.quiet)
+                checked += 1
         for i in range(args.random):
             seed = args.seed + i
             path = os.path.join(gen, "random-%d.ged" % seed)
