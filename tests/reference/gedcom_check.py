@@ -63,7 +63,7 @@ def check_one(program, pedigree, path, workdir, label, quiet):
         raw = f.read()
     db, rc, err = import_file(program, path, workdir)
     result = gedcom_compare.compare(raw, db, rc, err)
-    if rc == 0 and pedigree:
+    if rc == 0 and pedigree and os.path.isfile(os.path.join(db, "xrefs.txt")):
         run_pedigree(pedigree, db, result)
     for m in result.mismatches:
         print("%s\t%s\t%s\texpected: %s\tgot: %s" % ((label,) + m))

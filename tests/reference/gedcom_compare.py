@@ -66,12 +66,13 @@ class Checker:
     def __init__(self, raw, db, result):
         records, self.v7, self.encoding = gedcom_read.parse(raw)
         persons, families = ge.build(records, self.v7)
-        self.persons = _first_of_each(persons)
+        self.persons = _name_records(persons)
         self.families = {}
         for f in families:
             self.families.setdefault(f.xref, f)  # pointers find the first
         self.family_count = len(families)
         self.db = PafDatabase(db)
+        self.r_db = db
         self.r = result
         self.rin_of = {}
         self.family_mrins = {}
@@ -126,15 +127,9 @@ class Checker:
         if notes != self.db.note_count:
             self.r.add(None, "summary: note records", self.db.note_count, notes)
 
-    def run(self, rc, err=""):
+    def run(self, err):
+        """Check a written database; the summary line of the file."""
         self.by_xref = {p.xref: p for p in self.persons}
-        if not self.persons:
-            if rc != 1:
-                self.r.add(None, "exit status (no person)", 1, rc)
-            return "no person: refused as expected" if rc == 1 else "no person"
-        if rc != 0:
-            self.r.add(None, "exit status", 0, rc)
-            return "import failed"
         self.check_counts()
         for p in self.persons:
             if p.xref in self.rin_of:
@@ -313,7 +308,6 @@ class Checker:
                        " ".join(map(str, got_partners)) or "none")
             return
         for f, (mrin, other, m) in zip(want, got):
-            self.family_mrins.setdefault("marr " + f.xref, []).append(mrin)
             rins = [rin] + ([self.rin_of[other]] if other in self.rin_of else [])
             self.check_event(p.xref, "marriage %s date/place" % f.xref, f.marr,
                              m.marriageDate, m.marriagePlace, rins)
@@ -323,8 +317,6 @@ class Checker:
         other family's children use."""
         seen = {}
         for fx, kids in self.family_mrins.items():
-            if fx.startswith("marr "):
-                continue
             mrins = {m for _, m in kids}
             if len(mrins) > 1:
                 self.r.add(fx, "children's marriage record", "one MRIN", sorted(mrins))
@@ -394,7 +386,7 @@ def _subsequence(parts, got):
     return True
 
 
-def _first_of_each(persons):
+def _name_records(persons):
     """Every person record; a repeated cross-reference is named by its line
     (pointers find the first record)."""
     seen = set()
@@ -406,24 +398,38 @@ def _first_of_each(persons):
     return persons
 
 
+PAF_FILES = ("name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat", "namadd2.dat",
+             "xrefs.txt")
+
+
 def compare(raw, db, rc, err):
+    """Check one import: the file's bytes, the directory written, the exit
+    status and standard error of paf-import."""
     result = Result()
     try:
-        c = Checker(raw, db if os.path.isdir(db) else None, result) if rc == 0 else None
+        records, v7, _ = gedcom_read.parse(raw)
     except gedcom_read.Unsupported as e:
         result.summary = "skipped: %s" % e
         return result
-    if c is None:
-        records, v7, _ = gedcom_read.parse(raw)
-        persons, _ = ge.build(records, v7)
-        if persons:
-            result.add(None, "exit status", 0, "%d: %s" % (rc, err.strip()[:200]))
-            result.summary = "import failed"
-        else:
-            if rc != 1:
-                result.add(None, "exit status (no person)", 1, rc)
-            result.summary = "no person: refused"
+    persons, _ = ge.build(records, v7)
+    if not persons:
+        if rc != 1:
+            result.add(None, "exit status (no person)", 1, rc)
+        result.summary = "no person: refused"
         return result
-    c.r_db = db
-    result.summary = c.run(rc, err)
+    if rc != 0:
+        result.add(None, "exit status", 0, "%d: %s" % (rc, err.strip()[:200]))
+        result.summary = "import failed"
+        return result
+    missing = [f for f in PAF_FILES if not os.path.isfile(os.path.join(db, f))]
+    if missing:
+        result.add(None, "files written", " ".join(PAF_FILES), "missing " + " ".join(missing))
+        result.summary = "database incomplete"
+        return result
+    try:
+        result.summary = Checker(raw, db, result).run(err)
+    except (ValueError, IndexError, KeyError, UnicodeError) as e:
+        # A database this reader cannot walk is a finding, not a crash.
+        result.add(None, "database readable", "yes", "%s: %s" % (type(e).__name__, e))
+        result.summary = "database unreadable"
     return result

@@ -134,10 +134,6 @@ def place_levels(value):
     return levels, any(t is not None and gt.cut_needed(t) for t in levels)
 
 
-def note_lines(text):
-    return text.split("\n")
-
-
 def build(records, v7):
     notes = {}
     for r in records:
