@@ -102,11 +102,13 @@ class Checker:
                 runs.append(cur)
                 cur = ""
         runs.append(cur)
-        want = max(runs, key=len).strip()
+        # Commas compared as blanks: a name's pieces may list their parts
+        # with commas, the note line may show them either way.
+        want = _loose(max(runs, key=len))
         if len(want) < 2:
             return True
         for rin in rins:
-            if want in collapse(" ".join(self.notes(rin))):
+            if want in _loose(" ".join(self.notes(rin))):
                 return True
         return False
 
@@ -362,6 +364,10 @@ def _consume(lines, k, line):
         if not gt.matches(target, cand, prefix_ok=True):
             return None
     return None
+
+
+def _loose(text):
+    return collapse(text.replace(",", " ")).strip()
 
 
 def _partner(f, xref, exists):
