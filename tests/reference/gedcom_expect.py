@@ -106,6 +106,7 @@ def name_parts(node):
     surname = " ".join(_words(surname.replace(",", " ")))
     nsfx = " ".join(_words(nsfx.replace(",", " "))) if nsfx is not None else None
     title = next((t for t in (nsfx, suffix_text, npfx) if t and t.strip()), None)
+    title = " ".join(_words(title)) if title else None  # blanks as one
     if len(given) > 3:
         given = given[:2] + [" ".join(given[2:])]
     given = [gt.convert(g) for g in given]
