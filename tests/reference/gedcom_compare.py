@@ -165,8 +165,12 @@ class Checker:
             if n not in self.xref_of:
                 self.r.add(None, "RIN %d" % n, "a person of xrefs.txt", "not listed")
         same = sum(1 for f in self.families.values() if self.needs_two(f))
+        # A family must be written when it has a partner or is someone's
+        # parents; one whose children all chose other parents need not be.
+        chosen = {id(self.parents_family(p)) for p in self.persons}
         members = sum(1 for f in self.families.values()
-                      if any(self.person_exists(x) for x in [f.husb, f.wife] + f.children))
+                      if self.person_exists(f.husb) or self.person_exists(f.wife)
+                      or id(f) in chosen)
         used = set()
         for n in live:
             rec = self.db.person(n)
