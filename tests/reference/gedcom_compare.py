@@ -234,7 +234,9 @@ class Checker:
             self.r.add(p.xref, "name", want, self.db.name(rec))
         for t in given + [surname, title]:
             if t is not None and gt.cut_needed(t) and not self.loss_noted([rin], t):
-                self.r.add(p.xref, "notes: name cut", gt.likely(t), "not in the notes")
+                said = [l for l in self.notes(rin) if l.startswith("Name")]
+                self.r.add(p.xref, "notes: name cut", gt.likely(t),
+                           "not in the notes" + (" (%s)" % " / ".join(said) if said else ""))
 
     def check_event(self, xref, label, ev, date, place, rins):
         text, lossy = ge.event_date(ev, self.v7)
