@@ -192,6 +192,27 @@ TEST(ImportProgram, XrefsInRinOrder) {
             out.read("db/xrefs.txt"));
 }
 
+// A piece cut to fit keeps its whole text in the notes, also when it comes
+// from a piece line that NAME does not repeat.
+TEST(ImportProgram, CutPiecesOfPieceLinesReachTheNotes) {
+  TempDir out;
+  const RunResult r =
+      runImport(out.path() + "/db",
+                std::string(kHead) +
+                    "0 @I1@ INDI\n1 NAME George /Washington/\n"
+                    "2 NSFX [FIRST U.S. PRESIDENT]\n"
+                    "0 @I2@ INDI\n1 NAME Edmund /Beaufort/\n2 GIVN Edmund\n"
+                    "2 SURN Beaufort-Plantagenet-Lancaster\n0 TRLR\n");
+  ASSERT_EQ(0, r.status) << r.err;
+  const DatabaseView db(out.path() + "/db");
+  EXPECT_EQ("George /Washington/ [FIRST U.S. PRESI", db.name(1));
+  EXPECT_EQ(
+      std::string("\x01") + "Name: George Washington [FIRST U.S. PRESIDENT]",
+      db.noteBytes(1));
+  EXPECT_EQ(std::string("\x01") + "Name: Edmund Beaufort-Plantagenet-Lancaster",
+            db.noteBytes(2));
+}
+
 // Damaged input: refused with the line, or written with the losses named.
 TEST(ImportProgram, BadInput) {
   struct Case {

@@ -33,6 +33,20 @@ std::string join(const std::vector<std::string>& words, size_t from) {
   return out;
 }
 
+// The given names, the surname and the title, each once, between blanks.
+std::string fullName(const NameParts& parts) {
+  std::vector<std::string> words = parts.given;
+  words.push_back(parts.surname);
+  words.push_back(parts.title);
+  std::string out;
+  for (const std::string& word : words) {
+    if (trimBlanks(word).empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += trimBlanks(word);
+  }
+  return out;
+}
+
 std::string formatted(const paf::PafDate& date) {
   char text[paf::kDateBufferSize];
   return paf::formatDate(text, date);
@@ -99,7 +113,9 @@ void PersonWriter::name(NodeId indi, std::string_view xref,
   }
   person.surname = piece(parts.surname, origin, cut);
   person.title = piece(parts.title, origin, cut);
-  if (cut) noteLines.push_back("Name: " + plainName(source.name));
+  // The whole name as the pieces gave it, so that what a cut took from any
+  // piece (a suffix written only in NSFX, too) still prints in the notes.
+  if (cut) noteLines.push_back("Name: " + fullName(parts));
 }
 
 paf::PafDate PersonWriter::date(NodeId event, const std::string& label,
