@@ -59,8 +59,7 @@ std::string_view Document::childValue(NodeId id, std::string_view tag) const {
 
 NodeId Document::find(std::string_view xref) const {
   if (xref == "@VOID@") return kNoNode;  // points nowhere, by definition
-  auto it = xrefs_.find(xref);
-  return it == xrefs_.end() ? kNoNode : it->second;
+  return xrefs_.find(*text_, xref);
 }
 
 }  // namespace gedcom

@@ -24,12 +24,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "gedcom/encoding.h"
 #include "gedcom/problems.h"
+#include "gedcom/xref_table.h"
 
 namespace gedcom {
 
@@ -171,7 +171,7 @@ class Document {
   Problem refusal_;
   Header header_;
   // The whole file in UTF-8. Held through a pointer so that moving the
-  // document keeps it in place: xrefs_ holds views into it.
+  // document keeps it in place.
   std::unique_ptr<std::string> text_ = std::make_unique<std::string>();
   std::string arena_;  // joined and unescaped values
   std::vector<Node> nodes_;
@@ -179,7 +179,7 @@ class Document {
   std::vector<Span> joined_;  // values in arena_, see Node::kJoined
   // Cross-references of the lines that have one, by node in file order.
   std::vector<std::pair<NodeId, Span>> xrefSpans_;
-  std::unordered_map<std::string_view, NodeId> xrefs_;
+  XrefTable xrefs_;  // the records' xrefs, as places in text_
 };
 
 // Reads a whole GEDCOM file given as its bytes. Never throws on bad input:

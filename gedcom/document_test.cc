@@ -95,6 +95,42 @@ TEST(DocumentTest, ConcAndContAreJoined) {
   EXPECT_TRUE(doc.children(note, "CONT").empty());
 }
 
+TEST(DocumentTest, JoinedValuesLeaveTheLinesAroundThemAlone) {
+  // The first note is continued past a child of its own, the second across
+  // a blank line and up to the next record; both values are whole and so
+  // are the lines beside them.
+  Reading r = readText(
+      "0 HEAD\n0 @I1@ INDI\n1 NOTE a\n2 SOUR s\n2 CONT b@@c\n1 NOTE c\n"
+      "2 CONC d\n\n2 CONT\n2 CONT e\n0 @I2@ INDI\n1 NAME x /y/\n0 TRLR\n");
+  const Document& doc = r.doc;
+  const NodeId person = doc.find("@I1@");
+  std::vector<std::string> notes;
+  for (NodeId n : doc.children(person, "NOTE"))
+    notes.emplace_back(doc.value(n));
+  EXPECT_EQ(notes, (std::vector<std::string>{"a\nb@c", "cd\n\ne"}));
+  EXPECT_EQ(doc.childValue(doc.child(person, "NOTE"), "SOUR"), "s");
+  const NodeId next = doc.find("@I2@");
+  EXPECT_EQ(doc.tag(next), "INDI");
+  EXPECT_EQ(doc.childValue(next, "NAME"), "x /y/");
+}
+
+TEST(DocumentTest, ManyRecordsAreFoundByXref) {
+  std::string text = "0 HEAD\n";
+  for (int i = 1; i <= 3000; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME n" +
+            std::to_string(i) + "\n";
+  }
+  Reading r = readText(text + "0 @I7@ INDI\n0 TRLR\n");
+  for (int i = 1; i <= 3000; ++i) {
+    const NodeId rec = r.doc.find("@I" + std::to_string(i) + "@");
+    ASSERT_NE(rec, kNoNode);
+    EXPECT_EQ(r.doc.childValue(rec, "NAME"), "n" + std::to_string(i));
+  }
+  EXPECT_EQ(r.doc.find("@I3001@"), kNoNode);
+  EXPECT_EQ(r.doc.find("@I@"), kNoNode);
+  EXPECT_EQ(r.problems.count("duplicate xref"), 1u);
+}
+
 TEST(DocumentTest, DoubledAtSignsAreUnescapedByVersion) {
   const std::string body =
       "0 @I1@ INDI\n1 NOTE me@@example.com @@home\n2 CONT @@@@ x\n0 TRLR\n";
