@@ -4,8 +4,9 @@
 // The file is decoded to one UTF-8 buffer; every line becomes a small Node of
 // offsets into it. CONC and CONT lines are joined into their parent's value
 // (CONT as "\n") and do not appear as nodes; values that had to be joined or
-// unescaped ("@@" -> "@") live in a second buffer. Records (level 0) keep
-// file order, children keep the order of the lines.
+// unescaped ("@@" -> "@") are written over their own continuation lines in
+// the buffer, or, when other lines lie between, live in a second buffer.
+// Records (level 0) keep file order, children keep the order of the lines.
 //
 // Usage:
 //   gedcom::Problems problems;

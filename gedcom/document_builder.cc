@@ -77,9 +77,9 @@ void DocumentBuilder::parseLines() {
   doc_.nodes_.reserve(estimate);
   std::uint32_t lineNumber = 0;
   std::size_t pos = 0;
+  std::size_t nextLf = std::min(text.find('\n'), text.size());
   while (pos < text.size() && !doc_.refused_) {
-    std::size_t end = pos;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    std::size_t end = lineEnd(text, pos, nextLf);
     addLine(text.substr(pos, end - pos), ++lineNumber);
     lastLine_ = lineNumber;
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
@@ -88,6 +88,18 @@ void DocumentBuilder::parseLines() {
     }
     pos = end + 1;
   }
+}
+
+// Where the line that starts at pos ends: at the first CR or LF, or at the
+// end of the text. nextLf is the first LF at or after pos (text.size() for
+// none), kept by the caller, so that a file of CR line ends is not searched
+// to its end for every line.
+std::size_t DocumentBuilder::lineEnd(std::string_view text, std::size_t pos,
+                                     std::size_t& nextLf) {
+  if (nextLf < pos) nextLf = std::min(text.find('\n', pos), text.size());
+  const void* cr = std::memchr(text.data() + pos, '\r', nextLf - pos);
+  if (!cr) return nextLf;
+  return static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
 }
 
 void DocumentBuilder::addLine(std::string_view line, std::uint32_t lineNumber) {

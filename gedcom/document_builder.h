@@ -36,6 +36,8 @@ class DocumentBuilder {
   };
 
   void parseLines();
+  static std::size_t lineEnd(std::string_view text, std::size_t pos,
+                             std::size_t& nextLf);
   void addLine(std::string_view line, std::uint32_t lineNumber);
   void addNode(const LineParts& parts, std::uint32_t lineNumber);
   void linkNode(NodeId id, std::uint32_t level, std::uint32_t lineNumber);

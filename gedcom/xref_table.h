@@ -1,10 +1,11 @@
 #pragma once
 // The records of a document by cross-reference ("@I1@"), for Document::find.
 //
-// An open-addressing hash table of fixed-size slots that name the xref by its
-// place in the document's text instead of holding a copy: a file of 100,000
-// records needs one array of a few MB and no allocation per record, and a
-// lookup touches one slot and the text.
+// An open-addressing hash table of fixed-size slots: a file of 100,000
+// records needs one array of a few MB and no allocation per record. A slot
+// holds a short xref (8 bytes or fewer, such as "@I12345@") itself and names
+// a longer one by its place in the document's text, so that most lookups
+// touch one slot and not the text.
 
 #include <cstdint>
 #include <string_view>
@@ -25,12 +26,18 @@ class XrefTable {
   void clear();
 
  private:
+  static constexpr std::size_t kInline = 8;
   struct Slot {
-    std::uint32_t offset = 0;
+    std::uint64_t key = 0;  // the bytes of a short xref, else its offset
     std::uint32_t length = 0;
     std::uint32_t node = kAbsent;  // kAbsent: the slot is empty
   };
 
+  // The key of a slot for xref, found at offset in the text.
+  static std::uint64_t keyOf(std::string_view xref, std::uint32_t offset);
+  static bool holds(const Slot& slot, std::string_view text,
+                    std::string_view xref);
+  static std::string_view xrefOf(const Slot& slot, std::string_view text);
   // The slot of xref, or the empty slot where it would go.
   std::size_t slotOf(std::string_view text, std::string_view xref) const;
   void grow(std::string_view text);

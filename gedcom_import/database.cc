@@ -45,6 +45,7 @@ class DatabaseWriter {
     writeMarriages();
     linkChains();
     writePersons();
+    db_.builder.reserve(0, marriages_.size(), 0);
     for (const paf::MarriageRecord& m : marriages_) db_.builder.addMarriage(m);
     db_.persons = links_.persons.size();
     db_.families = links_.families.size();
@@ -64,6 +65,7 @@ class DatabaseWriter {
     // Every RIN first as a gap (no person); the persons fill theirs in.
     paf::IndividualRecord gap{};
     gap.sex = 'D';
+    db_.builder.reserve(rinMax, 0, 0);
     for (uint32_t rin = 0; rin < rinMax; ++rin) db_.builder.addIndividual(gap);
     marriages_.assign(mrinMax, paf::MarriageRecord{});
     sex_.reserve(links_.persons.size());
@@ -229,6 +231,12 @@ std::string Database::xrefsText() const {
 }
 
 void addNotes(Database& db) {
+  // About one record for every 254 bytes of text (the encoding adds a few).
+  size_t records = 0;
+  for (const std::string& text : db.notes) {
+    if (!text.empty()) records += text.size() / paf::kNoteTextLength + 1;
+  }
+  db.builder.reserve(0, 0, std::min<size_t>(records, kMaxRecords));
   try {
     for (size_t i = 0; i < db.notes.size(); ++i) {
       if (db.notes[i].empty()) continue;
