@@ -6,7 +6,7 @@ namespace gedcom {
 
 ChildRange::Iterator& ChildRange::Iterator::operator++() {
   node_ = doc_->nextSibling(node_);
-  while (node_ != kNoNode && !tag_.empty() && doc_->tag(node_) != tag_) {
+  while (node_ != kNoNode && !tag_.empty() && !doc_->hasTag(node_, tag_)) {
     node_ = doc_->nextSibling(node_);
   }
   return *this;
@@ -14,7 +14,7 @@ ChildRange::Iterator& ChildRange::Iterator::operator++() {
 
 ChildRange::Iterator ChildRange::begin() const {
   NodeId node = first_;
-  while (node != kNoNode && !tag_.empty() && doc_->tag(node) != tag_) {
+  while (node != kNoNode && !tag_.empty() && !doc_->hasTag(node, tag_)) {
     node = doc_->nextSibling(node);
   }
   return Iterator(doc_, node, tag_);
@@ -27,11 +27,6 @@ std::string_view Document::xref(NodeId id) const {
                                 NodeId n) { return entry.first < n; });
   if (it == xrefSpans_.end() || it->first != id) return {};
   return std::string_view(*text_).substr(it->second.offset, it->second.length);
-}
-
-std::string_view Document::tag(NodeId id) const {
-  const Node& node = nodes_[id];
-  return std::string_view(*text_).substr(node.tagOffset, node.tagLength);
 }
 
 std::string_view Document::value(NodeId id) const {
@@ -47,7 +42,7 @@ std::string_view Document::value(NodeId id) const {
 
 NodeId Document::child(NodeId id, std::string_view tag) const {
   for (NodeId c = nodes_[id].firstChild; c != kNoNode; c = nextSibling(c)) {
-    if (this->tag(c) == tag) return c;
+    if (hasTag(c, tag)) return c;
   }
   return kNoNode;
 }

@@ -140,7 +140,20 @@ class Document {
   }
   // "@I1@" with its at signs, or "" when the line has none.
   std::string_view xref(NodeId id) const;
-  std::string_view tag(NodeId id) const;
+  std::string_view tag(NodeId id) const {
+    const Node& node = nodes_[id];
+    return std::string_view(*text_).substr(node.tagOffset, node.tagLength);
+  }
+  // tag(id) == tag, without a library call for the few bytes of a tag.
+  bool hasTag(NodeId id, std::string_view tag) const {
+    const Node& node = nodes_[id];
+    if (node.tagLength != tag.size()) return false;
+    const char* text = text_->data() + node.tagOffset;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+      if (text[i] != tag[i]) return false;
+    }
+    return true;
+  }
   // The value in UTF-8, CONC/CONT joined, "@@" unescaped; "" when none.
   std::string_view value(NodeId id) const;
   // True when the value is a pointer such as "@I1@" or "@VOID@".
