@@ -35,9 +35,23 @@ std::string quoted(std::string_view s) {
   return out + "\"";
 }
 
-// Rough count of lines, to size the node vector once.
-std::size_t countLineEnds(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+// Rough counts of lines and of records with a cross-reference (lines that
+// start with "0 @"), to size the node vector and the xref table once.
+struct Sizes {
+  std::size_t lines = 0;
+  std::size_t xrefRecords = 0;
+};
+
+Sizes countLines(std::string_view text) {
+  Sizes sizes;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 3, "0 @") == 0) ++sizes.xrefRecords;
+    const std::size_t lf = text.find('\n', at);
+    if (lf == std::string_view::npos) break;
+    ++sizes.lines;
+    at = lf + 1;
+  }
+  return sizes;
 }
 
 }  // namespace
@@ -72,9 +86,11 @@ Document DocumentBuilder::build() {
 
 void DocumentBuilder::parseLines() {
   std::string_view text = *doc_.text_;
-  std::size_t estimate = countLineEnds(text) + 1;
+  const Sizes sizes = countLines(text);
+  std::size_t estimate = sizes.lines + 1;
   if (estimate < 2) estimate = std::count(text.begin(), text.end(), '\r') + 1;
   doc_.nodes_.reserve(estimate);
+  doc_.xrefs_.reserve(sizes.xrefRecords);
   std::uint32_t lineNumber = 0;
   std::size_t pos = 0;
   std::size_t nextLf = std::min(text.find('\n'), text.size());

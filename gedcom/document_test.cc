@@ -115,18 +115,30 @@ TEST(DocumentTest, JoinedValuesLeaveTheLinesAroundThemAlone) {
 }
 
 TEST(DocumentTest, ManyRecordsAreFoundByXref) {
+  // Numbered runs of several prefixes that overlap, leading zeros, and xrefs
+  // that end in no number.
+  const std::vector<std::string> forms = {"@I%@", "@F%@", "@S0%@", "@N%x@",
+                                          "@%@"};
+  auto xref = [](const std::string& form, int i) {
+    std::string x = form;
+    return x.replace(x.find('%'), 1, std::to_string(i));
+  };
   std::string text = "0 HEAD\n";
-  for (int i = 1; i <= 3000; ++i) {
-    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME n" +
-            std::to_string(i) + "\n";
+  for (int i = 1; i <= 2000; ++i) {
+    for (const std::string& form : forms) {
+      text += "0 " + xref(form, i) + " INDI\n1 NAME " + xref(form, i) + "\n";
+    }
   }
   Reading r = readText(text + "0 @I7@ INDI\n0 TRLR\n");
-  for (int i = 1; i <= 3000; ++i) {
-    const NodeId rec = r.doc.find("@I" + std::to_string(i) + "@");
-    ASSERT_NE(rec, kNoNode);
-    EXPECT_EQ(r.doc.childValue(rec, "NAME"), "n" + std::to_string(i));
+  for (int i = 1; i <= 2000; ++i) {
+    for (const std::string& form : forms) {
+      const NodeId rec = r.doc.find(xref(form, i));
+      ASSERT_NE(rec, kNoNode) << xref(form, i);
+      EXPECT_EQ(r.doc.childValue(rec, "NAME"), xref(form, i));
+    }
   }
-  EXPECT_EQ(r.doc.find("@I3001@"), kNoNode);
+  EXPECT_EQ(r.doc.find("@I2001@"), kNoNode);
+  EXPECT_EQ(r.doc.find("@S1@"), kNoNode);  // @S01@ is another xref
   EXPECT_EQ(r.doc.find("@I@"), kNoNode);
   EXPECT_EQ(r.problems.count("duplicate xref"), 1u);
 }

@@ -19,14 +19,45 @@ bool XrefTable::holds(const Slot& slot, std::string_view text,
   return text.substr(slot.key, slot.length) == xref;
 }
 
+// Where the search for xref starts. Most files number their records
+// (@I1@, @I2@, ... @F1@, ...) and a record points to others of nearby
+// numbers (a family to its partners and children), so an xref that ends in
+// a number starts at the hash of the rest plus the number: nearby numbers
+// fall into nearby slots, and a run of lookups stays in a few cache lines
+// instead of touching a new one each time. Other xrefs are hashed whole.
+std::size_t XrefTable::home(std::string_view xref) {
+  std::size_t digits = 0;
+  std::uint64_t number = 0;
+  if (xref.size() >= 2 && xref.back() == '@') {
+    for (std::size_t i = xref.size() - 1; i > 0 && digits < 9; --i) {
+      const char c = xref[i - 1];
+      if (c < '0' || c > '9') break;
+      ++digits;
+    }
+    const std::size_t first = xref.size() - 1 - digits;
+    for (std::size_t i = first; i < xref.size() - 1; ++i) {
+      number = number * 10 + static_cast<std::uint64_t>(xref[i] - '0');
+    }
+  }
+  if (digits == 0) return std::hash<std::string_view>()(xref);
+  std::string_view rest = xref.substr(0, xref.size() - 1 - digits);
+  return std::hash<std::string_view>()(rest) + number;
+}
+
+// Slots taken by other xrefs are stepped over by a stride of the xref's own
+// (odd, so that every slot of the power-of-two table is reached): runs of
+// numbered xrefs that land on each other then scatter instead of piling up
+// into one long run.
 std::size_t XrefTable::slotOf(std::string_view text,
                               std::string_view xref) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = std::hash<std::string_view>()(xref) & mask;
+  std::size_t i = home(xref) & mask;
+  std::size_t stride = 0;
   while (true) {
     const Slot& slot = slots_[i];
     if (slot.node == kAbsent || holds(slot, text, xref)) return i;
-    i = (i + 1) & mask;  // linear probing; the table is never full
+    if (stride == 0) stride = (std::hash<std::string_view>()(xref) >> 7) | 1;
+    i = (i + stride) & mask;  // the table is never full
   }
 }
 
@@ -60,6 +91,13 @@ std::uint32_t XrefTable::find(std::string_view text,
                               std::string_view xref) const {
   if (slots_.empty()) return kAbsent;
   return slots_[slotOf(text, xref)].node;
+}
+
+void XrefTable::reserve(std::size_t count) {
+  if (used_ != 0) return;
+  std::size_t size = 64;
+  while (size < 2 * count) size *= 2;
+  if (size > slots_.size()) slots_.assign(size, Slot{});
 }
 
 void XrefTable::clear() {

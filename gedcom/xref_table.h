@@ -23,6 +23,8 @@ class XrefTable {
                        std::uint32_t length, std::uint32_t node);
   // The node of the xref, or kAbsent.
   std::uint32_t find(std::string_view text, std::string_view xref) const;
+  // Room for this many xrefs before the table grows (only when empty).
+  void reserve(std::size_t count);
   void clear();
 
  private:
@@ -38,6 +40,7 @@ class XrefTable {
   static bool holds(const Slot& slot, std::string_view text,
                     std::string_view xref);
   static std::string_view xrefOf(const Slot& slot, std::string_view text);
+  static std::size_t home(std::string_view xref);
   // The slot of xref, or the empty slot where it would go.
   std::size_t slotOf(std::string_view text, std::string_view xref) const;
   void grow(std::string_view text);
