@@ -29,27 +29,9 @@ std::string_view Document::xref(NodeId id) const {
   return std::string_view(*text_).substr(it->second.offset, it->second.length);
 }
 
-std::string_view Document::value(NodeId id) const {
-  const Node& node = nodes_[id];
-  if (node.levelAndFlags & Node::kJoined) {
-    const Span& span = joined_[node.valueLength];
-    return std::string_view(arena_).substr(span.offset, span.length);
-  }
-  if (node.valueLength == 0) return {};
-  return std::string_view(*text_).substr(node.tagOffset + node.tagLength + 1,
-                                         node.valueLength);
-}
-
-NodeId Document::child(NodeId id, std::string_view tag) const {
-  for (NodeId c = nodes_[id].firstChild; c != kNoNode; c = nextSibling(c)) {
-    if (hasTag(c, tag)) return c;
-  }
-  return kNoNode;
-}
-
-std::string_view Document::childValue(NodeId id, std::string_view tag) const {
-  NodeId c = child(id, tag);
-  return c == kNoNode ? std::string_view() : value(c);
+std::string_view Document::joinedValue(const Node& node) const {
+  const Span& span = joined_[node.valueLength];
+  return std::string_view(arena_).substr(span.offset, span.length);
 }
 
 NodeId Document::find(std::string_view xref) const {

@@ -155,7 +155,13 @@ class Document {
     return true;
   }
   // The value in UTF-8, CONC/CONT joined, "@@" unescaped; "" when none.
-  std::string_view value(NodeId id) const;
+  std::string_view value(NodeId id) const {
+    const Node& node = nodes_[id];
+    if (node.levelAndFlags & Node::kJoined) return joinedValue(node);
+    if (node.valueLength == 0) return {};
+    return std::string_view(*text_).substr(node.tagOffset + node.tagLength + 1,
+                                           node.valueLength);
+  }
   // True when the value is a pointer such as "@I1@" or "@VOID@".
   bool isPointer(NodeId id) const {
     return (nodes_[id].levelAndFlags & Node::kPointer) != 0;
@@ -164,13 +170,21 @@ class Document {
   NodeId firstChild(NodeId id) const { return nodes_[id].firstChild; }
   NodeId nextSibling(NodeId id) const { return nodes_[id].nextSibling; }
   // The first child with this tag, or kNoNode.
-  NodeId child(NodeId id, std::string_view tag) const;
+  NodeId child(NodeId id, std::string_view tag) const {
+    for (NodeId c = nodes_[id].firstChild; c != kNoNode; c = nextSibling(c)) {
+      if (hasTag(c, tag)) return c;
+    }
+    return kNoNode;
+  }
   // The children with this tag in order; all children when tag is empty.
   ChildRange children(NodeId id, std::string_view tag = {}) const {
     return ChildRange(this, nodes_[id].firstChild, tag);
   }
   // The value of the first child with this tag, or "".
-  std::string_view childValue(NodeId id, std::string_view tag) const;
+  std::string_view childValue(NodeId id, std::string_view tag) const {
+    const NodeId c = child(id, tag);
+    return c == kNoNode ? std::string_view() : value(c);
+  }
 
   // The record whose xref is this ("@I1@"), or kNoNode (also for @VOID@).
   // With duplicate xrefs the first record wins (the others are reported).
@@ -180,6 +194,8 @@ class Document {
 
  private:
   friend class DocumentBuilder;
+
+  std::string_view joinedValue(const Node& node) const;
 
   bool refused_ = false;
   Problem refusal_;

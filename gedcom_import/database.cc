@@ -171,8 +171,13 @@ class DatabaseWriter {
       }
       db_.notes[rin_[p] - 1] = writer_.notes(node, xref, notes);
       db_.xrefStarts.emplace_back(rin_[p], db_.xrefLines.size());
-      db_.xrefLines += std::to_string(rin_[p]) + '\t' + std::string(xref) +
-                       '\t' + search + '\n';
+      std::string& lines = db_.xrefLines;
+      lines += std::to_string(rin_[p]);
+      lines += '\t';
+      lines += xref;
+      lines += '\t';
+      lines += search;
+      lines += '\n';
     }
   }
 

@@ -78,11 +78,12 @@ void encodeNote(const NoteRecord& note, uint8_t* r) {
 template <typename T, typename Encode>
 void appendAll(std::string& bytes, const std::vector<T>& records, size_t length,
                Encode encode) {
-  std::vector<uint8_t> buffer(length);
+  // Every record is encoded where it goes, into zeroed room.
+  size_t at = bytes.size();
+  bytes.resize(at + records.size() * length, '\0');
   for (const T& record : records) {
-    std::fill(buffer.begin(), buffer.end(), 0);
-    encode(record, buffer.data());
-    bytes.append(reinterpret_cast<const char*>(buffer.data()), length);
+    encode(record, reinterpret_cast<uint8_t*>(bytes.data() + at));
+    at += length;
   }
 }
 
