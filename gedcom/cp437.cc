@@ -191,7 +191,17 @@ bool fromNormalizedUtf8(std::string_view utf8, Counts& counts,
   text.reserve(utf8.size());
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
   const auto length = static_cast<int32_t>(utf8.size());
+  const bool keepLf = lineFeeds == LineFeeds::kKeep;
   for (int32_t i = 0; i < length;) {
+    // A run of characters that stay as they are is copied at once.
+    int32_t end = i;
+    while (end < length && ((bytes[end] >= 0x20 && bytes[end] < 0x7F) ||
+                            (keepLf && bytes[end] == '\n'))) {
+      ++end;
+    }
+    text.append(utf8.data() + i, static_cast<std::size_t>(end - i));
+    i = end;
+    if (i == length) break;
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) return false;  // not valid UTF-8: ICU's way replaces it
