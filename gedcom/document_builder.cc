@@ -91,6 +91,7 @@ void DocumentBuilder::parseLines() {
   if (estimate < 2) estimate = std::count(text.begin(), text.end(), '\r') + 1;
   doc_.nodes_.reserve(estimate);
   doc_.xrefs_.reserve(sizes.xrefRecords);
+  doc_.xrefSpans_.reserve(sizes.xrefRecords);
   std::uint32_t lineNumber = 0;
   std::size_t pos = 0;
   std::size_t nextLf = std::min(text.find('\n'), text.size());

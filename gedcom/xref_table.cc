@@ -78,7 +78,7 @@ void XrefTable::grow(std::string_view text) {
 
 std::uint32_t XrefTable::insert(std::string_view text, std::uint32_t offset,
                                 std::uint32_t length, std::uint32_t node) {
-  if (2 * (used_ + 1) > slots_.size()) grow(text);
+  if (4 * (used_ + 1) > 3 * slots_.size()) grow(text);
   const std::string_view xref = text.substr(offset, length);
   Slot& slot = slots_[slotOf(text, xref)];
   if (slot.node != kAbsent) return slot.node;
@@ -96,7 +96,7 @@ std::uint32_t XrefTable::find(std::string_view text,
 void XrefTable::reserve(std::size_t count) {
   if (used_ != 0) return;
   std::size_t size = 64;
-  while (size < 2 * count) size *= 2;
+  while (3 * size < 4 * count) size *= 2;
   if (size > slots_.size()) slots_.assign(size, Slot{});
 }
 

@@ -45,7 +45,7 @@ class XrefTable {
   std::size_t slotOf(std::string_view text, std::string_view xref) const;
   void grow(std::string_view text);
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::vector<Slot> slots_;  // a power of two in size, at most 3/4 full
   std::size_t used_ = 0;
 };
 
