@@ -252,8 +252,13 @@ void DocumentBuilder::addJoin(const LineParts& parts,
   }
   // A value that is continued is text, not a pointer.
   node.levelAndFlags &= static_cast<std::uint16_t>(~Node::kPointer);
-  pieces_.push_back({parent, offsetOf(parts.value),
-                     static_cast<std::uint32_t>(parts.value.size()),
+  // An empty piece is placed where its value would start, behind its tag,
+  // so that joinInPlace knows how far the continuation lines reach.
+  const std::uint32_t at =
+      parts.value.empty()
+          ? offsetOf(parts.tag) + static_cast<std::uint32_t>(parts.tag.size())
+          : offsetOf(parts.value);
+  pieces_.push_back({parent, at, static_cast<std::uint32_t>(parts.value.size()),
                      parts.tag == "CONT"});
   open_.push_back({parts.level, kNoNode, kNoNode});
 }
@@ -320,7 +325,8 @@ bool DocumentBuilder::joinInPlace(std::size_t first, std::size_t end) {
   const std::size_t start = node.tagOffset + node.tagLength + 1;
   std::size_t stop = start;
   for (std::size_t i = first; i < end; ++i) {
-    if (pieces_[i].length == 0) continue;
+    // The first piece is the node's own value, which has no place when empty.
+    if (i == first && pieces_[i].length == 0) continue;
     if (pieces_[i].offset < start) return false;
     stop = std::max<std::size_t>(stop, pieces_[i].offset + pieces_[i].length);
   }

@@ -112,6 +112,16 @@ TEST(DocumentTest, JoinedValuesLeaveTheLinesAroundThemAlone) {
   const NodeId next = doc.find("@I2@");
   EXPECT_EQ(doc.tag(next), "INDI");
   EXPECT_EQ(doc.childValue(next, "NAME"), "x /y/");
+  // Empty continuations past a child of the note: the child stays whole.
+  Reading empty = readText(
+      "0 HEAD\n0 @I1@ INDI\n1 NOTE\n2 SOUR x\n2 CONT\n2 CONT\n2 CONT\n"
+      "2 CONT\n2 CONT\n1 NAME a\n0 TRLR\n");
+  const NodeId note = empty.doc.child(empty.doc.find("@I1@"), "NOTE");
+  EXPECT_EQ(empty.doc.value(note), "\n\n\n\n\n");
+  const NodeId source = empty.doc.firstChild(note);
+  EXPECT_EQ(empty.doc.tag(source), "SOUR");
+  EXPECT_EQ(empty.doc.value(source), "x");
+  EXPECT_EQ(empty.doc.childValue(empty.doc.find("@I1@"), "NAME"), "a");
 }
 
 TEST(DocumentTest, ManyRecordsAreFoundByXref) {
