@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "gedcom/huge_pages.h"
+#include "platform/huge_pages.h"
 
 namespace gedcom {
 namespace {
@@ -92,7 +92,8 @@ void DocumentBuilder::parseLines() {
   std::size_t estimate = sizes.lines + 1;
   if (estimate < 2) estimate = std::count(text.begin(), text.end(), '\r') + 1;
   doc_.nodes_.reserve(estimate);
-  preferHugePages(doc_.nodes_.data(), doc_.nodes_.capacity() * sizeof(Node));
+  platform::preferHugePages(doc_.nodes_.data(),
+                            doc_.nodes_.capacity() * sizeof(Node));
   doc_.xrefs_.reserve(sizes.xrefRecords);
   doc_.xrefSpans_.reserve(sizes.xrefRecords);
   std::uint32_t lineNumber = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "gedcom/huge_pages.h"
+#include "platform/huge_pages.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
@@ -158,7 +158,7 @@ class DatabaseWriter {
     // Room for lines of a usual length, so that the text does not move as
     // it grows (the part not written to is never touched).
     db_.xrefLines.reserve(links_.persons.size() * 128);
-    gedcom::preferHugePages(db_.xrefLines.data(), db_.xrefLines.capacity());
+    platform::preferHugePages(db_.xrefLines.data(), db_.xrefLines.capacity());
     db_.xrefStarts.reserve(links_.persons.size());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const NodeId node = links_.persons[p].node;

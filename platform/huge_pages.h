@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-namespace gedcom {
+namespace platform {
 
 void preferHugePages(void* data, std::size_t size);
 
-}  // namespace gedcom
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "gedcom/huge_pages.h"
+#include "platform/huge_pages.h"
 
 #include <cstdint>
 
@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace gedcom {
+namespace platform {
 
 void preferHugePages(void* data, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -25,4 +25,4 @@ void preferHugePages(void* data, std::size_t size) {
 #endif
 }
 
-}  // namespace gedcom
+}  // namespace platform
