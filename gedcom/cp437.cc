@@ -4,6 +4,7 @@
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <memory>
 #include <mutex>
@@ -175,6 +176,44 @@ void appendChar(std::string& out, UChar32 c, Counts& counts,
   }
 }
 
+// The text of valid UTF-8 already in NFC, converted straight from its bytes
+// (the usual case: it spares the UTF-16 copy and the normalizing); false
+// when the text needs the full way.
+bool fromNormalizedUtf8(std::string_view utf8, Counts& counts,
+                        LineFeeds lineFeeds, std::string& out) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return false;
+  const icu::StringPiece piece(utf8.data(), static_cast<int32_t>(utf8.size()));
+  if (!nfc->isNormalizedUTF8(piece, status) || U_FAILURE(status)) return false;
+  Counts seen;
+  std::string text;
+  text.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  const bool keepLf = lineFeeds == LineFeeds::kKeep;
+  for (int32_t i = 0; i < length;) {
+    // A run of characters that stay as they are is copied at once.
+    int32_t end = i;
+    while (end < length && ((bytes[end] >= 0x20 && bytes[end] < 0x7F) ||
+                            (keepLf && bytes[end] == '\n'))) {
+      ++end;
+    }
+    text.append(utf8.data() + i, static_cast<std::size_t>(end - i));
+    i = end;
+    if (i == length) break;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return false;  // not valid UTF-8: ICU's way replaces it
+    appendChar(text, c, seen, lineFeeds);
+  }
+  counts.replaced += seen.replaced;
+  counts.controls += seen.controls;
+  counts.transliterated += seen.transliterated;
+  out = std::move(text);
+  return true;
+}
+
 }  // namespace
 
 std::string toUtf8(std::string_view cp437) {
@@ -196,6 +235,8 @@ std::string toUtf8(std::string_view cp437) {
 std::string fromUtf8(std::string_view utf8, Counts& counts,
                      LineFeeds lineFeeds) {
   if (isPrintableAscii(utf8)) return std::string(utf8);
+  std::string direct;
+  if (fromNormalizedUtf8(utf8, counts, lineFeeds, direct)) return direct;
   icu::UnicodeString text = normalized(utf8);
   std::string out;
   out.reserve(utf8.size());

@@ -6,7 +6,7 @@ namespace gedcom {
 
 ChildRange::Iterator& ChildRange::Iterator::operator++() {
   node_ = doc_->nextSibling(node_);
-  while (node_ != kNoNode && !tag_.empty() && doc_->tag(node_) != tag_) {
+  while (node_ != kNoNode && !tag_.empty() && !doc_->hasTag(node_, tag_)) {
     node_ = doc_->nextSibling(node_);
   }
   return *this;
@@ -14,7 +14,7 @@ ChildRange::Iterator& ChildRange::Iterator::operator++() {
 
 ChildRange::Iterator ChildRange::begin() const {
   NodeId node = first_;
-  while (node != kNoNode && !tag_.empty() && doc_->tag(node) != tag_) {
+  while (node != kNoNode && !tag_.empty() && !doc_->hasTag(node, tag_)) {
     node = doc_->nextSibling(node);
   }
   return Iterator(doc_, node, tag_);
@@ -29,38 +29,14 @@ std::string_view Document::xref(NodeId id) const {
   return std::string_view(*text_).substr(it->second.offset, it->second.length);
 }
 
-std::string_view Document::tag(NodeId id) const {
-  const Node& node = nodes_[id];
-  return std::string_view(*text_).substr(node.tagOffset, node.tagLength);
-}
-
-std::string_view Document::value(NodeId id) const {
-  const Node& node = nodes_[id];
-  if (node.levelAndFlags & Node::kJoined) {
-    const Span& span = joined_[node.valueLength];
-    return std::string_view(arena_).substr(span.offset, span.length);
-  }
-  if (node.valueLength == 0) return {};
-  return std::string_view(*text_).substr(node.tagOffset + node.tagLength + 1,
-                                         node.valueLength);
-}
-
-NodeId Document::child(NodeId id, std::string_view tag) const {
-  for (NodeId c = nodes_[id].firstChild; c != kNoNode; c = nextSibling(c)) {
-    if (this->tag(c) == tag) return c;
-  }
-  return kNoNode;
-}
-
-std::string_view Document::childValue(NodeId id, std::string_view tag) const {
-  NodeId c = child(id, tag);
-  return c == kNoNode ? std::string_view() : value(c);
+std::string_view Document::joinedValue(const Node& node) const {
+  const Span& span = joined_[node.valueLength];
+  return std::string_view(arena_).substr(span.offset, span.length);
 }
 
 NodeId Document::find(std::string_view xref) const {
   if (xref == "@VOID@") return kNoNode;  // points nowhere, by definition
-  auto it = xrefs_.find(xref);
-  return it == xrefs_.end() ? kNoNode : it->second;
+  return xrefs_.find(*text_, xref);
 }
 
 }  // namespace gedcom

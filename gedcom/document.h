@@ -4,8 +4,9 @@
 // The file is decoded to one UTF-8 buffer; every line becomes a small Node of
 // offsets into it. CONC and CONT lines are joined into their parent's value
 // (CONT as "\n") and do not appear as nodes; values that had to be joined or
-// unescaped ("@@" -> "@") live in a second buffer. Records (level 0) keep
-// file order, children keep the order of the lines.
+// unescaped ("@@" -> "@") are written over their own continuation lines in
+// the buffer, or, when other lines lie between, live in a second buffer.
+// Records (level 0) keep file order, children keep the order of the lines.
 //
 // Usage:
 //   gedcom::Problems problems;
@@ -24,12 +25,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "gedcom/encoding.h"
 #include "gedcom/problems.h"
+#include "gedcom/xref_table.h"
 
 namespace gedcom {
 
@@ -139,9 +140,28 @@ class Document {
   }
   // "@I1@" with its at signs, or "" when the line has none.
   std::string_view xref(NodeId id) const;
-  std::string_view tag(NodeId id) const;
+  std::string_view tag(NodeId id) const {
+    const Node& node = nodes_[id];
+    return std::string_view(*text_).substr(node.tagOffset, node.tagLength);
+  }
+  // tag(id) == tag, without a library call for the few bytes of a tag.
+  bool hasTag(NodeId id, std::string_view tag) const {
+    const Node& node = nodes_[id];
+    if (node.tagLength != tag.size()) return false;
+    const char* text = text_->data() + node.tagOffset;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+      if (text[i] != tag[i]) return false;
+    }
+    return true;
+  }
   // The value in UTF-8, CONC/CONT joined, "@@" unescaped; "" when none.
-  std::string_view value(NodeId id) const;
+  std::string_view value(NodeId id) const {
+    const Node& node = nodes_[id];
+    if (node.levelAndFlags & Node::kJoined) return joinedValue(node);
+    if (node.valueLength == 0) return {};
+    return std::string_view(*text_).substr(node.tagOffset + node.tagLength + 1,
+                                           node.valueLength);
+  }
   // True when the value is a pointer such as "@I1@" or "@VOID@".
   bool isPointer(NodeId id) const {
     return (nodes_[id].levelAndFlags & Node::kPointer) != 0;
@@ -150,13 +170,21 @@ class Document {
   NodeId firstChild(NodeId id) const { return nodes_[id].firstChild; }
   NodeId nextSibling(NodeId id) const { return nodes_[id].nextSibling; }
   // The first child with this tag, or kNoNode.
-  NodeId child(NodeId id, std::string_view tag) const;
+  NodeId child(NodeId id, std::string_view tag) const {
+    for (NodeId c = nodes_[id].firstChild; c != kNoNode; c = nextSibling(c)) {
+      if (hasTag(c, tag)) return c;
+    }
+    return kNoNode;
+  }
   // The children with this tag in order; all children when tag is empty.
   ChildRange children(NodeId id, std::string_view tag = {}) const {
     return ChildRange(this, nodes_[id].firstChild, tag);
   }
   // The value of the first child with this tag, or "".
-  std::string_view childValue(NodeId id, std::string_view tag) const;
+  std::string_view childValue(NodeId id, std::string_view tag) const {
+    const NodeId c = child(id, tag);
+    return c == kNoNode ? std::string_view() : value(c);
+  }
 
   // The record whose xref is this ("@I1@"), or kNoNode (also for @VOID@).
   // With duplicate xrefs the first record wins (the others are reported).
@@ -167,11 +195,13 @@ class Document {
  private:
   friend class DocumentBuilder;
 
+  std::string_view joinedValue(const Node& node) const;
+
   bool refused_ = false;
   Problem refusal_;
   Header header_;
   // The whole file in UTF-8. Held through a pointer so that moving the
-  // document keeps it in place: xrefs_ holds views into it.
+  // document keeps it in place.
   std::unique_ptr<std::string> text_ = std::make_unique<std::string>();
   std::string arena_;  // joined and unescaped values
   std::vector<Node> nodes_;
@@ -179,7 +209,7 @@ class Document {
   std::vector<Span> joined_;  // values in arena_, see Node::kJoined
   // Cross-references of the lines that have one, by node in file order.
   std::vector<std::pair<NodeId, Span>> xrefSpans_;
-  std::unordered_map<std::string_view, NodeId> xrefs_;
+  XrefTable xrefs_;  // the records' xrefs, as places in text_
 };
 
 // Reads a whole GEDCOM file given as its bytes. Never throws on bad input:

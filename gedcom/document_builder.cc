@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/huge_pages.h"
+
 namespace gedcom {
 namespace {
 
@@ -35,9 +37,23 @@ std::string quoted(std::string_view s) {
   return out + "\"";
 }
 
-// Rough count of lines, to size the node vector once.
-std::size_t countLineEnds(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+// Rough counts of lines and of records with a cross-reference (lines that
+// start with "0 @"), to size the node vector and the xref table once.
+struct Sizes {
+  std::size_t lines = 0;
+  std::size_t xrefRecords = 0;
+};
+
+Sizes countLines(std::string_view text) {
+  Sizes sizes;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 3, "0 @") == 0) ++sizes.xrefRecords;
+    const std::size_t lf = text.find('\n', at);
+    if (lf == std::string_view::npos) break;
+    ++sizes.lines;
+    at = lf + 1;
+  }
+  return sizes;
 }
 
 }  // namespace
@@ -72,15 +88,19 @@ Document DocumentBuilder::build() {
 
 void DocumentBuilder::parseLines() {
   std::string_view text = *doc_.text_;
-  std::size_t estimate = countLineEnds(text) + 1;
+  const Sizes sizes = countLines(text);
+  std::size_t estimate = sizes.lines + 1;
   if (estimate < 2) estimate = std::count(text.begin(), text.end(), '\r') + 1;
   doc_.nodes_.reserve(estimate);
-  doc_.xrefs_.reserve(estimate / 8 + 16);
+  platform::preferHugePages(doc_.nodes_.data(),
+                            doc_.nodes_.capacity() * sizeof(Node));
+  doc_.xrefs_.reserve(sizes.xrefRecords);
+  doc_.xrefSpans_.reserve(sizes.xrefRecords);
   std::uint32_t lineNumber = 0;
   std::size_t pos = 0;
+  std::size_t nextLf = std::min(text.find('\n'), text.size());
   while (pos < text.size() && !doc_.refused_) {
-    std::size_t end = pos;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    std::size_t end = lineEnd(text, pos, nextLf);
     addLine(text.substr(pos, end - pos), ++lineNumber);
     lastLine_ = lineNumber;
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
@@ -89,6 +109,18 @@ void DocumentBuilder::parseLines() {
     }
     pos = end + 1;
   }
+}
+
+// Where the line that starts at pos ends: at the first CR or LF, or at the
+// end of the text. nextLf is the first LF at or after pos (text.size() for
+// none), kept by the caller, so that a file of CR line ends is not searched
+// to its end for every line.
+std::size_t DocumentBuilder::lineEnd(std::string_view text, std::size_t pos,
+                                     std::size_t& nextLf) {
+  if (nextLf < pos) nextLf = std::min(text.find('\n', pos), text.size());
+  const void* cr = std::memchr(text.data() + pos, '\r', nextLf - pos);
+  if (!cr) return nextLf;
+  return static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
 }
 
 void DocumentBuilder::addLine(std::string_view line, std::uint32_t lineNumber) {
@@ -224,27 +256,36 @@ void DocumentBuilder::addJoin(const LineParts& parts,
   }
   // A value that is continued is text, not a pointer.
   node.levelAndFlags &= static_cast<std::uint16_t>(~Node::kPointer);
-  pieces_.push_back({parent, offsetOf(parts.value),
-                     static_cast<std::uint32_t>(parts.value.size()),
+  // An empty piece is placed where its value would start, behind its tag,
+  // so that joinInPlace knows how far the continuation lines reach.
+  const std::uint32_t at =
+      parts.value.empty()
+          ? offsetOf(parts.tag) + static_cast<std::uint32_t>(parts.tag.size())
+          : offsetOf(parts.value);
+  pieces_.push_back({parent, at, static_cast<std::uint32_t>(parts.value.size()),
                      parts.tag == "CONT"});
   open_.push_back({parts.level, kNoNode, kNoNode});
 }
 
 void DocumentBuilder::registerXref(NodeId id, std::uint32_t lineNumber) {
-  std::string_view xref = doc_.xref(id);
-  if (xref.empty()) return;
+  // The node is the last one added, so its xref is the last one listed.
+  if (!(doc_.nodes_[id].levelAndFlags & Node::kHasXref)) return;
+  const Span span = doc_.xrefSpans_.back().second;
+  std::string_view xref =
+      std::string_view(*doc_.text_).substr(span.offset, span.length);
   if (xref == "@VOID@") {
     problems_.add("bad xref", lineNumber,
                   "a record named @VOID@, which means no record: it cannot "
                   "be pointed to");
     return;
   }
-  auto [it, inserted] = doc_.xrefs_.emplace(xref, id);
-  if (!inserted) {
+  const NodeId first =
+      doc_.xrefs_.insert(*doc_.text_, span.offset, span.length, id);
+  if (first != id) {
     problems_.add("duplicate xref", lineNumber,
                   "the cross-reference " + quoted(xref) +
                       " is used again (first at line " +
-                      std::to_string(doc_.nodes_[it->second].line) +
+                      std::to_string(doc_.nodes_[first].line) +
                       "); the first record is used");
   }
 }
@@ -264,39 +305,95 @@ void DocumentBuilder::joinValues() {
   std::stable_sort(
       pieces_.begin(), pieces_.end(),
       [](const Piece& a, const Piece& b) { return a.node < b.node; });
-  std::size_t total = 0;
-  for (const Piece& piece : pieces_) total += piece.length + 1;
-  doc_.arena_.reserve(total);
   for (std::size_t i = 0; i < pieces_.size();) {
-    NodeId id = pieces_[i].node;
-    std::size_t start = doc_.arena_.size();
-    for (; i < pieces_.size() && pieces_[i].node == id; ++i) {
-      if (pieces_[i].cont) doc_.arena_ += '\n';
-      appendUnescaped(std::string_view(*doc_.text_)
-                          .substr(pieces_[i].offset, pieces_[i].length));
-    }
-    doc_.nodes_[id].valueLength =
-        static_cast<std::uint32_t>(doc_.joined_.size());
-    doc_.joined_.push_back(
-        {static_cast<std::uint32_t>(start),
-         static_cast<std::uint32_t>(doc_.arena_.size() - start)});
+    std::size_t end = i;
+    while (end < pieces_.size() && pieces_[end].node == pieces_[i].node) ++end;
+    if (!joinInPlace(i, end)) joinIntoArena(i, end);
+    i = end;
   }
   pieces_.clear();
   pieces_.shrink_to_fit();
 }
 
-void DocumentBuilder::appendUnescaped(std::string_view piece) {
+// The joined value is never longer than the lines it comes from: each CONC
+// or CONT piece is preceded by at least its level and tag, and "@@" only
+// shrinks. So when nothing else lies between a node's value and the end of
+// its last piece, the value is joined over those lines, in the text itself,
+// writing always behind the place being read. Gives false, touching nothing,
+// when another node lies in between (a line between the continuations) or
+// the node has no tag to place the value behind.
+bool DocumentBuilder::joinInPlace(std::size_t first, std::size_t end) {
+  const NodeId id = pieces_[first].node;
+  Node& node = doc_.nodes_[id];
+  if (node.tagLength == 0) return false;
+  const std::size_t start = node.tagOffset + node.tagLength + 1;
+  std::size_t stop = start;
+  for (std::size_t i = first; i < end; ++i) {
+    // The first piece is the node's own value, which has no place when empty.
+    if (i == first && pieces_[i].length == 0) continue;
+    if (pieces_[i].offset < start) return false;
+    stop = std::max<std::size_t>(stop, pieces_[i].offset + pieces_[i].length);
+  }
+  if (id + 1 < doc_.nodes_.size()) {
+    const Node& next = doc_.nodes_[id + 1];
+    // A node's line starts before its tag: a tag at offset 0 is a node with
+    // no tag, whose place is unknown.
+    if (next.tagOffset == 0 || next.tagOffset < stop) return false;
+  }
+  char* text = doc_.text_->data();
+  std::size_t out = start;
+  for (std::size_t i = first; i < end; ++i) {
+    if (pieces_[i].cont) text[out++] = '\n';
+    out = unescapeTo(
+        std::string_view(text + pieces_[i].offset, pieces_[i].length), text,
+        out);
+  }
+  node.levelAndFlags &= static_cast<std::uint16_t>(~Node::kJoined);
+  node.valueLength = static_cast<std::uint32_t>(out - start);
+  return true;
+}
+
+void DocumentBuilder::joinIntoArena(std::size_t first, std::size_t end) {
+  std::size_t total = 0;
+  for (std::size_t i = first; i < end; ++i) total += pieces_[i].length + 1;
+  std::string& arena = doc_.arena_;
+  const std::size_t start = arena.size();
+  arena.resize(start + total);
+  std::size_t out = start;
+  for (std::size_t i = first; i < end; ++i) {
+    if (pieces_[i].cont) arena[out++] = '\n';
+    out = unescapeTo(std::string_view(*doc_.text_)
+                         .substr(pieces_[i].offset, pieces_[i].length),
+                     arena.data(), out);
+  }
+  arena.resize(out);
+  const NodeId id = pieces_[first].node;
+  doc_.nodes_[id].valueLength = static_cast<std::uint32_t>(doc_.joined_.size());
+  doc_.joined_.push_back({static_cast<std::uint32_t>(start),
+                          static_cast<std::uint32_t>(out - start)});
+}
+
+// Copies piece to target + at with "@@" read as "@" (in GEDCOM 7 only at
+// the start); gives the end of what was written. The target may overlap the
+// piece when it lies before it.
+std::size_t DocumentBuilder::unescapeTo(std::string_view piece, char* target,
+                                        std::size_t at) const {
+  auto copy = [&](std::string_view part) {
+    std::memmove(target + at, part.data(), part.size());
+    at += part.size();
+  };
   if (seven_) {
     if (piece.substr(0, 2) == "@@") piece.remove_prefix(1);
-    doc_.arena_ += piece;
-    return;
+    copy(piece);
+    return at;
   }
-  std::size_t at;
-  while ((at = piece.find("@@")) != std::string_view::npos) {
-    doc_.arena_ += piece.substr(0, at + 1);
-    piece.remove_prefix(at + 2);
+  std::size_t found;
+  while ((found = piece.find("@@")) != std::string_view::npos) {
+    copy(piece.substr(0, found + 1));
+    piece.remove_prefix(found + 2);
   }
-  doc_.arena_ += piece;
+  copy(piece);
+  return at;
 }
 
 std::string_view DocumentBuilder::rawValue(NodeId id) const {

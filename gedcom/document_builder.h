@@ -36,13 +36,19 @@ class DocumentBuilder {
   };
 
   void parseLines();
+  static std::size_t lineEnd(std::string_view text, std::size_t pos,
+                             std::size_t& nextLf);
   void addLine(std::string_view line, std::uint32_t lineNumber);
   void addNode(const LineParts& parts, std::uint32_t lineNumber);
   void linkNode(NodeId id, std::uint32_t level, std::uint32_t lineNumber);
   void addJoin(const LineParts& parts, std::uint32_t lineNumber);
   void registerXref(NodeId id, std::uint32_t lineNumber);
   void joinValues();
-  void appendUnescaped(std::string_view piece);
+  // Join the pieces [first, end) of pieces_, which belong to one node.
+  bool joinInPlace(std::size_t first, std::size_t end);
+  void joinIntoArena(std::size_t first, std::size_t end);
+  std::size_t unescapeTo(std::string_view piece, char* target,
+                         std::size_t at) const;
   void readHeader();
   void refuse(std::uint32_t line, std::string message);
   // The value as written, before joining (valid until joinValues).

@@ -95,6 +95,64 @@ TEST(DocumentTest, ConcAndContAreJoined) {
   EXPECT_TRUE(doc.children(note, "CONT").empty());
 }
 
+TEST(DocumentTest, JoinedValuesLeaveTheLinesAroundThemAlone) {
+  // The first note is continued past a child of its own, the second across
+  // a blank line and up to the next record; both values are whole and so
+  // are the lines beside them.
+  Reading r = readText(
+      "0 HEAD\n0 @I1@ INDI\n1 NOTE a\n2 SOUR s\n2 CONT b@@c\n1 NOTE c\n"
+      "2 CONC d\n\n2 CONT\n2 CONT e\n0 @I2@ INDI\n1 NAME x /y/\n0 TRLR\n");
+  const Document& doc = r.doc;
+  const NodeId person = doc.find("@I1@");
+  std::vector<std::string> notes;
+  for (NodeId n : doc.children(person, "NOTE"))
+    notes.emplace_back(doc.value(n));
+  EXPECT_EQ(notes, (std::vector<std::string>{"a\nb@c", "cd\n\ne"}));
+  EXPECT_EQ(doc.childValue(doc.child(person, "NOTE"), "SOUR"), "s");
+  const NodeId next = doc.find("@I2@");
+  EXPECT_EQ(doc.tag(next), "INDI");
+  EXPECT_EQ(doc.childValue(next, "NAME"), "x /y/");
+  // Empty continuations past a child of the note: the child stays whole.
+  Reading empty = readText(
+      "0 HEAD\n0 @I1@ INDI\n1 NOTE\n2 SOUR x\n2 CONT\n2 CONT\n2 CONT\n"
+      "2 CONT\n2 CONT\n1 NAME a\n0 TRLR\n");
+  const NodeId note = empty.doc.child(empty.doc.find("@I1@"), "NOTE");
+  EXPECT_EQ(empty.doc.value(note), "\n\n\n\n\n");
+  const NodeId source = empty.doc.firstChild(note);
+  EXPECT_EQ(empty.doc.tag(source), "SOUR");
+  EXPECT_EQ(empty.doc.value(source), "x");
+  EXPECT_EQ(empty.doc.childValue(empty.doc.find("@I1@"), "NAME"), "a");
+}
+
+TEST(DocumentTest, ManyRecordsAreFoundByXref) {
+  // Numbered runs of several prefixes that overlap, leading zeros, and xrefs
+  // that end in no number.
+  const std::vector<std::string> forms = {"@I%@", "@F%@", "@S0%@", "@N%x@",
+                                          "@%@"};
+  auto xref = [](const std::string& form, int i) {
+    std::string x = form;
+    return x.replace(x.find('%'), 1, std::to_string(i));
+  };
+  std::string text = "0 HEAD\n";
+  for (int i = 1; i <= 2000; ++i) {
+    for (const std::string& form : forms) {
+      text += "0 " + xref(form, i) + " INDI\n1 NAME " + xref(form, i) + "\n";
+    }
+  }
+  Reading r = readText(text + "0 @I7@ INDI\n0 TRLR\n");
+  for (int i = 1; i <= 2000; ++i) {
+    for (const std::string& form : forms) {
+      const NodeId rec = r.doc.find(xref(form, i));
+      ASSERT_NE(rec, kNoNode) << xref(form, i);
+      EXPECT_EQ(r.doc.childValue(rec, "NAME"), xref(form, i));
+    }
+  }
+  EXPECT_EQ(r.doc.find("@I2001@"), kNoNode);
+  EXPECT_EQ(r.doc.find("@S1@"), kNoNode);  // @S01@ is another xref
+  EXPECT_EQ(r.doc.find("@I@"), kNoNode);
+  EXPECT_EQ(r.problems.count("duplicate xref"), 1u);
+}
+
 TEST(DocumentTest, DoubledAtSignsAreUnescapedByVersion) {
   const std::string body =
       "0 @I1@ INDI\n1 NOTE me@@example.com @@home\n2 CONT @@@@ x\n0 TRLR\n";

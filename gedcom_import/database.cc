@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/huge_pages.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
@@ -45,6 +46,7 @@ class DatabaseWriter {
     writeMarriages();
     linkChains();
     writePersons();
+    db_.builder.reserve(0, marriages_.size(), 0);
     for (const paf::MarriageRecord& m : marriages_) db_.builder.addMarriage(m);
     db_.persons = links_.persons.size();
     db_.families = links_.families.size();
@@ -64,6 +66,7 @@ class DatabaseWriter {
     // Every RIN first as a gap (no person); the persons fill theirs in.
     paf::IndividualRecord gap{};
     gap.sex = 'D';
+    db_.builder.reserve(rinMax, 0, 0);
     for (uint32_t rin = 0; rin < rinMax; ++rin) db_.builder.addIndividual(gap);
     marriages_.assign(mrinMax, paf::MarriageRecord{});
     sex_.reserve(links_.persons.size());
@@ -155,6 +158,7 @@ class DatabaseWriter {
     // Room for lines of a usual length, so that the text does not move as
     // it grows (the part not written to is never touched).
     db_.xrefLines.reserve(links_.persons.size() * 128);
+    platform::preferHugePages(db_.xrefLines.data(), db_.xrefLines.capacity());
     db_.xrefStarts.reserve(links_.persons.size());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const NodeId node = links_.persons[p].node;
@@ -169,8 +173,13 @@ class DatabaseWriter {
       }
       db_.notes[rin_[p] - 1] = writer_.notes(node, xref, notes);
       db_.xrefStarts.emplace_back(rin_[p], db_.xrefLines.size());
-      db_.xrefLines += std::to_string(rin_[p]) + '\t' + std::string(xref) +
-                       '\t' + search + '\n';
+      std::string& lines = db_.xrefLines;
+      lines += std::to_string(rin_[p]);
+      lines += '\t';
+      lines += xref;
+      lines += '\t';
+      lines += search;
+      lines += '\n';
     }
   }
 
@@ -229,6 +238,12 @@ std::string Database::xrefsText() const {
 }
 
 void addNotes(Database& db) {
+  // About one record for every 254 bytes of text (the encoding adds a few).
+  size_t records = 0;
+  for (const std::string& text : db.notes) {
+    if (!text.empty()) records += text.size() / paf::kNoteTextLength + 1;
+  }
+  db.builder.reserve(0, 0, std::min<size_t>(records, kMaxRecords));
   try {
     for (size_t i = 0; i < db.notes.size(); ++i) {
       if (db.notes[i].empty()) continue;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "gedcom/document.h"
+#include "platform/huge_pages.h"
 #include "gedcom_import/database.h"
 #include "gedcom_import/links.h"
 #include "gedcom_import/losses.h"
@@ -23,6 +24,8 @@ bool readWhole(const std::string& path, std::string& bytes) {
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
+  bytes.reserve(static_cast<size_t>(size));
+  platform::preferHugePages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<size_t>(size));
   in.seekg(0);
   in.read(bytes.data(), size);

@@ -12,7 +12,7 @@ using gedcom::NodeId;
 class LinkReader {
  public:
   LinkReader(const Document& doc, Losses& losses)
-      : doc_(doc), losses_(losses), indexOf_(doc.nodeCount(), kNoIndex) {}
+      : doc_(doc), losses_(losses), indexOf_(doc.records().size(), kNoIndex) {}
 
   Links read() {
     size_t persons = 0, families = 0;
@@ -23,13 +23,14 @@ class LinkReader {
     }
     links_.persons.reserve(persons);
     links_.families.reserve(families);
-    for (NodeId record : doc_.records()) {
+    for (size_t r = 0; r < doc_.records().size(); ++r) {
+      const NodeId record = doc_.records()[r];
       const std::string_view tag = doc_.tag(record);
       if (tag == "INDI") {
-        indexOf_[record] = static_cast<uint32_t>(links_.persons.size());
+        indexOf_[r] = static_cast<uint32_t>(links_.persons.size());
         links_.persons.push_back({record, doc_.xref(record), {}, kNone});
       } else if (tag == "FAM") {
-        indexOf_[record] =
+        indexOf_[r] =
             kFamilyBit | static_cast<uint32_t>(links_.families.size());
         links_.families.push_back(
             {record, doc_.xref(record), kNone, kNone, {}});
@@ -48,10 +49,9 @@ class LinkReader {
   // (a loss, except for @VOID@, which points nowhere on purpose).
   int32_t target(NodeId line, bool family) {
     const std::string_view value = doc_.value(line);
-    const NodeId record = doc_.find(value);
-    if (record != gedcom::kNoNode && indexOf_[record] != kNoIndex &&
-        ((indexOf_[record] & kFamilyBit) != 0) == family) {
-      return static_cast<int32_t>(indexOf_[record] & ~kFamilyBit);
+    const uint32_t index = indexOfRecord(doc_.find(value));
+    if (index != kNoIndex && ((index & kFamilyBit) != 0) == family) {
+      return static_cast<int32_t>(index & ~kFamilyBit);
     }
     if (value != "@VOID@") {
       losses_.add("dangling pointer", doc_.line(line), current_,
@@ -59,6 +59,15 @@ class LinkReader {
                       ": no such " + (family ? "family" : "person"));
     }
     return kNone;
+  }
+
+  // The person or family index of a record node; kNoIndex for kNoNode and
+  // for records that are neither. The records are in node order.
+  uint32_t indexOfRecord(NodeId record) const {
+    const std::vector<NodeId>& records = doc_.records();
+    const auto it = std::lower_bound(records.begin(), records.end(), record);
+    if (it == records.end() || *it != record) return kNoIndex;
+    return indexOf_[static_cast<size_t>(it - records.begin())];
   }
 
   void readFamily(size_t f) {
@@ -188,8 +197,8 @@ class LinkReader {
   const Document& doc_;
   Losses& losses_;
   Links links_;
-  // The person or family index of every record node (kFamilyBit set for a
-  // family), kNoIndex for other nodes.
+  // The person or family index of every record, by its place in
+  // doc_.records() (kFamilyBit set for a family), kNoIndex for other records.
   static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
   static constexpr uint32_t kFamilyBit = 0x80000000u;
   std::vector<uint32_t> indexOf_;

@@ -78,11 +78,12 @@ void encodeNote(const NoteRecord& note, uint8_t* r) {
 template <typename T, typename Encode>
 void appendAll(std::string& bytes, const std::vector<T>& records, size_t length,
                Encode encode) {
-  std::vector<uint8_t> buffer(length);
+  // Every record is encoded where it goes, into zeroed room.
+  size_t at = bytes.size();
+  bytes.resize(at + records.size() * length, '\0');
   for (const T& record : records) {
-    std::fill(buffer.begin(), buffer.end(), 0);
-    encode(record, buffer.data());
-    bytes.append(reinterpret_cast<const char*>(buffer.data()), length);
+    encode(record, reinterpret_cast<uint8_t*>(bytes.data() + at));
+    at += length;
   }
 }
 
@@ -157,6 +158,12 @@ Place PafBuilder::place(const std::array<std::string, 4>& levels) {
   return result;
 }
 
+void PafBuilder::reserve(size_t individuals, size_t marriages, size_t notes) {
+  individuals_.reserve(individuals);
+  marriages_.reserve(marriages);
+  notes_.reserve(notes);
+}
+
 uint16_t PafBuilder::addIndividual(const IndividualRecord& person) {
   return appendRecord(individuals_, person);
 }
@@ -211,15 +218,24 @@ void PafBuilder::setParents(uint16_t child, uint16_t mrin) {
 
 uint16_t PafBuilder::addNoteText(std::string_view text) {
   const std::string stream = encodeNoteText(text);
-  std::vector<NoteBlock> blocks;
-  for (size_t at = 0; at < stream.size(); at += kNoteTextLength) {
-    NoteBlock block{};
-    const size_t count = std::min<size_t>(kNoteTextLength, stream.size() - at);
-    std::memcpy(block.data(), stream.data() + at, count);
-    blocks.push_back(block);
+  // One record for every 254 bytes, and one (empty) for an empty text.
+  const size_t count = std::max<size_t>(
+      1, (stream.size() + kNoteTextLength - 1) / kNoteTextLength);
+  if (notes_.size() + count > kMaxRecords) {
+    throw std::length_error("a PAF file holds at most 65535 records");
   }
-  if (blocks.empty()) blocks.push_back(NoteBlock{});
-  return addNoteBlocks(blocks);
+  const auto first = static_cast<uint16_t>(notes_.size() + 1);
+  for (size_t i = 0; i < count; ++i) {
+    NoteRecord record{};
+    const size_t at = i * kNoteTextLength;
+    if (at < stream.size()) {
+      std::memcpy(record.text, stream.data() + at,
+                  std::min<size_t>(kNoteTextLength, stream.size() - at));
+    }
+    if (i + 1 < count) record.nextNote = static_cast<uint16_t>(first + i + 1);
+    notes_.push_back(record);
+  }
+  return first;
 }
 
 uint16_t PafBuilder::addNoteBlocks(const std::vector<NoteBlock>& blocks) {

@@ -54,6 +54,10 @@ class PafBuilder {
   uint16_t addRawPiece(const NamePiece& piece);
   Place place(const std::array<std::string, 4>& levels);
 
+  // Room for this many records of each kind, so that a large database is
+  // built without its vectors being copied as they grow.
+  void reserve(size_t individuals, size_t marriages, size_t notes);
+
   // Appends a record as it stands (its rin/mrin field is not written).
   uint16_t addIndividual(const IndividualRecord& person);
   uint16_t addMarriage(const MarriageRecord& marriage);
