@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gedcom/problems.h"
+#include "platform/utf8.h"
 
 namespace gedcom {
 
@@ -33,8 +34,7 @@ bool looksLikeMultibyteUtf8(std::string_view s);
 // "invalid byte" problem with its line number.
 void repairUtf8(std::string& text, Problems& problems);
 
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t c);
+using platform::appendUtf8;
 
 // Counts the line ends (CR, LF, CR LF as one) in s[from, to), judging a CR
 // by the byte after it in s.

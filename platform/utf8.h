@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Appends the UTF-8 form of a code point.
+void appendUtf8(std::string& out, char32_t c);
+
+}  // namespace platform
