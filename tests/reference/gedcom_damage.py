@@ -148,6 +148,9 @@ def main():
     ap.add_argument("--timeout", type=int, default=60)
     ap.add_argument("--quiet", action="store_true")
     args = ap.parse_args()
+    # pedigree runs inside the imported directory.
+    args.program = os.path.abspath(args.program)
+    args.pedigree = os.path.abspath(args.pedigree)
     for tool in (args.program, args.pedigree):
         if not os.access(tool, os.X_OK):
             print(f"gedcom_damage: {tool} is not built")
