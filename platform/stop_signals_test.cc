@@ -1,0 +1,111 @@
+#include "platform/stop_signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/private_dir.h"
+
+namespace platform {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The exit status of a child process that runs `body`; -1 when it ended
+// another way.
+int statusOfChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PrivateDir, MadePrivateAndRemovedWhole) {
+  std::string path;
+  {
+    PrivateDir dir("stop-test");
+    path = dir.path();
+    struct stat info;
+    ASSERT_EQ(0, ::stat(path.c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+    ::mkdir(dir.file("sub").c_str(), 0700);
+    std::ofstream(dir.file("sub/a")) << "a";
+    ASSERT_EQ(0, ::symlink("/etc/passwd", dir.file("link").c_str()));
+  }
+  EXPECT_FALSE(exists(path));
+  EXPECT_TRUE(exists("/etc/passwd"));  // a link goes, never its target
+}
+
+TEST(StopSignals, StopRemovesTheWorkAndEndsWithTheSignalsStatus) {
+  struct Case {
+    int signal;
+    int status;
+  };
+  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143},
+                       Case{SIGHUP, 129}}) {
+    SCOPED_TRACE(c.signal);
+    PrivateDir outer("stop-test");
+    const std::string work = outer.file("work");
+    const int status = statusOfChild([&] {
+      StopSignals stops;
+      ::mkdir(work.c_str(), 0700);
+      std::ofstream(work + "/part") << "half";
+      stops.removeOnStop(work);
+      ::kill(::getpid(), c.signal);
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      return 0;  // not reached: the watcher ends the process
+    });
+    EXPECT_EQ(c.status, status);
+    EXPECT_FALSE(exists(work));
+  }
+}
+
+TEST(StopSignals, AStopDuringTheFinalStepWaitsAndIsThenLetPass) {
+  PrivateDir outer("stop-test");
+  const std::string kept = outer.file("kept");
+  const int status = statusOfChild([&] {
+    StopSignals stops;
+    stops.removeOnStop(kept);
+    stops.uninterrupted([&] {
+      ::kill(::getpid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::ofstream(kept) << "done";
+      stops.ignoreStops();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 0;
+  });
+  EXPECT_EQ(0, status);
+  EXPECT_TRUE(exists(kept));
+}
+
+TEST(StopSignals, AHandlerTakesTheStopInstead) {
+  const int status = statusOfChild([&] {
+    std::mutex mutex;
+    std::condition_variable stopped;
+    int seen = 0;
+    StopSignals stops([&](int signal) {
+      std::lock_guard<std::mutex> lock(mutex);
+      seen = signal;
+      stopped.notify_one();
+    });
+    ::kill(::getpid(), SIGINT);
+    std::unique_lock<std::mutex> lock(mutex);
+    stopped.wait_for(lock, std::chrono::seconds(10), [&] { return seen; });
+    return seen == SIGINT ? 7 : 1;
+  });
+  EXPECT_EQ(7, status);
+}
+
+}  // namespace
+}  // namespace platform
