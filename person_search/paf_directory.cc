@@ -1,0 +1,138 @@
+#include "person_search/paf_directory.h"
+
+#include <charconv>
+#include <unordered_map>
+
+#include "gedcom/cp437.h"
+#include "paf/dates.h"
+
+namespace person_search {
+namespace {
+
+// The listings of xrefs.txt by RIN: cross-reference and the text after it.
+struct Listed {
+  std::string_view xref;
+  std::string_view listing;
+};
+
+std::unordered_map<uint16_t, Listed> readXrefs(std::string_view text) {
+  std::unordered_map<uint16_t, Listed> listed;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const size_t tab1 = line.find('\t');
+    const size_t tab2 = line.find('\t', tab1 + 1);
+    if (tab1 == std::string_view::npos || tab2 == std::string_view::npos) {
+      continue;
+    }
+    unsigned rin = 0;
+    const auto [stop, error] = std::from_chars(line.data(), line.data() + tab1, rin);
+    if (error != std::errc() || stop != line.data() + tab1 || rin > 0xFFFF) {
+      continue;
+    }
+    listed[static_cast<uint16_t>(rin)] = {line.substr(tab1 + 1, tab2 - tab1 - 1),
+                                          line.substr(tab2 + 1)};
+  }
+  return listed;
+}
+
+class PersonReader {
+ public:
+  explicit PersonReader(const gedcom_export::DatabaseImage& database)
+      : database_(database) {}
+
+  std::string piece(uint16_t n) {
+    if (n == 0) return {};
+    auto it = pieces_.find(n);
+    if (it != pieces_.end()) return it->second;
+    std::string text = gedcom::toUtf8(database_.pieceText(n));
+    pieces_.emplace(n, text);
+    return text;
+  }
+
+  std::string name(const paf::IndividualRecord& person) {
+    std::string text;
+    auto add = [&text](const std::string& word) {
+      if (word.empty()) return;
+      if (!text.empty()) text += ' ';
+      text += word;
+    };
+    for (uint16_t given : person.givenNames) add(piece(given));
+    add(piece(person.surname));
+    add(piece(person.title));
+    return text;
+  }
+
+  // The levels that are there, joined by ", ".
+  std::string place(const paf::Place& place) {
+    std::string text;
+    for (uint16_t level : place.level) {
+      const std::string word = piece(level);
+      if (word.empty()) continue;
+      if (!text.empty()) text += ", ";
+      text += word;
+    }
+    return text;
+  }
+
+  // "  b. 5 Mar 1850 Boston, Suffolk", or "" when nothing is known.
+  std::string event(const char* word, const paf::PafDate& date,
+                    const paf::Place& where) {
+    char buffer[paf::kDateBufferSize];
+    std::string text = paf::formatDate(buffer, date);
+    text.erase(0, text.find_first_not_of(' '));  // the day stands right-aligned
+    const std::string at = place(where);
+    if (!at.empty()) text += (text.empty() ? "" : " ") + at;
+    return text.empty() ? std::string() : std::string("  ") + word + " " + text;
+  }
+
+ private:
+  const gedcom_export::DatabaseImage& database_;
+  std::unordered_map<uint16_t, std::string> pieces_;
+};
+
+int yearOf(const paf::PafDate& date) {
+  const uint8_t* b = date.bytes;
+  return ((b[0] & 0xFF) << 4) | ((b[1] >> 4) & 0xF);
+}
+
+void addYears(PersonEntry& entry, const paf::IndividualRecord& person) {
+  for (const paf::PafDate* date : {&person.birthDate, &person.deathDate}) {
+    if (const int year = yearOf(*date); year != 0) entry.years.push_back(year);
+  }
+}
+
+}  // namespace
+
+Directory readDirectory(const gedcom_export::DatabaseImage& database,
+                        std::string_view xrefsText) {
+  const auto listed = readXrefs(xrefsText);
+  PersonReader reader(database);
+  Directory directory;
+  directory.reserve(database.rinMax());
+  for (uint32_t rin = 1; rin <= database.rinMax(); ++rin) {
+    const paf::IndividualRecord person =
+        database.individual(static_cast<uint16_t>(rin));
+    if (person.sex == 'D') continue;
+    PersonEntry entry;
+    entry.rin = static_cast<uint16_t>(rin);
+    const std::string name = reader.name(person);
+    setName(entry, name);
+    addYears(entry, person);
+    auto it = listed.find(entry.rin);
+    if (it != listed.end()) {
+      entry.xref = std::string(it->second.xref);
+      entry.listing = std::string(it->second.listing);
+    } else {
+      entry.xref = "@I" + std::to_string(rin) + "@";
+      entry.listing = name +
+                      reader.event("b.", person.birthDate, person.birthPlace) +
+                      reader.event("d.", person.deathDate, person.deathPlace);
+    }
+    directory.add(std::move(entry));
+  }
+  return directory;
+}
+
+}  // namespace person_search
