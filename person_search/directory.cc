@@ -84,6 +84,7 @@ std::string xrefsLine(const PersonEntry& person) {
 }
 
 void setName(PersonEntry& person, std::string_view name) {
+  person.name = std::string(name);
   person.nameWords = foldedWords(name);
 }
 

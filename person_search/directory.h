@@ -15,6 +15,7 @@ namespace person_search {
 struct PersonEntry {
   uint16_t rin = 0;
   std::string xref;     // "@I58@"
+  std::string name;     // "Charles Philip Arthur Windsor"
   std::string listing;  // "Name  b. 5 MAR 1850 Boston  d. 1920", as xrefs.txt
   std::vector<std::string> nameWords;  // the name's pieces, folded
   std::vector<int> years;              // of birth and death, where known
@@ -23,7 +24,7 @@ struct PersonEntry {
 // The line of xrefs.txt for an entry: RIN, tab, cross-reference, tab, listing.
 std::string xrefsLine(const PersonEntry& person);
 
-// Makes the entry's name words from the name as the file spells it.
+// Sets the entry's name and its words, from the name as the file spells it.
 void setName(PersonEntry& person, std::string_view name);
 
 class Directory {

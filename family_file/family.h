@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "person_search/directory.h"
+
+// A family file opened for charts: a GEDCOM file imported, or a folder that
+// holds a PAF database, with its persons ready to be looked up. Shared by the
+// front doors; the database always lies in a folder of the caller's own, so
+// that the user's folders are read, never written.
+namespace family_file {
+
+inline constexpr const char* kPafNames[] = {"name2.dat", "indiv2.dat",
+                                            "marr2.dat", "notes2.dat",
+                                            "namadd2.dat"};
+
+struct Family {
+  std::string input;     // as the user named it
+  bool imported = false;  // a GEDCOM file, not a PAF folder
+  std::string database;  // the folder that holds the five PAF files
+  // What the import could not fit: import-report.txt, and its count of
+  // losses (empty and 0 for a PAF folder).
+  std::string importReport;
+  std::size_t losses = 0;
+  person_search::Directory people;
+};
+
+// Opens INPUT into the folder `work` (which exists and is empty): a folder
+// is checked to hold the five PAF files, which are then linked into it; any
+// other file is imported as GEDCOM. Ends the command (FatalError, status 1)
+// with a message naming INPUT when it is refused.
+Family openFamily(const std::string& input, const std::string& work,
+                  const std::string& program);
+
+// The partner of the person's first marriage in their chain; 0 for none.
+uint16_t firstPartner(const Family& family, uint16_t rin);
+
+}  // namespace family_file

@@ -1,0 +1,36 @@
+// pedigree-pdf: the charts of one person of a family file as one PDF.
+#include <string>
+#include <vector>
+
+#include "pedigree_pdf/options.h"
+#include "pedigree_pdf/pdf_command.h"
+#include "platform/console.h"
+#include "platform/fatal.h"
+
+int main(int argc, char** argv) {
+  platform::Console console;
+  std::string error;
+  const auto options = pedigree_pdf::parseOptions(
+      std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    console.err("pedigree-pdf: " + error + "\n" + pedigree_pdf::kUsage);
+    return 2;
+  }
+  if (options->help) {
+    console.out(std::string(pedigree_pdf::kUsage) + pedigree_pdf::kHelp);
+    return 0;
+  }
+  if (options->version) {
+    console.out("pedigree-pdf " PEDIGREE_VERSION "\n");
+    return 0;
+  }
+  try {
+    const int status = pedigree_pdf::runPdfCommand(*options, console);
+    console.flush();
+    return status;
+  } catch (const platform::FatalError& e) {
+    console.flush();
+    console.err(e.message);
+    return platform::exitStatus(e.status);
+  }
+}

@@ -1,0 +1,257 @@
+#include "pedigree_pdf/pdf_command.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "family_file/chart_making.h"
+#include "family_file/family.h"
+#include "platform/fatal.h"
+#include "platform/file_system.h"
+#include "platform/folder_switch.h"
+#include "platform/private_dir.h"
+#include "platform/stop_signals.h"
+#include "render/monospace_font.h"
+#include "render/render_document.h"
+
+namespace pedigree_pdf {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+constexpr const char* kProgram = "pedigree-pdf";
+constexpr std::size_t kListed = 20;
+
+[[noreturn]] void refuse(const std::string& message) {
+  platform::fail(1, std::string(kProgram) + ": " + message + "\n");
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// OUTPUT must be a file that can be written beside: not a folder, not the
+// input, in a folder that exists and takes new files.
+void checkOutput(const Options& options) {
+  struct stat info;
+  if (::stat(options.output.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    refuse(options.output + " is a folder");
+  }
+  if (sameFile(options.input, options.output)) {
+    refuse(options.output + " is the input file");
+  }
+  const stdfs::path folder = stdfs::path(options.output).parent_path();
+  const std::string where = folder.empty() ? "." : folder.string();
+  if (::stat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    refuse("cannot write " + options.output + ": no folder " + where);
+  }
+  if (::access(where.c_str(), W_OK | X_OK) != 0) {
+    refuse("cannot write " + options.output + ": " + std::strerror(errno));
+  }
+}
+
+std::string describe(const person_search::PersonEntry& person) {
+  return person.xref + "  RIN " + std::to_string(person.rin) + "  " +
+         person.listing;
+}
+
+// The one person WHO names; ends the command when none or several do.
+const person_search::PersonEntry& onePerson(
+    const person_search::Directory& people, const std::string& who) {
+  const auto found = people.resolve(who);
+  if (found.empty()) refuse("No person matches \"" + who + "\"");
+  if (found.size() == 1) return *found.front();
+  std::string message = std::to_string(found.size()) + " persons match \"" +
+                        who + "\":\n";
+  for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
+    message += "  " + describe(*found[i]) + "\n";
+  }
+  if (found.size() > kListed) {
+    message += "  and " + std::to_string(found.size() - kListed) + " more\n";
+  }
+  message +=
+      "Give the cross-reference (--person @I58@) or add a year of birth or "
+      "death (--person \"" +
+      who + " 1850\").";
+  refuse(message);
+}
+
+int find(const Options& options, platform::Console& console) {
+  platform::PrivateDir work(kProgram);
+  const family_file::Family family =
+      family_file::openFamily(options.input, work.path(), kProgram);
+  const auto found = family.people.find(options.find);
+  for (const person_search::PersonEntry* person : found) {
+    console.out(person_search::xrefsLine(*person) + "\n");
+  }
+  return found.empty() ? 1 : 0;
+}
+
+// The output under a work name beside it, until it is put in place whole.
+class WorkOutput {
+ public:
+  explicit WorkOutput(const std::string& output) : output_(output) {
+    const stdfs::path target(output);
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
+            .string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) refuse("cannot write " + output + ": " + std::strerror(errno));
+    // mkstemp opens to the owner only: a new file gets the mode any file
+    // would, a replaced one keeps its own.
+    struct stat info;
+    mode_t mode;
+    if (::stat(output.c_str(), &info) == 0) {
+      mode = info.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    ::close(fd);
+    path_ = pattern;
+  }
+  ~WorkOutput() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+  // Syncs the work file, renames it over OUTPUT and syncs the folder.
+  void commit() {
+    platform::FileSystem& fs = platform::realFileSystem();
+    const int fd = fs.open(path_.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    const bool synced = fd >= 0 && fs.fsync(fd) == 0;
+    if (fd >= 0) fs.close(fd);
+    if (!synced || fs.rename(path_.c_str(), output_.c_str()) != 0) {
+      refuse("cannot write " + output_ + ": " + std::strerror(errno));
+    }
+    path_.clear();
+    const stdfs::path folder = stdfs::path(output_).parent_path();
+    platform::syncFolder(fs, folder.empty() ? "." : folder.c_str());
+  }
+
+ private:
+  std::string output_;
+  std::string path_;
+};
+
+void render(const Options& options, const family_file::Charts& charts,
+            const std::string& target, platform::Console& console) {
+  render::RenderOptions drawing;
+  drawing.input = charts.report;
+  drawing.output = target;
+  drawing.pngDir = options.pngDir;
+  if (options.index) drawing.indexFile = charts.index;
+  drawing.paper = options.paper == "a4" ? render::kA4 : render::kLetter;
+  const render::MonospaceFont font;
+  if (!font.ok()) platform::fail(1, font.error());
+  const render::RenderOutcome outcome = render::renderDocument(drawing, font);
+  for (const std::string& warning : outcome.warnings) console.err(warning);
+  if (!outcome.ok) platform::fail(1, outcome.error);
+}
+
+void keep(const Options& options, const family_file::Family& family) {
+  std::vector<std::string> names(std::begin(family_file::kPafNames),
+                                 std::end(family_file::kPafNames));
+  for (const char* name : {"xrefs.txt", "import-report.txt", "pedigree.rpt",
+                           "pedigree.ndx"}) {
+    names.push_back(name);
+  }
+  std::vector<platform::NewFile> files;
+  for (const std::string& name : names) {
+    const std::string path = family.database + "/" + name;
+    if (::access(path.c_str(), F_OK) != 0) continue;
+    files.push_back({name, [path] {
+                       std::string bytes;
+                       FILE* in = std::fopen(path.c_str(), "rb");
+                       if (!in) return bytes;
+                       char buffer[65536];
+                       for (size_t n; (n = std::fread(buffer, 1, sizeof buffer,
+                                                      in)) > 0;) {
+                         bytes.append(buffer, n);
+                       }
+                       std::fclose(in);
+                       return bytes;
+                     }});
+  }
+  platform::FolderSwitch folder(options.keepDir, names, kProgram);
+  const platform::SwitchOutcome outcome = folder.put(files);
+  if (!outcome.written) refuse(outcome.failure + "; nothing kept");
+}
+
+std::string personText(const person_search::PersonEntry& person) {
+  return person.name + " (" + person.xref + ")";
+}
+
+int makePdf(const Options& options, platform::Console& console) {
+  checkOutput(options);
+  platform::StopSignals stops;
+  platform::PrivateDir work(kProgram);
+  stops.removeOnStop(work.path());
+  const family_file::Family family =
+      family_file::openFamily(options.input, work.path(), kProgram);
+
+  const person_search::PersonEntry& person =
+      onePerson(family.people, options.person.empty() ? "1" : options.person);
+  family_file::ChartRequest request = options.chart;
+  request.rin = person.rin;
+  const person_search::PersonEntry* spouse = nullptr;
+  if (options.spouse == "none") {
+    request.spouse = 0;
+  } else if (!options.spouse.empty()) {
+    spouse = &onePerson(family.people, options.spouse);
+  } else if (const uint16_t partner =
+                 family_file::firstPartner(family, person.rin)) {
+    spouse = family.people.byRin(partner);
+  }
+  if (spouse) request.spouse = spouse->rin;
+
+  const family_file::Charts charts =
+      family_file::makeCharts(family, request, kProgram);
+  WorkOutput output(options.output);
+  stops.removeOnStop(output.path());
+  render(options, charts, output.path(), console);
+  if (!options.keepDir.empty()) keep(options, family);
+  stops.uninterrupted([&] {
+    output.commit();
+    stops.ignoreStops();
+  });
+
+  if (!options.quiet) {
+    std::string summary = std::string(kProgram) + ": " + options.input + ": " +
+                          std::to_string(family.people.persons().size()) +
+                          " persons\n";
+    if (family.losses > 0) {
+      summary += std::string(kProgram) + ": " +
+                 std::to_string(family.losses) +
+                 " things did not fit or were mended" +
+                 (options.keepDir.empty()
+                      ? " (give --keep DIR for the list)\n"
+                      : " (all of them in " + options.keepDir +
+                            "/import-report.txt)\n");
+    }
+    summary += std::string(kProgram) + ": the charts of " + personText(person) +
+               (spouse ? " with " + personText(*spouse) : "") + "\n";
+    summary += std::string(kProgram) + ": " + std::to_string(charts.charts) +
+               " charts written to " + options.output + "\n";
+    console.err(summary);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runPdfCommand(const Options& options, platform::Console& console) {
+  return options.finding ? find(options, console) : makePdf(options, console);
+}
+
+}  // namespace pedigree_pdf
