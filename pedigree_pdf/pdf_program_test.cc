@@ -1,0 +1,239 @@
+// Runs the built pedigree-pdf beside the chain it replaces (paf-import,
+// pedigree, pedigree-render --index) and reads both PDFs back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "render/pdf_reader.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using testing_support::builtProgram;
+using testing_support::RunResult;
+using testing_support::RunSpec;
+using testing_support::TempDir;
+
+// Every name below a folder (files and folders), for before-and-after.
+std::vector<std::string> listing(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : stdfs::recursive_directory_iterator(folder, ec)) {
+    names.push_back(entry.path().lexically_relative(folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PdfProgramTest : public ::testing::Test {
+ protected:
+  PdfProgramTest() {
+    ::mkdir(tmp_.c_str(), 0700);
+    ::mkdir(here_.c_str(), 0700);
+  }
+
+  RunResult run(const std::string& program, std::vector<std::string> args,
+                const std::string& where = "") {
+    return testing_support::runProgramIn(
+        where.empty() ? here_ : where, builtProgram(program),
+        RunSpec{std::move(args), {}, {{"TMPDIR", tmp_}, {"TMP", tmp_}}, {}, {},
+                120});
+  }
+
+  RunResult pdf(std::vector<std::string> args) {
+    return run("pedigree_pdf/pedigree-pdf", std::move(args));
+  }
+
+  // A sample database in `name` below the working folder.
+  std::string sample(const std::string& name,
+                     std::vector<std::string> args = {}) {
+    args.push_back(name);
+    EXPECT_EQ(0, run("tools/paf-sample", args).status);
+    return here_ + "/" + name;
+  }
+
+  // The document of the chain: pedigree in a copy of the database, then the
+  // renderer with the index.
+  std::string chain(const std::string& database, int rin, int spouse) {
+    const std::string copy = dir_.file("chain");
+    stdfs::remove_all(copy);
+    stdfs::copy(database, copy);
+    RunResult charts =
+        run("run/pedigree",
+            {"-r", std::to_string(rin), "-s", std::to_string(spouse)}, copy);
+    EXPECT_EQ(0, charts.status) << charts.err;
+    RunResult drawn = run("render/pedigree-render",
+                          {"--index", "pedigree.ndx", "pedigree.rpt",
+                           "chain.pdf"},
+                          copy);
+    EXPECT_EQ(0, drawn.status) << drawn.err;
+    return copy + "/chain.pdf";
+  }
+
+  void expectSameDocument(const std::string& expected,
+                          const std::string& actual) {
+    const render_test::PdfContents a = render_test::readPdf(expected);
+    const render_test::PdfContents b = render_test::readPdf(actual);
+    ASSERT_GT(a.pages, 0);
+    EXPECT_EQ(a.pages, b.pages);
+    ASSERT_EQ(a.words.size(), b.words.size());
+    for (size_t i = 0; i < a.words.size(); ++i) {
+      ASSERT_EQ(a.words[i].text, b.words[i].text) << "word " << i;
+      ASSERT_EQ(a.words[i].page, b.words[i].page) << "word " << i;
+    }
+    ASSERT_EQ(a.links.size(), b.links.size());
+    for (size_t i = 0; i < a.links.size(); ++i) {
+      EXPECT_EQ(a.links[i].page, b.links[i].page);
+      EXPECT_EQ(a.links[i].target, b.links[i].target);
+      EXPECT_DOUBLE_EQ(a.links[i].x0, b.links[i].x0);
+      EXPECT_DOUBLE_EQ(a.links[i].y0, b.links[i].y0);
+    }
+    ASSERT_EQ(a.outline.size(), b.outline.size());
+    for (size_t i = 0; i < a.outline.size(); ++i) {
+      EXPECT_EQ(a.outline[i].title, b.outline[i].title);
+      EXPECT_EQ(a.outline[i].page, b.outline[i].page);
+    }
+  }
+
+  TempDir dir_;
+  std::string tmp_ = dir_.file("tmp");
+  std::string here_ = dir_.file("here");
+};
+
+TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
+  SKIP_WITHOUT_TOOLS();
+  const std::string database = sample("sample");
+  // RIN 1's first marriage is with RIN 3; RIN 2 is the later wife.
+  const std::string expected = chain(database, 1, 3);
+  const auto before = listing(database);
+
+  RunResult folder = pdf({"sample", "folder.pdf"});
+  ASSERT_EQ(0, folder.status) << folder.err;
+  expectSameDocument(expected, here_ + "/folder.pdf");
+  EXPECT_EQ(before, listing(database));  // a PAF folder is only read
+
+  ASSERT_EQ(0, run("gedcom_export/paf-export", {"sample", "sample.ged"})
+                   .status);
+  RunResult gedcom = pdf({"--person", "lukas brenner", "sample.ged", "g.pdf"});
+  ASSERT_EQ(0, gedcom.status) << gedcom.err;
+  expectSameDocument(expected, here_ + "/g.pdf");
+  EXPECT_NE(std::string::npos,
+            gedcom.err.find("the charts of Lukas Emil Brenner (@I1@) with "
+                            "Nora Falk (@I3@)"))
+      << gedcom.err;
+
+  const std::string withSecondWife = chain(database, 1, 2);
+  ASSERT_EQ(0, pdf({"--spouse", "@I2@", "sample", "second.pdf"}).status);
+  expectSameDocument(withSecondWife, here_ + "/second.pdf");
+}
+
+TEST_F(PdfProgramTest, GivesTheDocumentOfTheChainForALargerFamily) {
+  SKIP_WITHOUT_TOOLS();
+  const std::string database = sample("family", {"--generations", "10"});
+  const std::string expected = chain(database, 1, 0);
+  ASSERT_EQ(0, run("gedcom_export/paf-export", {"family", "family.ged"})
+                   .status);
+  RunResult made =
+      pdf({"--quiet", "--spouse", "none", "family.ged", "family.pdf"});
+  ASSERT_EQ(0, made.status) << made.err;
+  EXPECT_EQ("", made.err);
+  expectSameDocument(expected, here_ + "/family.pdf");
+}
+
+TEST_F(PdfProgramTest, FindsPersonsBestFirst) {
+  sample("sample");
+  RunResult found = pdf({"--find", "BRENNER isaak", "sample"});
+  EXPECT_EQ(0, found.status) << found.err;
+  EXPECT_EQ(
+      "18\t@I18@\tIsaak Ludwig Brenner  b. 1863 Aldmoor, Westfold, Norland  "
+      "d. ABT 1914\n"
+      "50\t@I50@\tIsaak Brenner  b. 18 May 1802 St. Odo, Marsh, Sudmark, "
+      "Union  d. 8 Mar 1883\n",
+      found.out);
+  RunResult none = pdf({"--find", "nobody", "sample"});
+  EXPECT_EQ(1, none.status);
+  EXPECT_EQ("", none.out);
+}
+
+TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
+  sample("sample");
+  ::mkdir((here_ + "/empty").c_str(), 0700);
+  ::mkdir((here_ + "/out.pdf.d").c_str(), 0700);
+  testing_support::writeFile(here_ + "/notes.txt", "0 HEAD\n");
+  testing_support::writeFile(here_ + "/old.pdf", "old");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"missing.ged", "old.pdf"}, 1, "missing.ged: no such file or folder"},
+      {{"empty", "old.pdf"}, 1, "empty holds no PAF database (name2.dat"},
+      {{"notes.txt", "old.pdf"}, 1, "pedigree-pdf: notes.txt: "},
+      {{"--person", "nobody", "sample", "old.pdf"}, 1,
+       "No person matches \"nobody\""},
+      {{"--person", "brenner", "sample", "old.pdf"}, 1,
+       "14 persons match \"brenner\":\n  @I1@  RIN 1  Lukas Emil Brenner"},
+      {{"--spouse", "@X9@", "sample", "old.pdf"}, 1,
+       "No person matches \"@X9@\""},
+      {{"sample", "out.pdf.d"}, 1, "out.pdf.d is a folder"},
+      {{"sample", "nowhere/out.pdf"}, 1, "no folder nowhere"},
+      {{"sample/name2.dat", "sample/name2.dat"}, 1, "is the input file"},
+      {{"sample"}, 2, "give INPUT and OUTPUT.pdf"},
+      {{"--printer", "laser", "sample", "old.pdf"}, 2,
+       "--printer takes epson or hp"},
+      {{"--generations", "0", "sample", "old.pdf"}, 2, "--generations takes"},
+      {{"--colour", "sample", "old.pdf"}, 2, "unknown option --colour"},
+  };
+  const auto before = listing(here_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    RunResult refused = pdf(c.args);
+    EXPECT_EQ(c.status, refused.status);
+    EXPECT_NE(std::string::npos, refused.err.find(c.message)) << refused.err;
+    EXPECT_EQ(before, listing(here_));
+    EXPECT_EQ("old", testing_support::readFile(here_ + "/old.pdf"));
+    EXPECT_TRUE(listing(tmp_).empty());
+  }
+}
+
+TEST_F(PdfProgramTest, AStopLeavesTheOldOutputAndNothingElse) {
+  sample("family", {"--generations", "12"});
+  testing_support::writeFile(here_ + "/out.pdf", "old");
+  const auto before = listing(here_);
+  const std::string program = builtProgram("pedigree_pdf/pedigree-pdf");
+  for (const auto& [signal, status] :
+       {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130},
+        std::pair{SIGHUP, 129}}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(here_.c_str()) != 0) ::_exit(99);
+      ::setenv("TMPDIR", tmp_.c_str(), 1);
+      ::execl(program.c_str(), program.c_str(), "family", "out.pdf", nullptr);
+      ::_exit(98);
+    }
+    // Stopped once it works in its folder, in the middle of the run.
+    for (int i = 0; i < 500 && listing(tmp_).empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ::kill(pid, signal);
+    int wait = 0;
+    ::waitpid(pid, &wait, 0);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(status, WEXITSTATUS(wait));
+    EXPECT_EQ("old", testing_support::readFile(here_ + "/out.pdf"));
+    EXPECT_EQ(before, listing(here_));
+    EXPECT_TRUE(listing(tmp_).empty());
+  }
+}
+
+}  // namespace
