@@ -45,16 +45,8 @@ class InFolder {
   std::optional<std::string> oldTmp_;
 };
 
-// The run's progress shows position 1 once on every chart it makes.
-int countCharts(const std::string& console) {
-  int charts = 0;
-  for (size_t at = 0; (at = console.find(" Position 01 ", at)) !=
-                      std::string::npos;
-       ++at) {
-    ++charts;
-  }
-  return charts;
-}
+// The run's progress line shows position 1 once on every chart it makes.
+constexpr std::string_view kChartBegun = " Position 01 ";
 
 }  // namespace
 
@@ -75,12 +67,19 @@ std::vector<std::string> runWords(const ChartRequest& r) {
 }
 
 Charts makeCharts(const Family& family, const ChartRequest& request,
-                  const std::string& program) {
+                  const std::string& program,
+                  const std::function<void(int charts)>& onChart) {
   std::vector<std::string> words = runWords(request);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   platform::Console console = platform::Console::capturing();
+  int begun = 0;
+  console.watchOut([&begun, &onChart](std::string_view text) {
+    if (text.find(kChartBegun) == std::string_view::npos) return;
+    ++begun;
+    if (onChart) onChart(begun);
+  });
   int status = 0;
   {
     InFolder in(family.database, program);
@@ -98,7 +97,7 @@ Charts makeCharts(const Family& family, const ChartRequest& request,
   Charts charts;
   charts.report = family.database + "/pedigree.rpt";
   charts.index = family.database + "/pedigree.ndx";
-  charts.charts = countCharts(console.capturedOut());
+  charts.charts = begun;
   charts.console = console.capturedAll();
   return charts;
 }

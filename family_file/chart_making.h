@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "family_file/family.h"
 
@@ -31,9 +33,11 @@ struct Charts {
 std::vector<std::string> runWords(const ChartRequest& request);
 
 // Runs the charts in the family's database folder. The run's work files and
-// the sort's go there too (TMP names it while the run lasts). Ends the
+// the sort's go there too (TMP names it while the run lasts). `onChart`,
+// when given, hears how many charts are begun as the run goes on. Ends the
 // command (FatalError, status 1) when the run fails, with what it said.
 Charts makeCharts(const Family& family, const ChartRequest& request,
-                  const std::string& program);
+                  const std::string& program,
+                  const std::function<void(int charts)>& onChart = {});
 
 }  // namespace family_file

@@ -11,6 +11,7 @@
 
 #include "family_file/chart_making.h"
 #include "family_file/family.h"
+#include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
 #include "platform/file_system.h"
 #include "platform/folder_switch.h"
@@ -197,6 +198,8 @@ int makePdf(const Options& options, platform::Console& console) {
   platform::StopSignals stops;
   platform::PrivateDir work(kProgram);
   stops.removeOnStop(work.path());
+  Progress progress(console, !options.quiet && Progress::onTerminal());
+  progress.show("reading " + options.input, true);
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
 
@@ -215,11 +218,16 @@ int makePdf(const Options& options, platform::Console& console) {
   }
   if (spouse) request.spouse = spouse->rin;
 
+  progress.show("making charts", true);
   const family_file::Charts charts =
-      family_file::makeCharts(family, request, kProgram);
+      family_file::makeCharts(family, request, kProgram, [&](int made) {
+        progress.show("charts made: " + std::to_string(made));
+      });
   WorkOutput output(options.output);
   stops.removeOnStop(output.path());
+  progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
   render(options, charts, output.path(), console);
+  progress.clear();
   if (!options.keepDir.empty()) keep(options, family);
   stops.uninterrupted([&] {
     output.commit();
