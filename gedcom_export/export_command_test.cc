@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paf/paf_writer.h"
+#include "platform/run_command.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,7 +19,10 @@ struct Outcome {
 
 Outcome run(const std::vector<std::string>& args) {
   platform::Console console = platform::Console::capturing();
-  const int status = runExportCommand(args, console);
+  const int status = platform::runCommand(console, [&] {
+    runExportCommand(args, console);
+    return 0;
+  });
   return {status, console.capturedOut(), console.capturedErr()};
 }
 
