@@ -54,7 +54,8 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   parsed.help = line.help;
   parsed.versionText = line.version;
   parsed.words = line.operands;
-  if (!taken || (!parsed.help && !parsed.versionText && parsed.words.size() != 2))
+  const bool answered = parsed.help || parsed.versionText;
+  if (!taken || (!answered && parsed.words.size() != 2))
     platform::fail(kUsageError, kUsage);
   return parsed;
 }

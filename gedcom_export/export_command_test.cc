@@ -58,7 +58,8 @@ TEST(ExportCommand, UsageErrorsHelpAndVersion) {
 // and ends with status 2; --help and --version answer wherever they stand.
 TEST(ExportCommand, RefusedWordsGiveTheUsage) {
   const std::string usage = run({"--help"}).out;
-  ASSERT_EQ(0u, usage.find("usage: paf-export [--gedcom 5.5.1|7.0] DIR GEDCOM"));
+  ASSERT_EQ(0u,
+            usage.find("usage: paf-export [--gedcom 5.5.1|7.0] DIR GEDCOM"));
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{
            {"--", "a", "b"},  // "--" is no word of paf-export
@@ -78,8 +79,9 @@ TEST(ExportCommand, RefusedWordsGiveTheUsage) {
     EXPECT_EQ(usage, o.err);
   }
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{
-           {"--help", "a", "b", "c"}, {"a", "--help"}, {"--version", "--help"}}) {
+       std::vector<std::vector<std::string>>{{"--help", "a", "b", "c"},
+                                             {"a", "--help"},
+                                             {"--version", "--help"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     EXPECT_EQ((Outcome{0, usage, ""}), run(args));
   }

@@ -61,11 +61,11 @@ void expectRoundTrip(const paf::PafBuilder& builder,
   testing_support::TempDir work;
   const std::string gedcom = work.file("family.ged");
   platform::Console console = platform::Console::capturing();
-  ASSERT_EQ(0, platform::runCommand(console, [&] {
-              runExportCommand({"--gedcom", version, original.path(), gedcom},
-                               console);
-              return 0;
-            }))
+  const auto exportFile = [&] {
+    runExportCommand({"--gedcom", version, original.path(), gedcom}, console);
+    return 0;
+  };
+  ASSERT_EQ(0, platform::runCommand(console, exportFile))
       << console.capturedErr();
 
   const std::string imported = work.file("imported");

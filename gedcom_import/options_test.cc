@@ -43,17 +43,17 @@ TEST(ImportOptions, RefusedWordsNameTheFaultBeforeTheUsage) {
       {{}, kOperands},
       {{"a"}, kOperands},
       {{"a", "d", "e"}, kOperands},
-      {{"-", "d", "e"}, kOperands},  // a lone dash is a file
+      {{"-", "d", "e"}, kOperands},   // a lone dash is a file
       {{"--", "--help"}, kOperands},  // after "--" every word is a file
       {{"--ancestors-of", "--help"}, kOperands},  // the next word is the value
       {{"--bogus", "a", "d"}, "unknown option --bogus"},
       {{"-x", "a", "d"}, "unknown option -x"},
-      {{"-hq", "a", "d"}, "unknown option -hq"},  // no groups of letters
+      {{"-hq", "a", "d"}, "unknown option -hq"},      // no groups of letters
       {{"--rep", "a", "d"}, "unknown option --rep"},  // no abbreviations
       {{"--ancestors", "@I1@", "a", "d"}, "unknown option --ancestors"},
       {{"--replace=yes", "a", "d"}, "unknown option --replace=yes"},
       {{"--help=x"}, "unknown option --help=x"},
-      {{"--help", "-x"}, "unknown option -x"},  // a fault outweighs --help
+      {{"--help", "-x"}, "unknown option -x"},   // a fault outweighs --help
       {{"-x", "--bogus"}, "unknown option -x"},  // the first fault is told
       {{"a", "d", "--ancestors-of"}, kAncestors},
       {{"--ancestors-of=", "a", "d"}, kAncestors},

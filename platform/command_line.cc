@@ -32,7 +32,7 @@ class Scan {
   std::string wordAt(int at) const { return argv_[at]; }
 
   const CommandGrammar& grammar_;
-  std::vector<OptionSpec> specs_;  // the grammar's, then --help, --version
+  std::vector<OptionSpec> specs_;   // the grammar's, then --help, --version
   std::vector<std::string> words_;  // a program name, then the words
   std::vector<char*> argv_;         // the words as getopt_long reads them
   std::string letters_;
@@ -41,7 +41,8 @@ class Scan {
 };
 
 Scan::Scan(const std::vector<std::string>& words, const CommandGrammar& grammar)
-    : grammar_(grammar), specs_(grammar.options.begin(), grammar.options.end()) {
+    : grammar_(grammar),
+      specs_(grammar.options.begin(), grammar.options.end()) {
   if (grammar.programWords) {
     specs_.push_back({.name = "help"});
     specs_.push_back({.name = "version"});
@@ -113,9 +114,9 @@ bool Scan::takeLong(size_t index, int at) {
 bool Scan::takeLetter(char letter, int at) {
   // Still in the same word: more letters follow this one.
   if (!grammar_.letterGroups && optind == at) return unknown(at);
-  const auto spec =
-      std::find_if(specs_.begin(), specs_.end(),
-                   [letter](const OptionSpec& s) { return s.letter == letter; });
+  const auto spec = std::find_if(
+      specs_.begin(), specs_.end(),
+      [letter](const OptionSpec& s) { return s.letter == letter; });
   add(static_cast<size_t>(spec - specs_.begin()), at);
   return true;
 }
@@ -136,7 +137,8 @@ void Scan::add(size_t index, int at) {
 
 bool Scan::missing(int option, int at) {
   if (option >= kLongBase) {
-    const std::string word = "--" + std::string(specs_[option - kLongBase].name);
+    const std::string word =
+        "--" + std::string(specs_[option - kLongBase].name);
     if (wordAt(at) != word) return unknown(at);  // an abbreviation
     line_.faultWord = word;
   } else {

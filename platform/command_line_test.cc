@@ -49,7 +49,8 @@ std::string summary(const CommandLine& line, const CommandGrammar& grammar) {
   if (line.help) text += " HELP";
   if (line.version) text += " VERSION";
   if (line.endOfOptions) text += " END";
-  if (line.fault != CommandLineFault::kNone) text += " (" + line.faultMessage() + ")";
+  if (line.fault != CommandLineFault::kNone)
+    text += " (" + line.faultMessage() + ")";
   return text;
 }
 
@@ -58,7 +59,8 @@ struct Case {
   const char* summary;
 };
 
-void expectCases(const CommandGrammar& grammar, const std::vector<Case>& cases) {
+void expectCases(const CommandGrammar& grammar,
+                 const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     EXPECT_EQ(c.summary, summary(parseCommandLine(c.words, grammar), grammar));
@@ -122,12 +124,12 @@ TEST(ParseCommandLine, WordsOfOneDashAsOperands) {
 // A parse that stopped inside a group of letters leaves nothing behind.
 TEST(ParseCommandLine, EachParseStartsAfresh) {
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ("u | (unknown option -uxb)",
-              summary(parseCommandLine({"-uxb"}, kLettersGrammar),
-                      kLettersGrammar));
-    EXPECT_EQ("| (unknown option -hq)",
-              summary(parseCommandLine({"-hq", "-q"}, kMixedGrammar),
-                      kMixedGrammar));
+    EXPECT_EQ(
+        "u | (unknown option -uxb)",
+        summary(parseCommandLine({"-uxb"}, kLettersGrammar), kLettersGrammar));
+    EXPECT_EQ(
+        "| (unknown option -hq)",
+        summary(parseCommandLine({"-hq", "-q"}, kMixedGrammar), kMixedGrammar));
     EXPECT_EQ("b | in", summary(parseCommandLine({"-b", "in"}, kLettersGrammar),
                                 kLettersGrammar));
   }
