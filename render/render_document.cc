@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/fatal.h"
 #include "platform/files.h"
 #include "render/document_writer.h"
 #include "render/page_text.h"
@@ -209,6 +210,14 @@ Survey survey(const RenderOptions& options, const PrinterSetup& setup,
   return found;
 }
 
+[[noreturn]] void cannotOpen(const std::string& path) {
+  platform::fail(kRenderFailure, "Cannot open " + path + ".\n");
+}
+
+[[noreturn]] void errorWriting(const std::string& path) {
+  platform::fail(kRenderFailure, "Error writing " + path + "\n");
+}
+
 std::vector<std::string> selectionWarnings(const RenderOptions& options,
                                            const Survey& found) {
   std::vector<std::string> warnings;
@@ -224,48 +233,31 @@ std::vector<std::string> selectionWarnings(const RenderOptions& options,
 
 }  // namespace
 
-RenderOutcome renderDocument(const RenderOptions& options,
-                             const MonospaceFont& font) {
-  RenderOutcome outcome;
+void renderDocument(const RenderOptions& options, const MonospaceFont& font,
+                    const WarningSink& warn) {
   PrinterSetup setup{options.charset, false};
   std::string failed;
-  if (!detectPrinter(options.input, setup)) {
-    outcome.error = "Cannot open " + options.input + ".\n";
-    return outcome;
-  }
+  if (!detectPrinter(options.input, setup)) cannotOpen(options.input);
   Survey found = survey(options, setup, failed);
-  if (!failed.empty()) {
-    outcome.error = "Cannot open " + failed + ".\n";
-    return outcome;
-  }
-  outcome.warnings = selectionWarnings(options, found);
-  if (options.selects() && found.selected == 0) {
-    outcome.error = "No page is selected; no PDF written\n";
-    return outcome;
-  }
-  if (!options.pngDir.empty() && !makeDirectory(options.pngDir)) {
-    outcome.error = "Cannot make directory " + options.pngDir + "\n";
-    return outcome;
-  }
+  if (!failed.empty()) cannotOpen(failed);
+  for (const std::string& warning : selectionWarnings(options, found))
+    warn(warning);
+  if (options.selects() && found.selected == 0)
+    platform::fail(kRenderFailure, "No page is selected; no PDF written\n");
+  if (!options.pngDir.empty() && !makeDirectory(options.pngDir))
+    platform::fail(kRenderFailure,
+                   "Cannot make directory " + options.pngDir + "\n");
   Drawing drawing(options, font, found);
-  if (!drawing.opened()) {
-    outcome.error = "Error writing " + options.output + "\n";
-    return outcome;
-  }
+  if (!drawing.opened()) errorWriting(options.output);
   walkPages(
       options.input, options.indexFile, setup, options.paper,
       [&drawing](const WalkedPage& page) { drawing.page(page); }, failed);
   if (found.sheets == 0) drawing.blankPage();  // a PDF needs one page
-  bool written = drawing.finish();
-  if (!failed.empty()) {
-    outcome.error = "Cannot open " + failed + ".\n";
-  } else if (!drawing.pngError().empty()) {
-    outcome.error = drawing.pngError();
-  } else if (!written) {
-    outcome.error = "Error writing " + options.output + "\n";
-  }
-  outcome.ok = outcome.error.empty();
-  return outcome;
+  const bool written = drawing.finish();
+  if (!failed.empty()) cannotOpen(failed);
+  if (!drawing.pngError().empty())
+    platform::fail(kRenderFailure, drawing.pngError());
+  if (!written) errorWriting(options.output);
 }
 
 }  // namespace render

@@ -285,7 +285,7 @@ TEST(PedigreeRender, RefusedWords) {
   const char* kFiles = "Give one input file and one PDF file\n";
   const Case cases[] = {
       {{}, kFiles},
-      {{"-x", "a", "b"}, kFiles},  // a word with one dash is a file
+      {{"-x", "a", "b"}, kFiles},       // a word with one dash is a file
       {{"--index", "--help"}, kFiles},  // the next word is the value
       {{"--dpi", "300", "a", "b"}, "Unknown option --dpi\n"},
       {{"--pn", "x", "a", "b"}, "Unknown option --pn\n"},  // no abbreviations
