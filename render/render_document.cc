@@ -10,10 +10,10 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
-#include "render/document_writer.h"
 #include "render/page_text.h"
 #include "render/page_walk.h"
 #include "render/pdf_document.h"
+#include "render/png_writer.h"
 
 namespace render {
 namespace {
