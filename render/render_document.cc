@@ -55,7 +55,8 @@ class Selection {
 
 std::string destinationOf(int chart) { return "chart" + std::to_string(chart); }
 
-// The rectangles of `sheet` that the printed text of `reference` covers.
+// Appends to `areas` the rectangles of `sheet` that the printed text of `span`
+// covers (one for each sheet line that the span's line was printed in).
 void addAreas(const Sheet& sheet, const TextSpan& span,
               std::vector<Area>& areas) {
   for (const PrintedLine& line : sheet.lines) {
@@ -75,6 +76,7 @@ void addAreas(const Sheet& sheet, const TextSpan& span,
   }
 }
 
+// The rectangles of `sheet` that the printed text of `reference` covers.
 std::vector<Area> areasOf(const Sheet& sheet, const ChartReference& reference) {
   std::vector<Area> areas;
   for (const TextSpan& span : reference.spans) addAreas(sheet, span, areas);

@@ -35,8 +35,10 @@ struct RenderOptions {
   bool selects() const { return pages.has_value() || !charts.empty(); }
 };
 
+// The usage line, after a refused command line and at the top of --help.
 extern const char kRenderUsage[];
-// The usage line and a line for each option, for --help.
+// What --help shows below the usage line: what the command does and a line
+// for each option.
 extern const char kRenderHelp[];
 
 // The options of `args` (the words after the program name), or nothing with
