@@ -74,7 +74,9 @@ void Scan::describe() {
 }
 
 CommandLine Scan::run() {
-  optind = 0;  // start afresh, forgetting a group of letters left half read
+  // 0, not 1: glibc then starts afresh, forgetting a group of letters that
+  // an earlier parse left half read.
+  optind = 0;
   for (;;) {
     // The word being read: getopt_long moves on once it has taken all of it.
     const int at = std::max(optind, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,15 @@ TEST(ParseCommandLine, EachParseStartsAfresh) {
     EXPECT_EQ("b | in", summary(parseCommandLine({"-b", "in"}, kLettersGrammar),
                                 kLettersGrammar));
   }
+}
+
+// The order is the grammar's own: POSIXLY_CORRECT does not make a tool whose
+// options and operands mix stop at its first operand.
+TEST(ParseCommandLine, TheEnvironmentDoesNotChangeTheOrder) {
+  ::setenv("POSIXLY_CORRECT", "1", 1);
+  const CommandLine line = parseCommandLine({"a", "--replace"}, kMixedGrammar);
+  ::unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ("replace | a", summary(line, kMixedGrammar));
 }
 
 }  // namespace
