@@ -3,6 +3,8 @@
 #include "gedcom_export/database_image.h"
 #include "gedcom_export/exporter.h"
 #include "gedcom_export/output_file.h"
+#include "platform/command_line.h"
+#include "platform/fatal.h"
 
 namespace gedcom_export {
 namespace {
@@ -14,6 +16,13 @@ constexpr const char* kUsage =
     "notes2.dat) as a GEDCOM file in UTF-8: persons as @I<RIN>@, families\n"
     "as @F<MRIN>@. --gedcom chooses the version (default 5.5.1).\n";
 
+constexpr int kNotWritten = 1;
+constexpr int kUsageError = 2;
+
+constexpr platform::OptionSpec kOptions[] = {
+    {.name = "gedcom", .takesValue = true},
+};
+
 struct Arguments {
   GedcomVersion version = GedcomVersion::k551;
   std::vector<std::string> words;
@@ -21,84 +30,72 @@ struct Arguments {
   bool versionText = false;
 };
 
-bool parseArguments(const std::vector<std::string>& args, Arguments& parsed) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--help") {
-      parsed.help = true;
-    } else if (word == "--version") {
-      parsed.versionText = true;
-    } else if (word == "--gedcom" || word.rfind("--gedcom=", 0) == 0) {
-      std::string value = word.size() > 8 ? word.substr(9) : "";
-      if (word.size() == 8) {
-        if (++i == args.size()) return false;
-        value = args[i];
-      }
-      if (value == "5.5.1") {
-        parsed.version = GedcomVersion::k551;
-      } else if (value == "7.0") {
-        parsed.version = GedcomVersion::k70;
-      } else {
-        return false;
-      }
-    } else if (word.size() > 1 && word[0] == '-') {
-      return false;
-    } else {
-      parsed.words.push_back(word);
-    }
+bool setVersion(const std::string& value, Arguments& parsed) {
+  if (value == "5.5.1") {
+    parsed.version = GedcomVersion::k551;
+  } else if (value == "7.0") {
+    parsed.version = GedcomVersion::k70;
+  } else {
+    return false;
   }
-  return parsed.help || parsed.versionText || parsed.words.size() == 2;
+  return true;
 }
 
-int exportDatabase(const Arguments& parsed, platform::Console& console) {
+// Any word that is not taken (a bad option or value, "--", a wrong number of
+// files) gives the usage text alone.
+Arguments parseArguments(const std::vector<std::string>& args) {
+  const platform::CommandLine line =
+      platform::parseCommandLine(args, {.options = kOptions});
+  Arguments parsed;
+  bool taken =
+      line.fault == platform::CommandLineFault::kNone && !line.endOfOptions;
+  for (const platform::GivenOption& given : line.options)
+    taken = taken && setVersion(given.value, parsed);
+  parsed.help = line.help;
+  parsed.versionText = line.version;
+  parsed.words = line.operands;
+  const bool answered = parsed.help || parsed.versionText;
+  if (!taken || (!answered && parsed.words.size() != 2))
+    platform::fail(kUsageError, kUsage);
+  return parsed;
+}
+
+[[noreturn]] void notWritten(const std::string& why) {
+  platform::fail(kNotWritten, "paf-export: " + why + "\n");
+}
+
+void exportDatabase(const Arguments& parsed, platform::Console& console) {
   Warnings warnings(console);
   const std::string& dir = parsed.words[0];
   const std::string& target = parsed.words[1];
   DatabaseImage image(dir, warnings);
-  if (!image.hasIndividuals()) {
-    warnings.warnf("no database in %s: indiv2.dat cannot be read", dir.c_str());
-    return 1;
-  }
-  if (image.rinMax() == 0) {
-    warnings.warnf("%s/indiv2.dat names no persons in its header", dir.c_str());
-    return 1;
-  }
+  if (!image.hasIndividuals())
+    notWritten("no database in " + dir + ": indiv2.dat cannot be read");
+  if (image.rinMax() == 0)
+    notWritten(dir + "/indiv2.dat names no persons in its header");
   OutputFile file(target);
-  if (!file.open()) {
-    warnings.warn(file.error());
-    return 1;
-  }
+  if (!file.open()) notWritten(file.error());
   Exporter exporter(image, parsed.version, warnings);
   const ExportCounts counts = exporter.write(file);
   warnings.finish();
-  if (!file.commit()) {
-    warnings.warn(file.error());
-    return 1;
-  }
+  if (!file.commit()) notWritten(file.error());
   console.errf(
       "paf-export: %ld persons, %ld families, %ld notes written to %s\n",
       counts.persons, counts.families, counts.notes, target.c_str());
-  return 0;
 }
 
 }  // namespace
 
-int runExportCommand(const std::vector<std::string>& args,
-                     platform::Console& console) {
-  Arguments parsed;
-  if (!parseArguments(args, parsed)) {
-    console.err(kUsage);
-    return 2;
-  }
+void runExportCommand(const std::vector<std::string>& args,
+                      platform::Console& console) {
+  const Arguments parsed = parseArguments(args);
   if (parsed.help) {
     console.out(kUsage);
-    return 0;
-  }
-  if (parsed.versionText) {
+  } else if (parsed.versionText) {
     console.out("paf-export " PEDIGREE_VERSION "\n");
-    return 0;
+  } else {
+    exportDatabase(parsed, console);
   }
-  return exportDatabase(parsed, console);
 }
 
 }  // namespace gedcom_export

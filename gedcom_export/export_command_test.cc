@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paf/paf_writer.h"
+#include "platform/run_command.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -13,11 +14,15 @@ struct Outcome {
   int status;
   std::string out;
   std::string err;
+  bool operator==(const Outcome&) const = default;
 };
 
 Outcome run(const std::vector<std::string>& args) {
   platform::Console console = platform::Console::capturing();
-  const int status = runExportCommand(args, console);
+  const int status = platform::runCommand(console, [&] {
+    runExportCommand(args, console);
+    return 0;
+  });
   return {status, console.capturedOut(), console.capturedErr()};
 }
 
@@ -47,6 +52,51 @@ TEST(ExportCommand, UsageErrorsHelpAndVersion) {
   EXPECT_NE(std::string::npos, run({"--help"}).out.find("usage: paf-export"));
   EXPECT_EQ((Outcome{0, "paf-export " PEDIGREE_VERSION "\n", ""}.out),
             run({"--version"}).out);
+}
+
+// Every refused list of words prints the usage text alone on standard error
+// and ends with status 2; --help and --version answer wherever they stand.
+TEST(ExportCommand, RefusedWordsGiveTheUsage) {
+  const std::string usage = run({"--help"}).out;
+  ASSERT_EQ(0u,
+            usage.find("usage: paf-export [--gedcom 5.5.1|7.0] DIR GEDCOM"));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{
+           {"--", "a", "b"},  // "--" is no word of paf-export
+           {"a", "--", "b"},
+           {"--ged", "7.0", "a", "b"},  // no abbreviations
+           {"--gedcom=", "a", "b"},
+           {"--gedcom=7", "a", "b"},
+           {"--gedcom", "--help", "a", "b"},  // the next word is the value
+           {"--gedcom", "7.0"},
+           {"--help=1"},
+           {"--help", "-x"},  // a bad word outweighs --help
+           {"a", "b", "--version", "--bogus"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome o = run(args);
+    EXPECT_EQ(2, o.status);
+    EXPECT_EQ("", o.out);
+    EXPECT_EQ(usage, o.err);
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help", "a", "b", "c"},
+                                             {"a", "--help"},
+                                             {"--version", "--help"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ((Outcome{0, usage, ""}), run(args));
+  }
+  EXPECT_EQ((Outcome{0, "paf-export " PEDIGREE_VERSION "\n", ""}),
+            run({"x", "--version"}));
+}
+
+TEST(ExportCommand, OptionsAndFilesInAnyOrder) {
+  testing_support::TempDir dir;
+  onePerson().write(dir.path());
+  const Outcome o = run({dir.path(), "--gedcom=7.0", dir.file("out.ged")});
+  EXPECT_EQ(0, o.status) << o.err;
+  EXPECT_EQ(0u, dir.read("out.ged").find("0 HEAD\n1 GEDC\n2 VERS 7.0\n"));
+  // A lone dash is a directory name.
+  EXPECT_EQ(1, run({"-", dir.file("dash.ged")}).status);
 }
 
 TEST(ExportCommand, WritesTheFileAndReplacesAnOlderOne) {

@@ -4,11 +4,13 @@
 
 #include "gedcom_export/export_command.h"
 #include "platform/console.h"
+#include "platform/run_command.h"
 
 int main(int argc, char** argv) {
   platform::Console console;
-  const int status = gedcom_export::runExportCommand(
-      std::vector<std::string>(argv + 1, argv + argc), console);
-  console.flush();
-  return status;
+  return platform::runCommand(console, [&] {
+    gedcom_export::runExportCommand(
+        std::vector<std::string>(argv + 1, argv + argc), console);
+    return 0;
+  });
 }

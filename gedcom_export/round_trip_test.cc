@@ -4,6 +4,7 @@
 
 #include "gedcom_export/export_command.h"
 #include "gedcom_export/note_lines.h"
+#include "platform/run_command.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/whole_run.h"
@@ -60,8 +61,11 @@ void expectRoundTrip(const paf::PafBuilder& builder,
   testing_support::TempDir work;
   const std::string gedcom = work.file("family.ged");
   platform::Console console = platform::Console::capturing();
-  ASSERT_EQ(0, runExportCommand({"--gedcom", version, original.path(), gedcom},
-                                console))
+  const auto exportFile = [&] {
+    runExportCommand({"--gedcom", version, original.path(), gedcom}, console);
+    return 0;
+  };
+  ASSERT_EQ(0, platform::runCommand(console, exportFile))
       << console.capturedErr();
 
   const std::string imported = work.file("imported");

@@ -1,6 +1,42 @@
 #include "gedcom_import/options.h"
 
+#include "platform/command_line.h"
+
 namespace gedcom_import {
+namespace {
+
+enum OptionIndex { kHelpLetter, kReplace, kQuiet, kAncestorsOf };
+constexpr platform::OptionSpec kOptions[] = {
+    {.letter = 'h'},  // -h, as --help
+    {.name = "replace"},
+    {.name = "quiet", .letter = 'q'},
+    {.name = "ancestors-of", .takesValue = true},
+};
+
+constexpr char kNoAncestor[] = "--ancestors-of needs a cross-reference (@I42@)";
+
+// False for "--ancestors-of=" with nothing after it; an empty next word is
+// taken as it stands, as the whole file.
+bool setOption(const platform::GivenOption& given, Options& options) {
+  switch (given.index) {
+    case kHelpLetter:
+      options.help = true;
+      break;
+    case kReplace:
+      options.replace = true;
+      break;
+    case kQuiet:
+      options.quiet = true;
+      break;
+    case kAncestorsOf:
+      if (given.joined && given.value.empty()) return false;
+      options.ancestorsOf = given.value;
+      break;
+  }
+  return true;
+}
+
+}  // namespace
 
 const char kUsage[] =
     "usage: paf-import [--ancestors-of XREF] [--replace] [--quiet] GEDCOM DIR\n"
@@ -17,46 +53,29 @@ const char kUsage[] =
 
 bool parseOptions(const std::vector<std::string>& words, Options& options,
                   std::string& error) {
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (optionsEnded || word.size() < 2 || word[0] != '-') {
-      operands.push_back(word);
-    } else if (word == "--") {
-      optionsEnded = true;
-    } else if (word == "--help" || word == "-h") {
-      options.help = true;
-    } else if (word == "--version") {
-      options.version = true;
-    } else if (word == "--replace") {
-      options.replace = true;
-    } else if (word == "--quiet" || word == "-q") {
-      options.quiet = true;
-    } else if (word == "--ancestors-of") {
-      if (i + 1 == words.size()) {
-        error = "--ancestors-of needs a cross-reference (@I42@)";
-        return false;
-      }
-      options.ancestorsOf = words[++i];
-    } else if (word.rfind("--ancestors-of=", 0) == 0) {
-      options.ancestorsOf = word.substr(15);
-      if (options.ancestorsOf.empty()) {
-        error = "--ancestors-of needs a cross-reference (@I42@)";
-        return false;
-      }
-    } else {
-      error = "unknown option " + word;
+  const platform::CommandLine line =
+      platform::parseCommandLine(words, {.options = kOptions});
+  for (const platform::GivenOption& given : line.options) {
+    if (!setOption(given, options)) {
+      error = kNoAncestor;
       return false;
     }
   }
+  if (line.fault != platform::CommandLineFault::kNone) {
+    error = line.fault == platform::CommandLineFault::kMissingValue
+                ? kNoAncestor
+                : line.faultMessage();
+    return false;
+  }
+  options.help = options.help || line.help;
+  options.version = line.version;
   if (options.help || options.version) return true;
-  if (operands.size() != 2) {
+  if (line.operands.size() != 2) {
     error = "give a GEDCOM file and a directory";
     return false;
   }
-  options.gedcom = operands[0];
-  options.dir = operands[1];
+  options.gedcom = line.operands[0];
+  options.dir = line.operands[1];
   return true;
 }
 

@@ -17,8 +17,9 @@ struct Options {
 
 extern const char kUsage[];
 
-// Reads the words after the program name; false with a message in `error`
-// for a usage error.
+// Reads the words after the program name: options and the two files in any
+// order, "--" before files that look like options. False with a message in
+// `error` for a usage error.
 bool parseOptions(const std::vector<std::string>& words, Options& options,
                   std::string& error);
 

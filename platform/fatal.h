@@ -15,7 +15,8 @@
 //
 // The chart run prints its messages where they arise, on the console it was
 // given, and then throws with an empty message.
-// Nothing on the way removes a work file.
+// Nothing on the way removes a work file. The catch of a main is
+// platform::runCommand (platform/run_command.h).
 namespace platform {
 
 struct FatalError {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/fatal.h"
+#include "platform/run_command.h"
 #include "render/monospace_font.h"
 #include "render/render_document.h"
 #include "render/render_options.h"
 
 namespace {
-
-constexpr int kFailure = 255;
 
 // Hands back the caches that cairo and fontconfig keep for the whole process,
 // once every font and surface is gone, so that a leak check sees only leaks.
@@ -35,49 +35,43 @@ bool sameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int run(const render::RenderOptions& options, platform::Console& console) {
+void render(const render::RenderOptions& options, platform::Console& console) {
   for (const std::string* input : {&options.input, &options.indexFile}) {
     if (!input->empty() && sameFile(*input, options.output)) {
-      console.err("The PDF file " + options.output + " is the input file\n");
-      return kFailure;
+      platform::fail(render::kRenderFailure,
+                     "The PDF file " + options.output + " is the input file\n");
     }
   }
   render::MonospaceFont font;
-  if (!font.ok()) {
-    console.err(font.error());
-    return kFailure;
+  if (!font.ok()) platform::fail(render::kRenderFailure, font.error());
+  render::renderDocument(options, font, [&console](const std::string& warning) {
+    console.err(warning);
+  });
+}
+
+void command(const std::vector<std::string>& args, platform::Console& console) {
+  std::string error;
+  std::optional<render::RenderOptions> options =
+      render::parseRenderArgs(args, error);
+  if (!options)
+    platform::fail(render::kRenderFailure, error + render::kRenderUsage);
+  if (options->help) {
+    console.out(render::kRenderUsage);
+    console.out(render::kRenderHelp);
+  } else if (options->version) {
+    console.out("pedigree-render " PEDIGREE_VERSION "\n");
+  } else {
+    LibraryCaches caches;
+    render(*options, console);
   }
-  render::RenderOutcome outcome = render::renderDocument(options, font);
-  for (const std::string& warning : outcome.warnings) console.err(warning);
-  if (!outcome.ok) {
-    console.err(outcome.error);
-    return kFailure;
-  }
-  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::Console console;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  std::optional<render::RenderOptions> options =
-      render::parseRenderArgs(args, error);
-  if (!options) {
-    console.err(error);
-    console.err(render::kRenderUsage);
-    return kFailure;
-  }
-  if (options->help) {
-    console.out(render::kRenderUsage);
-    console.out(render::kRenderHelp);
+  return platform::runCommand(console, [&] {
+    command(std::vector<std::string>(argv + 1, argv + argc), console);
     return 0;
-  }
-  if (options->version) {
-    console.out("pedigree-render " PEDIGREE_VERSION "\n");
-    return 0;
-  }
-  LibraryCaches caches;
-  return run(*options, console);
+  });
 }

@@ -25,7 +25,8 @@ class MonospaceFont {
   double emAdvance() const { return emAdvance_; }
   const std::string& file() const { return file_; }
   // The index of the font's glyph for `code` (0 when it has none), looked up
-  // through `scaled`, a scaled font of this face, once per character.
+  // through `scaled`, a scaled font of this face. A glyph the font has, of a
+  // character of the Basic Multilingual Plane, is looked up only once.
   unsigned long glyphIndex(cairo_scaled_font_t* scaled, char32_t code) const;
 
  private:
@@ -33,8 +34,9 @@ class MonospaceFont {
   double emAdvance_ = 0.6;
   std::string file_;
   std::string error_;
-  // Glyph indexes by character code, 0 for not looked up yet (index 0 is
-  // the font's "missing glyph", which needs no lookup cache).
+  // Glyph indexes by character code; 0 for a character not looked up yet or
+  // one that the font lacks (index 0 is its "missing glyph"), which is looked
+  // up again each time.
   mutable std::vector<unsigned long> glyphs_;
 };
 

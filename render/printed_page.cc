@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kEsc = 27;
 constexpr char kShiftIn = 15;         // SI: condensed print
-constexpr char kDeviceControl2 = 18;  // DC2: condensed print off
+constexpr char kDeviceControl2 = 18;  // DC2: normal print
 constexpr int kTabColumns = 8;
 
 bool isPclParameter(char c) { return c >= 33 && c <= 47; }
@@ -41,11 +41,11 @@ class PrinterStream::Head {
   void print(unsigned char byte);
   void wrap();
   void lineFeed();
+  void endLine();
   void endPage();
 
   bool forced_;
   Charset charset_;
-  void endLine();
   int wrapWidth_;
   int cutWidth_;
   size_t pieceLines_;

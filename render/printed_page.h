@@ -60,8 +60,9 @@ struct PrintedLine {
   int shift = 0;
 };
 
-// The lines between two form feeds, in order: one per line feed, and a last
-// one for characters after the last line feed.
+// The lines between two form feeds, in order: one per line feed (and one more
+// each time a line wraps), and a last one for characters after the last line
+// feed.
 //
 // A page longer than `InterpretOptions::pieceLines` lines comes in pieces, so
 // that no page, however long, is held whole: every piece but the last has
@@ -73,9 +74,10 @@ struct PrintedPage {
 
 struct InterpretOptions {
   // When set, every byte is drawn through this set and symbol set selections
-  // in the input are ignored. Otherwise the input starts in the IBM PC set,
-  // or in Roman-8 when it holds any PCL sequence (the HP printer's own
-  // default), and symbol set selections switch it.
+  // in the input are ignored. Otherwise the input starts in the set the
+  // printer is given (interpretPrinterBytes: Roman-8, the HP printer's own
+  // default, when the input holds any PCL sequence, else the IBM PC set),
+  // and symbol set selections switch it.
   std::optional<Charset> charset;
   // When above 0, the width of the carriage in dots: a character that would
   // reach past it starts a new line first, as a dot matrix printer does.

@@ -8,11 +8,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/fatal.h"
 #include "platform/files.h"
-#include "render/document_writer.h"
 #include "render/page_text.h"
 #include "render/page_walk.h"
 #include "render/pdf_document.h"
+#include "render/png_writer.h"
 
 namespace render {
 namespace {
@@ -54,7 +55,8 @@ class Selection {
 
 std::string destinationOf(int chart) { return "chart" + std::to_string(chart); }
 
-// The rectangles of `sheet` that the printed text of `reference` covers.
+// Appends to `areas` the rectangles of `sheet` that the printed text of `span`
+// covers (one for each sheet line that the span's line was printed in).
 void addAreas(const Sheet& sheet, const TextSpan& span,
               std::vector<Area>& areas) {
   for (const PrintedLine& line : sheet.lines) {
@@ -74,6 +76,7 @@ void addAreas(const Sheet& sheet, const TextSpan& span,
   }
 }
 
+// The rectangles of `sheet` that the printed text of `reference` covers.
 std::vector<Area> areasOf(const Sheet& sheet, const ChartReference& reference) {
   std::vector<Area> areas;
   for (const TextSpan& span : reference.spans) addAreas(sheet, span, areas);
@@ -209,6 +212,14 @@ Survey survey(const RenderOptions& options, const PrinterSetup& setup,
   return found;
 }
 
+[[noreturn]] void cannotOpen(const std::string& path) {
+  platform::fail(kRenderFailure, "Cannot open " + path + ".\n");
+}
+
+[[noreturn]] void errorWriting(const std::string& path) {
+  platform::fail(kRenderFailure, "Error writing " + path + "\n");
+}
+
 std::vector<std::string> selectionWarnings(const RenderOptions& options,
                                            const Survey& found) {
   std::vector<std::string> warnings;
@@ -224,48 +235,31 @@ std::vector<std::string> selectionWarnings(const RenderOptions& options,
 
 }  // namespace
 
-RenderOutcome renderDocument(const RenderOptions& options,
-                             const MonospaceFont& font) {
-  RenderOutcome outcome;
+void renderDocument(const RenderOptions& options, const MonospaceFont& font,
+                    const WarningSink& warn) {
   PrinterSetup setup{options.charset, false};
   std::string failed;
-  if (!detectPrinter(options.input, setup)) {
-    outcome.error = "Cannot open " + options.input + ".\n";
-    return outcome;
-  }
+  if (!detectPrinter(options.input, setup)) cannotOpen(options.input);
   Survey found = survey(options, setup, failed);
-  if (!failed.empty()) {
-    outcome.error = "Cannot open " + failed + ".\n";
-    return outcome;
-  }
-  outcome.warnings = selectionWarnings(options, found);
-  if (options.selects() && found.selected == 0) {
-    outcome.error = "No page is selected; no PDF written\n";
-    return outcome;
-  }
-  if (!options.pngDir.empty() && !makeDirectory(options.pngDir)) {
-    outcome.error = "Cannot make directory " + options.pngDir + "\n";
-    return outcome;
-  }
+  if (!failed.empty()) cannotOpen(failed);
+  for (const std::string& warning : selectionWarnings(options, found))
+    warn(warning);
+  if (options.selects() && found.selected == 0)
+    platform::fail(kRenderFailure, "No page is selected; no PDF written\n");
+  if (!options.pngDir.empty() && !makeDirectory(options.pngDir))
+    platform::fail(kRenderFailure,
+                   "Cannot make directory " + options.pngDir + "\n");
   Drawing drawing(options, font, found);
-  if (!drawing.opened()) {
-    outcome.error = "Error writing " + options.output + "\n";
-    return outcome;
-  }
+  if (!drawing.opened()) errorWriting(options.output);
   walkPages(
       options.input, options.indexFile, setup, options.paper,
       [&drawing](const WalkedPage& page) { drawing.page(page); }, failed);
   if (found.sheets == 0) drawing.blankPage();  // a PDF needs one page
-  bool written = drawing.finish();
-  if (!failed.empty()) {
-    outcome.error = "Cannot open " + failed + ".\n";
-  } else if (!drawing.pngError().empty()) {
-    outcome.error = drawing.pngError();
-  } else if (!written) {
-    outcome.error = "Error writing " + options.output + "\n";
-  }
-  outcome.ok = outcome.error.empty();
-  return outcome;
+  const bool written = drawing.finish();
+  if (!failed.empty()) cannotOpen(failed);
+  if (!drawing.pngError().empty())
+    platform::fail(kRenderFailure, drawing.pngError());
+  if (!written) errorWriting(options.output);
 }
 
 }  // namespace render

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "render/monospace_font.h"
 #include "render/render_options.h"
@@ -14,13 +14,18 @@
 // with their links, destinations and outline entries.
 namespace render {
 
-struct RenderOutcome {
-  bool ok = false;
-  std::vector<std::string> warnings;  // message lines; the PDF is written
-  std::string error;                  // when not ok: one message line
-};
+// The exit status of pedigree-render after any failure.
+inline constexpr int kRenderFailure = 255;
 
-RenderOutcome renderDocument(const RenderOptions& options,
-                             const MonospaceFont& font);
+// Takes each warning, one message line, when it is found.
+using WarningSink = std::function<void(const std::string&)>;
+
+// Writes the PDF (and the PNG files). A selection that reaches past the input
+// is a warning, handed to `warn`, and the PDF is written all the same. An
+// input that cannot be read, a selection that takes no page, or a file or
+// directory that cannot be written ends with a platform::FatalError of status
+// kRenderFailure and one message line.
+void renderDocument(const RenderOptions& options, const MonospaceFont& font,
+                    const WarningSink& warn);
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "render/render_options.h"
 
+#include "platform/command_line.h"
+
 namespace render {
 namespace {
 
@@ -64,38 +66,26 @@ bool setOption(RenderOptions& options, const std::string& name,
   return true;
 }
 
-bool isOptionName(const std::string& name) {
-  for (const char* known :
-       {"--png", "--paper", "--charset", "--index", "--pages", "--chart"}) {
-    if (name == known) return true;
-  }
-  return false;
-}
+constexpr platform::OptionSpec kOptions[] = {
+    {.name = "png", .takesValue = true},
+    {.name = "paper", .takesValue = true},
+    {.name = "charset", .takesValue = true},
+    {.name = "index", .takesValue = true},
+    {.name = "pages", .takesValue = true},
+    {.name = "chart", .takesValue = true},
+};
 
-// The option word at `i` (with its value); false after a bad one.
-bool readOption(const std::vector<std::string>& args, size_t& i,
-                RenderOptions& options, std::string& error) {
-  const std::string& word = args[i];
-  if (word == "--help" || word == "--version") {
-    (word == "--help" ? options.help : options.version) = true;
-    return true;
+// The words' fault, when they have one: "--" is no word of this command.
+std::string faultOf(const platform::CommandLine& line) {
+  switch (line.fault) {
+    case platform::CommandLineFault::kNone:
+      return line.endOfOptions ? "Unknown option --\n" : "";
+    case platform::CommandLineFault::kUnknownOption:
+      return "Unknown option " + line.faultWord + "\n";
+    case platform::CommandLineFault::kMissingValue:
+      return line.faultWord + " needs a value\n";
   }
-  size_t equals = word.find('=');
-  std::string name = word.substr(0, equals);
-  if (!isOptionName(name)) {
-    error = "Unknown option " + word + "\n";
-    return false;
-  }
-  std::string value;
-  if (equals != std::string::npos) {
-    value = word.substr(equals + 1);
-  } else if (i + 1 < args.size()) {
-    value = args[++i];
-  } else {
-    error = name + " needs a value\n";
-    return false;
-  }
-  return setOption(options, name, value, error);
+  return "";
 }
 
 }  // namespace
@@ -120,23 +110,24 @@ const char kRenderHelp[] =
 
 std::optional<RenderOptions> parseRenderArgs(
     const std::vector<std::string>& args, std::string& error) {
+  const platform::CommandLine line = platform::parseCommandLine(
+      args, {.options = kOptions, .dashWordsAreOperands = true});
   RenderOptions options;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
-      files.push_back(word);
-    } else if (!readOption(args, i, options, error)) {
-      return std::nullopt;
-    }
+  for (const platform::GivenOption& given : line.options) {
+    const std::string name = std::string("--") + kOptions[given.index].name;
+    if (!setOption(options, name, given.value, error)) return std::nullopt;
   }
+  error = faultOf(line);
+  if (!error.empty()) return std::nullopt;
+  options.help = line.help;
+  options.version = line.version;
   if (options.help || options.version) return options;
-  if (files.size() != 2) {
+  if (line.operands.size() != 2) {
     error = "Give one input file and one PDF file\n";
     return std::nullopt;
   }
-  options.input = files[0];
-  options.output = files[1];
+  options.input = line.operands[0];
+  options.output = line.operands[1];
   return options;
 }
 

@@ -13,8 +13,10 @@
 //                   [--charset cp437|roman8|latin1] [--index FILE]
 //                   [--pages LIST] [--chart N] INPUT OUTPUT.pdf
 //   pedigree-render --help | --version
-// An option's value may also be joined to it with "=" ("--paper=a4");
-// --pages and --chart may be given more than once and add up.
+// Options and files may come in any order. An option's value may also be
+// joined to it with "=" ("--paper=a4"); --pages and --chart may be given more
+// than once and add up. A word of one dash ("-", "-x") is a file; "--" is
+// refused like an unknown option.
 namespace render {
 
 struct RenderOptions {
@@ -33,8 +35,10 @@ struct RenderOptions {
   bool selects() const { return pages.has_value() || !charts.empty(); }
 };
 
+// The usage line, after a refused command line and at the top of --help.
 extern const char kRenderUsage[];
-// The usage line and a line for each option, for --help.
+// What --help shows below the usage line: what the command does and a line
+// for each option.
 extern const char kRenderHelp[];
 
 // The options of `args` (the words after the program name), or nothing with

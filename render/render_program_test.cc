@@ -275,6 +275,60 @@ TEST(PedigreeRender, HelpAndVersion) {
   EXPECT_EQ("", version.err);
 }
 
+// Each refused list of words: its one message line, then the usage line, on
+// standard error, and status 255; nothing is written.
+TEST(PedigreeRender, RefusedWords) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const char* kFiles = "Give one input file and one PDF file\n";
+  const Case cases[] = {
+      {{}, kFiles},
+      {{"-x", "a", "b"}, kFiles},       // a word with one dash is a file
+      {{"--index", "--help"}, kFiles},  // the next word is the value
+      {{"--dpi", "300", "a", "b"}, "Unknown option --dpi\n"},
+      {{"--pn", "x", "a", "b"}, "Unknown option --pn\n"},  // no abbreviations
+      {{"--p", "x", "a", "b"}, "Unknown option --p\n"},
+      {{"--", "a", "b"}, "Unknown option --\n"},
+      {{"--=x"}, "Unknown option --=x\n"},
+      {{"--help=1"}, "Unknown option --help=1\n"},
+      {{"--version=2", "a", "b"}, "Unknown option --version=2\n"},
+      {{"--help", "--dpi"}, "Unknown option --dpi\n"},  // outweighs --help
+      {{"--dpi", "--paper", "legal"}, "Unknown option --dpi\n"},
+      {{"--paper", "legal", "--dpi"}, "Unknown paper legal (letter or a4)\n"},
+      {{"--paper=a4=b", "a", "b"}, "Unknown paper a4=b (letter or a4)\n"},
+      {{"--help", "--chart", "x"}, "Bad chart number x\n"},
+      {{"a", "b", "--png"}, "--png needs a value\n"},
+      {{"--chart"}, "--chart needs a value\n"},
+      {{"--png=", "a", "b"}, "--png needs a directory\n"},
+      {{"--pages="}, "Bad page list  (pages from 1, as in 1-3,17,40-)\n"},
+  };
+  const std::string usage =
+      "usage: pedigree-render [--png DIR] [--paper letter|a4] "
+      "[--charset cp437|roman8|latin1] [--index FILE] [--pages LIST] "
+      "[--chart N] INPUT OUTPUT.pdf\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TempDir dir;
+    RunResult run = render(dir, c.args);
+    EXPECT_EQ(255, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(c.message + usage, run.err);
+    EXPECT_TRUE(run.files.empty());
+  }
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help", "a"},
+                                             {"--version", "--help"}}) {
+    RunResult run = render(dir, args);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(0u, run.out.find(usage));
+  }
+  EXPECT_EQ("Cannot open -.\n", render(dir, {"-", "out.pdf"}).err);
+  EXPECT_EQ("Cannot open -xy.\n", render(dir, {"-xy", "out.pdf"}).err);
+}
+
 TEST(PedigreeRender, Failures) {
   struct Case {
     std::vector<std::string> args;

@@ -13,10 +13,14 @@ struct Box {
   int column;  // the column of the position number's last digit
 };
 
-// Where positions 2 to 15 stand on a chart page.
-constexpr Box kBoxes[] = {{19, 3},  {47, 3},  {12, 45}, {26, 45}, {40, 45},
-                          {54, 45}, {8, 87},  {16, 87}, {22, 87}, {30, 87},
-                          {36, 87}, {44, 87}, {50, 87}, {58, 87}};
+// Where positions 2 to 15 stand on a chart page: a copy of the chart's own
+// table, chart::PositionTable (chart/chart_page.cc), from position 2 on. The
+// renderer reads printed pages only and does not link the chart code; a test
+// of report_pages_test.cc lays a page out with the chart's table and finds
+// every box through this copy.
+constexpr Box kPositionTableCopy[] = {
+    {19, 3},  {47, 3},  {12, 45}, {26, 45}, {40, 45}, {54, 45}, {8, 87},
+    {16, 87}, {22, 87}, {30, 87}, {36, 87}, {44, 87}, {50, 87}, {58, 87}};
 constexpr size_t kFirstOuterBox = 6;  // position 8
 
 const std::u32string kNoLine;
@@ -100,8 +104,8 @@ std::u32string personOne(const PageText& text) {
 }
 
 void continuations(const PageText& text, std::vector<ChartReference>& out) {
-  for (size_t b = kFirstOuterBox; b < std::size(kBoxes); ++b) {
-    const int row = kBoxes[b].line + 1;
+  for (size_t b = kFirstOuterBox; b < std::size(kPositionTableCopy); ++b) {
+    const int row = kPositionTableCopy[b].line + 1;
     const std::u32string& line = lineOf(text, row);
     if (!Cursor(line, 90).literal(U"BORN:").ok()) continue;
     size_t first = 128;
@@ -120,7 +124,7 @@ void continuations(const PageText& text, std::vector<ChartReference>& out) {
 
 void crossReferences(const PageText& text, std::vector<ChartReference>& out) {
   constexpr std::u32string_view kFirst = U"This person is the same person";
-  for (const Box& box : kBoxes) {
+  for (const Box& box : kPositionTableCopy) {
     const int column = box.column + 10;
     const std::u32string& second = lineOf(text, box.line + 3);
     if (!Cursor(lineOf(text, box.line + 2), column).literal(kFirst).ok())

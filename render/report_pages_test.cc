@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_page.h"
 #include "render/sample_report.h"
 
 namespace render {
@@ -63,6 +64,40 @@ TEST(RecognizePage, ChartPageAndTheChartNumbersOnIt) {
                                 {9, 130, 2, 17},
                                 {59, 128, 5, 12345}}),
             spansOf(facts));
+}
+
+// A page laid out as the chart lays it (its template, its position table,
+// the places of a cross reference and of a continuation number beside a box)
+// shows that the renderer's copy of the table agrees: every box is found.
+TEST(RecognizePage, EveryBoxOfTheChartsPositionTable) {
+  chart::ChartPage page;
+  chart::resetChartPage(page);
+  chart::placeText(page, 3, 116, "Chart no. 1", 100);
+  std::vector<Found> expected;
+  std::vector<Found> continuations;
+  for (int position = 2; position <= chart::kPositions; ++position) {
+    const chart::PositionEntry& at = chart::positionEntry(position);
+    const int chart = 100 + position;
+    const std::string second = "as no. 9 on chart no. " + std::to_string(chart);
+    chart::placeText(page, at.line + 2, at.column + 10,
+                     "This person is the same person", 100);
+    chart::placeText(page, at.line + 3, at.column + 10, second.c_str(), 100);
+    expected.push_back({at.line + 2, at.column + 10, 30, chart});
+    expected.push_back(
+        {at.line + 3, at.column + 10, static_cast<int>(second.size()), chart});
+    if (position >= 8) {  // "%4d" beside the box
+      chart::placeText(page, at.line + 1, at.column + 41,
+                       (" " + std::to_string(chart + 100)).c_str(), 100);
+      continuations.push_back({at.line + 1, at.column + 42, 3, chart + 100});
+    }
+  }
+  expected.insert(expected.end(), continuations.begin(), continuations.end());
+  std::vector<std::string> lines;
+  for (int i = 0; i < chart::kChartLines; ++i)
+    lines.emplace_back(page.lines[i], page.lengths[i]);
+  const PageFacts facts = recognizePage(textOf(lines, true));
+  EXPECT_EQ(PageKind::kChart, facts.kind);
+  EXPECT_EQ(expected, spansOf(facts));
 }
 
 TEST(RecognizePage, PersonOneWithoutTheRin) {

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "fsort/sort_file.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/run_command.h"
 #include "run/index_compare.h"
 #include "tools/program_words.h"
 
@@ -66,54 +68,64 @@ bool copyName(const char* name, char (&dest)[fsort::kNameSize]) {
   return true;
 }
 
-// One option word, possibly several letters ("-uf"); `-l` takes the rest of
-// its word or the next word.
-bool parseOption(int argc, char** argv, int& i, Job& job) {
+constexpr platform::OptionSpec kOptions[] = {
+    {.letter = 'u'},
+    {.letter = 'f'},
+    {.letter = 'b'},
+    {.letter = 'k'},
+    {.letter = 'v'},
+    {.letter = 'q'},
+    {.letter = 'l', .takesValue = true},
+};
+
+constexpr platform::CommandGrammar kGrammar{.options = kOptions,
+                                            .optionsFirst = true,
+                                            .letterGroups = true,
+                                            .programWords = false};
+
+// Stores one option in `job`; false for a bad value of -l.
+bool setOption(const platform::GivenOption& given, Job& job) {
   fsort::SortParams& p = job.params;
-  for (const char* c = argv[i] + 1; *c; ++c) {
-    switch (*c) {
-      case 'u':
-        p.unique = 1;
-        break;
-      case 'f':
-        p.compare = run::compareIndexLines;
-        break;
-      case 'b':
-        p.binary = 1;
-        break;
-      case 'k':
-        job.keepWorkFiles = true;
-        break;
-      case 'v':
-        job.verbose = true;
-        break;
-      case 'q':
-        p.quiet = 1;
-        break;
-      case 'l': {
-        const char* value = c[1] ? c + 1 : (i + 1 < argc ? argv[++i] : "");
-        return parseLength(value, p.maxRecLen);
-      }
-      default:
-        return false;
-    }
+  switch (kOptions[given.index].letter) {
+    case 'u':
+      p.unique = 1;
+      break;
+    case 'f':
+      p.compare = run::compareIndexLines;
+      break;
+    case 'b':
+      p.binary = 1;
+      break;
+    case 'k':
+      job.keepWorkFiles = true;
+      break;
+    case 'v':
+      job.verbose = true;
+      break;
+    case 'q':
+      p.quiet = 1;
+      break;
+    case 'l':
+      return parseLength(given.value.c_str(), p.maxRecLen);
   }
-  return argv[i][1] != '\0';
+  return true;
 }
 
+// Letters may share one dash ("-uf"), and -l takes the rest of its word or
+// the next word; the first name ends the options. "--" is refused, and so is
+// "-" as the input: standard input is not read.
 bool parseArgs(int argc, char** argv, Job& job) {
   fsort::initSortParams(job.params);
-  std::vector<const char*> names;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-' && names.empty()) {
-      if (!parseOption(argc, argv, i, job)) return false;
-    } else {
-      names.push_back(argv[i]);
-    }
-  }
-  if (names.empty() || names.size() > 2) return false;
-  if (!copyName(names[0], job.params.inName)) return false;
-  return names.size() == 1 || copyName(names[1], job.params.outName);
+  const platform::CommandLine line = platform::parseCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), kGrammar);
+  if (line.fault != platform::CommandLineFault::kNone || line.endOfOptions)
+    return false;
+  for (const platform::GivenOption& given : line.options)
+    if (!setOption(given, job)) return false;
+  const std::vector<std::string>& names = line.operands;
+  if (names.empty() || names.size() > 2 || names[0] == "-") return false;
+  if (!copyName(names[0].c_str(), job.params.inName)) return false;
+  return names.size() == 1 || copyName(names[1].c_str(), job.params.outName);
 }
 
 }  // namespace
@@ -130,10 +142,6 @@ int main(int argc, char** argv) {
   fsort::SortState state(console);
   state.verbose = job.verbose ? 1 : 0;
   state.deleteTmp = job.keepWorkFiles ? 0 : 1;
-  try {
-    return platform::exitStatus(fsort::sortFile(state, job.params));
-  } catch (const platform::FatalError& e) {
-    console.flush();
-    return platform::exitStatus(e.status);
-  }
+  return platform::runCommand(
+      console, [&] { return fsort::sortFile(state, job.params); });
 }

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "tools/program_words.h"
 #include "tools/sample_family.h"
 
@@ -43,6 +45,34 @@ bool parseGenerations(const char* text, int& generations) {
   return true;
 }
 
+enum OptionIndex { kLarge, kGenerations };
+constexpr platform::OptionSpec kOptions[] = {
+    {.name = "large"},
+    {.name = "generations", .takesValue = true},
+};
+
+// The directory is the last word, whatever it looks like; the words before it
+// are at most one option, --large or --generations G. Without an option the
+// directory may not start with "-". `generations` stays 0 for the sample
+// family.
+bool parseArgs(int argc, char** argv, std::string& dir, int& generations) {
+  if (argc < 2) return false;
+  dir = argv[argc - 1];
+  const platform::CommandLine line = platform::parseCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc - 1),
+      {.options = kOptions, .programWords = false});
+  if (line.fault != platform::CommandLineFault::kNone || line.endOfOptions ||
+      !line.operands.empty() || line.options.size() > 1)
+    return false;
+  if (line.options.empty()) return dir[0] != '-';
+  const platform::GivenOption& given = line.options[0];
+  if (given.index == kLarge) {
+    generations = tools::kLargeGenerations;
+    return true;
+  }
+  return !given.joined && parseGenerations(given.value.c_str(), generations);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,17 +82,7 @@ int main(int argc, char** argv) {
   if (answered != tools::kNotAProgramWord) return answered;
   int generations = 0;  // 0: the sample family
   std::string dir;
-  if (argc == 2 && argv[1][0] != '-') {
-    dir = argv[1];
-  } else if (argc == 3 && std::strcmp(argv[1], "--large") == 0) {
-    generations = tools::kLargeGenerations;
-    dir = argv[2];
-  } else if (argc == 4 && std::strcmp(argv[1], "--generations") == 0 &&
-             parseGenerations(argv[2], generations)) {
-    dir = argv[3];
-  } else {
-    return usage();
-  }
+  if (!parseArgs(argc, argv, dir, generations)) return usage();
   if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
     std::fprintf(stderr, "paf-sample: cannot create %s: %s\n", dir.c_str(),
                  std::strerror(errno));

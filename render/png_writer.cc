@@ -1,4 +1,4 @@
-#include "render/document_writer.h"
+#include "render/png_writer.h"
 
 #include <cairo.h>
 

@@ -5,6 +5,7 @@
 #include "render/monospace_font.h"
 #include "render/sheet_layout.h"
 
+// The PNG pictures of --png: one file for each sheet drawn.
 namespace render {
 
 // PNG pictures are drawn at this resolution.
