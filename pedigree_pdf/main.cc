@@ -5,7 +5,7 @@
 #include "pedigree_pdf/options.h"
 #include "pedigree_pdf/pdf_command.h"
 #include "platform/console.h"
-#include "platform/fatal.h"
+#include "platform/run_command.h"
 
 int main(int argc, char** argv) {
   platform::Console console;
@@ -24,13 +24,7 @@ int main(int argc, char** argv) {
     console.out("pedigree-pdf " PEDIGREE_VERSION "\n");
     return 0;
   }
-  try {
-    const int status = pedigree_pdf::runPdfCommand(*options, console);
-    console.flush();
-    return status;
-  } catch (const platform::FatalError& e) {
-    console.flush();
-    console.err(e.message);
-    return platform::exitStatus(e.status);
-  }
+  return platform::runCommand(console, [&] {
+    return pedigree_pdf::runPdfCommand(*options, console);
+  });
 }

@@ -1,8 +1,9 @@
 #include "pedigree_pdf/options.h"
 
-#include <getopt.h>
-
 #include <charconv>
+#include <initializer_list>
+
+#include "platform/command_line.h"
 
 namespace pedigree_pdf {
 
@@ -39,8 +40,8 @@ const char kHelp[] =
 
 namespace {
 
-enum Code {
-  kPerson = 1000,
+enum OptionIndex {
+  kPerson,
   kSpouse,
   kFind,
   kPrinter,
@@ -54,140 +55,114 @@ enum Code {
   kPng,
   kKeep,
   kQuiet,
-  kHelpCode,
-  kVersion,
 };
 
-const option kLong[] = {
-    {"person", required_argument, nullptr, kPerson},
-    {"spouse", required_argument, nullptr, kSpouse},
-    {"find", required_argument, nullptr, kFind},
-    {"printer", required_argument, nullptr, kPrinter},
-    {"generations", required_argument, nullptr, kGenerations},
-    {"no-rins", no_argument, nullptr, kNoRins},
-    {"no-mrins", no_argument, nullptr, kNoMrins},
-    {"no-notes", no_argument, nullptr, kNoNotes},
-    {"legend", no_argument, nullptr, kLegend},
-    {"no-index", no_argument, nullptr, kNoIndex},
-    {"paper", required_argument, nullptr, kPaper},
-    {"png", required_argument, nullptr, kPng},
-    {"keep", required_argument, nullptr, kKeep},
-    {"quiet", no_argument, nullptr, kQuiet},
-    {"help", no_argument, nullptr, kHelpCode},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+constexpr platform::OptionSpec kOptions[] = {
+    {.name = "person", .takesValue = true},
+    {.name = "spouse", .takesValue = true},
+    {.name = "find", .takesValue = true},
+    {.name = "printer", .takesValue = true},
+    {.name = "generations", .takesValue = true},
+    {.name = "no-rins"},
+    {.name = "no-mrins"},
+    {.name = "no-notes"},
+    {.name = "legend"},
+    {.name = "no-index"},
+    {.name = "paper", .takesValue = true},
+    {.name = "png", .takesValue = true},
+    {.name = "keep", .takesValue = true},
+    {.name = "quiet", .letter = 'q'},
 };
 
-bool setValue(int code, const std::string& value, Options& o,
-              std::string& error) {
-  switch (code) {
-    case kPerson:
-      o.person = value;
-      return true;
-    case kSpouse:
-      o.spouse = value;
-      return true;
-    case kFind:
-      o.find = value;
-      o.finding = true;
-      return true;
-    case kPrinter:
-      if (value != "epson" && value != "hp") {
-        error = "--printer takes epson or hp, not '" + value + "'";
-        return false;
-      }
-      o.chart.hpPrinter = value == "hp";
-      return true;
-    case kGenerations: {
-      int n = 0;
-      const auto [end, ec] =
-          std::from_chars(value.data(), value.data() + value.size(), n);
-      if (ec != std::errc() || end != value.data() + value.size() || n < 1 ||
-          n > 32767) {
-        error = "--generations takes a number from 1 to 32767, not '" +
-                value + "'";
-        return false;
-      }
-      o.chart.generations = n;
-      return true;
-    }
-    case kPaper:
-      if (value != "letter" && value != "a4") {
-        error = "--paper takes letter or a4, not '" + value + "'";
-        return false;
-      }
-      o.paper = value;
-      return true;
-    case kPng:
-      o.pngDir = value;
-      return true;
-    case kKeep:
-      o.keepDir = value;
-      return true;
+// One of `choices` for the option named `name`; false with a message.
+bool choose(const std::string& value, const char* name,
+            std::initializer_list<const char*> choices, std::string& error) {
+  for (const char* choice : choices) {
+    if (value == choice) return true;
   }
+  error = std::string("--") + name + " takes ";
+  const char* separator = "";
+  for (const char* choice : choices) {
+    error += separator;
+    error += choice;
+    separator = " or ";
+  }
+  error += ", not '" + value + "'";
   return false;
 }
 
-void setFlag(int code, Options& o) {
-  switch (code) {
+bool readGenerations(const std::string& value, int& generations,
+                     std::string& error) {
+  int n = 0;
+  const auto [end, ec] =
+      std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n < 1 ||
+      n > 32767) {
+    error = "--generations takes a number from 1 to 32767, not '" + value +
+            "'";
+    return false;
+  }
+  generations = n;
+  return true;
+}
+
+bool setOption(const platform::GivenOption& given, Options& o,
+               std::string& error) {
+  const std::string& value = given.value;
+  switch (given.index) {
+    case kPerson: o.person = value; break;
+    case kSpouse: o.spouse = value; break;
+    case kFind:
+      o.find = value;
+      o.finding = true;
+      break;
+    case kPrinter:
+      if (!choose(value, "printer", {"epson", "hp"}, error)) return false;
+      o.chart.hpPrinter = value == "hp";
+      break;
+    case kGenerations:
+      return readGenerations(value, o.chart.generations, error);
     case kNoRins: o.chart.rins = false; break;
     case kNoMrins: o.chart.mrins = false; break;
     case kNoNotes: o.chart.notes = false; break;
     case kLegend: o.chart.legend = true; break;
     case kNoIndex: o.index = false; break;
+    case kPaper:
+      if (!choose(value, "paper", {"letter", "a4"}, error)) return false;
+      o.paper = value;
+      break;
+    case kPng: o.pngDir = value; break;
+    case kKeep: o.keepDir = value; break;
     case kQuiet: o.quiet = true; break;
-    case kHelpCode: o.help = true; break;
-    case kVersion: o.version = true; break;
   }
-}
-
-// The whole option word that getopt stopped at, for a message.
-std::string wordAt(const std::vector<char*>& argv, int index) {
-  if (index <= 0 || index >= static_cast<int>(argv.size()) - 1) return "";
-  return argv[static_cast<size_t>(index)];
+  return true;
 }
 
 }  // namespace
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args,
                                     std::string& error) {
-  std::vector<std::string> words = {"pedigree-pdf"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const platform::CommandLine line =
+      platform::parseCommandLine(args, {.options = kOptions});
   Options o;
-  optind = 0;  // a fresh scan, also when called again
-  opterr = 0;
-  for (;;) {
-    const int before = optind == 0 ? 1 : optind;
-    const int code = getopt_long(static_cast<int>(words.size()), argv.data(),
-                                 "+:", kLong, nullptr);
-    if (code == -1) break;
-    if (code == ':') {
-      error = "option " + wordAt(argv, before) + " needs a value";
-      return std::nullopt;
-    }
-    if (code == '?') {
-      error = "unknown option " + wordAt(argv, before);
-      return std::nullopt;
-    }
-    if (optarg) {
-      if (!setValue(code, optarg, o, error)) return std::nullopt;
-    } else {
-      setFlag(code, o);
-    }
+  for (const platform::GivenOption& given : line.options) {
+    if (!setOption(given, o, error)) return std::nullopt;
   }
+  if (line.fault != platform::CommandLineFault::kNone) {
+    error = line.faultMessage();
+    return std::nullopt;
+  }
+  o.help = line.help;
+  o.version = line.version;
   if (o.help || o.version) return o;
-  std::vector<std::string> rest(words.begin() + optind, words.end());
   const size_t wanted = o.finding ? 1 : 2;
-  if (rest.size() != wanted) {
+  if (line.operands.size() != wanted) {
     error = o.finding ? "--find takes WORDS and then INPUT"
                       : "give INPUT and OUTPUT.pdf";
     return std::nullopt;
   }
-  o.input = rest[0];
-  if (!o.finding) o.output = rest[1];
+  o.input = line.operands[0];
+  if (!o.finding) o.output = line.operands[1];
   return o;
 }
 

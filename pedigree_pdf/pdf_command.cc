@@ -155,9 +155,15 @@ void render(const Options& options, const family_file::Charts& charts,
   drawing.paper = options.paper == "a4" ? render::kA4 : render::kLetter;
   const render::MonospaceFont font;
   if (!font.ok()) platform::fail(1, font.error());
-  const render::RenderOutcome outcome = render::renderDocument(drawing, font);
-  for (const std::string& warning : outcome.warnings) console.err(warning);
-  if (!outcome.ok) platform::fail(1, outcome.error);
+  const auto warn = [&console](const std::string& warning) {
+    console.err(warning);
+  };
+  try {
+    render::renderDocument(drawing, font, warn);
+  } catch (const platform::FatalError& e) {
+    // The renderer's own failure status is not this command's.
+    platform::fail(1, std::string(kProgram) + ": " + e.message);
+  }
 }
 
 void keep(const Options& options, const family_file::Family& family) {
