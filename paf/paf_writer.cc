@@ -96,17 +96,6 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-PafDate makeDate(unsigned year, unsigned monthCode, unsigned day,
-                 unsigned modifier, unsigned dual) {
-  const uint32_t b = (year & 0xFFF) << 20 | (monthCode & 0x1F) << 15 |
-                     (day & 0x1F) << 10 | (modifier & 3) << 8 | (dual & 0xFF);
-  PafDate date;
-  for (int i = 0; i < 4; ++i) {
-    date.bytes[i] = static_cast<uint8_t>(b >> (24 - 8 * i));
-  }
-  return date;
-}
-
 std::string encodeNoteText(std::string_view text) {
   std::string out;
   if (!text.empty() && text.front() == '\n') {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "paf/date_fields.h"
 #include "paf/records.h"
 
 // Writes a PAF database: the exact inverse of the record readers. Used by the
@@ -21,11 +22,6 @@ namespace paf {
 
 inline constexpr int kNoteTextLength = 254;
 using NoteBlock = std::array<uint8_t, kNoteTextLength>;
-
-// The packed date of the given fields (modifier 0 before, 1 about, 2 exact,
-// 3 after; dual is the second year minus the year, 0 for none).
-PafDate makeDate(unsigned year, unsigned monthCode, unsigned day,
-                 unsigned modifier = 2, unsigned dual = 0);
 
 // The note byte stream of a text: every line ends with a zero byte, an empty
 // line is a byte 1 before the line that follows it, a line of one character

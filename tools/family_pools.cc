@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "paf/date_fields.h"
+
 namespace tools {
 namespace {
 
@@ -282,7 +284,7 @@ PafDate FamilyPools::marriageDate(unsigned childBirthYear) {
 }
 
 unsigned yearOf(const paf::PafDate& date) {
-  return static_cast<unsigned>(date.bytes[0]) << 4 | date.bytes[1] >> 4;
+  return paf::decodeDate(date).year;
 }
 
 }  // namespace tools
