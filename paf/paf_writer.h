@@ -20,7 +20,6 @@
 // A file can hold at most 65535 records; adding more throws std::length_error.
 namespace paf {
 
-inline constexpr int kNoteTextLength = 254;
 using NoteBlock = std::array<uint8_t, kNoteTextLength>;
 
 // The note byte stream of a text: every line ends with a zero byte, an empty

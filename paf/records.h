@@ -73,9 +73,11 @@ struct MarriageRecord {
   uint16_t mrin;  // the MRIN the record was read from
 };
 
+inline constexpr int kNoteTextLength = 254;  // text bytes in a note record
+
 struct NoteRecord {
   uint16_t nextNote;
-  uint8_t text[254];
+  uint8_t text[kNoteTextLength];
 };
 
 // The record that stands for no person: every field and byte 0.
