@@ -14,17 +14,6 @@
 namespace gedcom_export {
 namespace {
 
-struct FileKind {
-  const char* name;
-  size_t recordLength;
-};
-
-constexpr FileKind kFiles[paf::kPafFileCount] = {{"name2.dat", 21},
-                                                 {"indiv2.dat", 92},
-                                                 {"marr2.dat", 28},
-                                                 {"notes2.dat", 256},
-                                                 {"namadd2.dat", 224}};
-
 // Reads an ordinary file whole; false (errno set) when it cannot be.
 bool readWholeFile(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -65,7 +54,7 @@ DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
   for (int n = 0; n < paf::kPafFileCount; ++n) {
     if (n == paf::kAddressFile) continue;
     FileImage& file = files_[n];
-    const std::string path = platform::joinPath(dir, kFiles[n].name);
+    const std::string path = platform::joinPath(dir, paf::kPafFiles[n].name);
     if (!readWholeFile(path, file.bytes)) {
       warnings_.warnf("cannot read %s: %s", path.c_str(), std::strerror(errno));
       file.bytes.clear();
@@ -81,12 +70,12 @@ bool DatabaseImage::hasIndividuals() const {
 }
 
 bool DatabaseImage::holdsIndividual(uint16_t rin) const {
-  return static_cast<size_t>(rin) * kFiles[paf::kIndividualFile].recordLength <
+  return static_cast<size_t>(rin) * paf::kPafFiles[paf::kIndividualFile].recordLength <
          files_[paf::kIndividualFile].bytes.size();
 }
 
 void DatabaseImage::record(int file, uint16_t n, uint8_t* buffer) const {
-  const size_t length = kFiles[file].recordLength;
+  const size_t length = paf::kPafFiles[file].recordLength;
   const std::string& bytes = files_[file].bytes;
   const size_t start = static_cast<size_t>(n) * length;
   std::memset(buffer, 0, length);
@@ -96,7 +85,7 @@ void DatabaseImage::record(int file, uint16_t n, uint8_t* buffer) const {
       warnings_.limitedf(static_cast<WarningKind>(file),
                          "%s: record %u lies past the end of the file; read "
                          "as zeros",
-                         kFiles[file].name, static_cast<unsigned>(n));
+                         paf::kPafFiles[file].name, static_cast<unsigned>(n));
     }
     return;
   }

@@ -11,12 +11,10 @@
 #include "gedcom_import/losses.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/output_dir.h"
+#include "paf/file_table.h"
 
 namespace gedcom_import {
 namespace {
-
-constexpr const char* kPafNames[] = {"name2.dat", "indiv2.dat", "marr2.dat",
-                                     "notes2.dat", "namadd2.dat"};
 
 bool readWhole(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -127,9 +125,9 @@ int runImport(const Options& options, std::string& err) {
     return refuse(err, options.gedcom + ": " + e.what());
   }
   std::vector<OutputFile> files;
-  for (int n = 0; n < 5; ++n) {
+  for (int n = 0; n < paf::kPafFileCount; ++n) {
     files.push_back(
-        {kPafNames[n], [&db, n] { return db.builder.fileBytes(n); }});
+        {paf::kPafFiles[n].name, [&db, n] { return db.builder.fileBytes(n); }});
   }
   files.push_back({"xrefs.txt", [&db] { return db.xrefsText(); }});
   files.push_back(

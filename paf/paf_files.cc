@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -52,13 +53,13 @@ uint16_t readHeaderNumber(int fd) {
 
 }  // namespace
 
-PafFileSet::PafFileSet(platform::Console& console)
-    : files_{{"name2.dat", 21},
-             {"indiv2.dat", 92},
-             {"marr2.dat", 28},
-             {"notes2.dat", 256},
-             {"namadd2.dat", 224}},
-      console_(console) {}
+PafFileSet::PafFileSet(platform::Console& console) : console_(console) {
+  for (int n = 0; n < kPafFileCount; ++n) {
+    PafFile& file = files_[n];
+    std::snprintf(file.fileName, sizeof file.fileName, "%s", kPafFiles[n].name);
+    file.recordLength = static_cast<int16_t>(kPafFiles[n].recordLength);
+  }
+}
 
 PafFileSet::~PafFileSet() {
   for (PafFile& file : files_) {

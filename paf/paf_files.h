@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "paf/file_table.h"
 #include "platform/console.h"
 
 // The five PAF version-2 files of the current directory. Each is a sequence of
@@ -22,13 +23,6 @@ struct PafFile {
       -1;  // read-only handle; -1 before the open or after a failed one
   uint16_t rec_count = 0;  // number of the last data record, from the header
 };
-
-inline constexpr int kNameFile = 0;        // name2.dat, 21-byte name pieces
-inline constexpr int kIndividualFile = 1;  // indiv2.dat, 92-byte individuals
-inline constexpr int kMarriageFile = 2;    // marr2.dat, 28-byte marriages
-inline constexpr int kNoteFile = 3;        // notes2.dat, 256-byte note records
-inline constexpr int kAddressFile = 4;     // namadd2.dat, 224 bytes, never read
-inline constexpr int kPafFileCount = 5;
 
 // The file set: the five descriptors, rin_max, and the console that record
 // reads report to. Owned by the run driver; the files stay open until it goes.

@@ -8,10 +8,10 @@
 namespace paf {
 namespace {
 
-constexpr size_t kIndividualLength = 92;
-constexpr size_t kMarriageLength = 28;
-constexpr size_t kNoteLength = 256;
-constexpr size_t kNameLength = 21;
+constexpr size_t kIndividualLength = kPafFiles[kIndividualFile].recordLength;
+constexpr size_t kMarriageLength = kPafFiles[kMarriageFile].recordLength;
+constexpr size_t kNoteLength = kPafFiles[kNoteFile].recordLength;
+constexpr size_t kNameLength = kPafFiles[kNameFile].recordLength;
 
 // Copies `size` bytes from the record at `offset` into an opaque block.
 void copyBlock(void* target, const uint8_t* record, size_t offset,
