@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "paf/byte_order.h"
-#include "platform/decimal.h"
 #include "platform/files.h"
 
 namespace gedcom_export {
 namespace {
+
+constexpr size_t kIndividualLength =
+    paf::kPafFiles[paf::kIndividualFile].recordLength;
 
 // Reads an ordinary file whole; false (errno set) when it cannot be.
 bool readWholeFile(const std::string& path, std::string& bytes) {
@@ -38,15 +39,6 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-// The record count of the header: bytes 1 to 10 as a decimal text, up to a
-// NUL, as the file set reads it.
-uint16_t headerCount(const std::string& bytes) {
-  if (bytes.size() < 2) return 0;
-  std::string_view text(bytes.data() + 1,
-                        bytes.size() - 1 < 10 ? bytes.size() - 1 : 10);
-  return platform::decimalLow16(text.substr(0, text.find('\0')));
-}
-
 }  // namespace
 
 DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
@@ -55,13 +47,14 @@ DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
     if (n == paf::kAddressFile) continue;
     FileImage& file = files_[n];
     const std::string path = platform::joinPath(dir, paf::kPafFiles[n].name);
-    if (!readWholeFile(path, file.bytes)) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
       warnings_.warnf("cannot read %s: %s", path.c_str(), std::strerror(errno));
-      file.bytes.clear();
       continue;
     }
+    file.records = paf::MemoryRecords(std::move(bytes));
     file.opened = true;
-    file.recCount = headerCount(file.bytes);
+    file.recCount = paf::readHeaderCount(file.records);
   }
 }
 
@@ -70,34 +63,27 @@ bool DatabaseImage::hasIndividuals() const {
 }
 
 bool DatabaseImage::holdsIndividual(uint16_t rin) const {
-  return static_cast<size_t>(rin) * paf::kPafFiles[paf::kIndividualFile].recordLength <
-         files_[paf::kIndividualFile].bytes.size();
+  return static_cast<size_t>(rin) * kIndividualLength <
+         files_[paf::kIndividualFile].records.size();
 }
 
 void DatabaseImage::record(int file, uint16_t n, uint8_t* buffer) const {
-  const size_t length = paf::kPafFiles[file].recordLength;
-  const std::string& bytes = files_[file].bytes;
-  const size_t start = static_cast<size_t>(n) * length;
-  std::memset(buffer, 0, length);
-  if (start >= bytes.size()) {
-    // A missing file was reported once when it was read.
-    if (files_[file].opened) {
-      warnings_.limitedf(static_cast<WarningKind>(file),
-                         "%s: record %u lies past the end of the file; read "
-                         "as zeros",
-                         paf::kPafFiles[file].name, static_cast<unsigned>(n));
-    }
-    return;
+  const paf::PafFileKind& kind = paf::kPafFiles[file];
+  const size_t got =
+      paf::readRecord(files_[file].records, kind.recordLength, n, buffer);
+  // A missing file was reported once when it was read.
+  if (got == 0 && files_[file].opened) {
+    warnings_.limitedf(static_cast<WarningKind>(file),
+                       "%s: record %u lies past the end of the file; read "
+                       "as zeros",
+                       kind.name, static_cast<unsigned>(n));
   }
-  const size_t available = bytes.size() - start;
-  std::memcpy(buffer, bytes.data() + start,
-              available < length ? available : length);
 }
 
 paf::IndividualRecord DatabaseImage::individual(uint16_t rin) const {
   paf::IndividualRecord person = paf::zeroRecord();
   if (rin == 0 || rin > rinMax()) return person;
-  uint8_t r[92];
+  uint8_t r[kIndividualLength];
   record(paf::kIndividualFile, rin, r);
   paf::decodeIndividual(r, person);
   person.rin = rin;
@@ -106,7 +92,7 @@ paf::IndividualRecord DatabaseImage::individual(uint16_t rin) const {
 
 paf::MarriageRecord DatabaseImage::marriage(uint16_t mrin) const {
   paf::MarriageRecord marriage{};
-  uint8_t r[28];
+  uint8_t r[paf::kPafFiles[paf::kMarriageFile].recordLength];
   record(paf::kMarriageFile, mrin, r);
   paf::decodeMarriage(r, marriage);
   marriage.mrin = mrin;
@@ -115,19 +101,19 @@ paf::MarriageRecord DatabaseImage::marriage(uint16_t mrin) const {
 
 paf::NoteRecord DatabaseImage::note(uint16_t n) const {
   paf::NoteRecord note{};
-  uint8_t r[256];
+  uint8_t r[paf::kPafFiles[paf::kNoteFile].recordLength];
   record(paf::kNoteFile, n, r);
-  note.nextNote = paf::decode16(r);
-  std::memcpy(note.text, r + 2, sizeof note.text);
+  paf::decodeNote(r, note);
   return note;
 }
 
 std::string DatabaseImage::pieceText(uint16_t n) const {
-  uint8_t r[21];
+  uint8_t r[paf::kPafFiles[paf::kNameFile].recordLength];
   record(paf::kNameFile, n, r);
-  const char* text = reinterpret_cast<const char*>(r + 2);
-  const void* nul = std::memchr(text, '\0', 17);
-  return std::string(text, nul ? static_cast<const char*>(nul) - text : 17);
+  paf::NamePiece piece;
+  paf::decodeNamePiece(r, piece);
+  const size_t size = sizeof piece.pieceText;
+  return std::string(piece.pieceText, strnlen(piece.pieceText, size));
 }
 
 }  // namespace gedcom_export

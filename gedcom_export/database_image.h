@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gedcom_export/warnings.h"
+#include "paf/record_source.h"
 #include "paf/records.h"
 
 // The PAF files of a directory read whole into memory once, and their records
@@ -16,7 +17,7 @@
 namespace gedcom_export {
 
 struct FileImage {
-  std::string bytes;
+  paf::MemoryRecords records;  // the whole file
   bool opened = false;
   uint16_t recCount = 0;  // the header's record count
 };
