@@ -1,43 +1,16 @@
 #include "gedcom_export/database_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/whole_file.h"
 
 namespace gedcom_export {
 namespace {
 
 constexpr size_t kIndividualLength =
     paf::kPafFiles[paf::kIndividualFile].recordLength;
-
-// Reads an ordinary file whole; false (errno set) when it cannot be.
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(info.st_size));
-  size_t total = 0;
-  for (;;) {
-    if (total == bytes.size()) bytes.resize(total + 65536);
-    const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    total += static_cast<size_t>(got);
-  }
-  bytes.resize(total);
-  ::close(fd);
-  return true;
-}
 
 }  // namespace
 
@@ -48,7 +21,8 @@ DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
     FileImage& file = files_[n];
     const std::string path = platform::joinPath(dir, paf::kPafFiles[n].name);
     std::string bytes;
-    if (!readWholeFile(path, bytes)) {
+    if (!platform::readWholeFile(path, bytes,
+                                 platform::FileKinds::kOrdinaryOnly)) {
       warnings_.warnf("cannot read %s: %s", path.c_str(), std::strerror(errno));
       continue;
     }
