@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/files.h"
+#include "platform/utf8.h"
 #include "render/document_writer.h"
 #include "render/page_text.h"
 #include "render/page_walk.h"
@@ -173,7 +174,7 @@ void Drawing::outline(const WalkedPage& page, int pdfPage) {
     std::string title = "Chart " + chart;
     if (!facts.person.empty()) {
       title += ": ";
-      for (char32_t c : facts.person) title += toUtf8(c);
+      for (char32_t c : facts.person) title += platform::codePointToUtf8(c);
     }
     chartOutline_ = pdf_.addOutline(kOutlineRoot, title, pdfPage);
     outlinedChart_ = facts.chart;
