@@ -11,8 +11,9 @@
 #include "paf/date_fields.h"
 #include "paf/records.h"
 
-// Writes a PAF database: the exact inverse of the record readers. Used by the
-// tests to build small databases in code and by the sample database tool.
+// Writes a PAF database: the exact inverse of the record readers. It builds
+// every database the project writes: paf-import's output, paf-sample's
+// sample families, and the small databases the tests make in code.
 //
 // Records are numbered from 1 in the order they are added; every file gets a
 // header record 0 holding " %-9u" of its last record number and " %-9u" of
