@@ -15,9 +15,8 @@ constexpr const char* kMonths[13] = {"",    "JAN", "FEB", "MAR", "APR",
 constexpr const char* kModifiers[4] = {"BEF ", "ABT ", "", "AFT "};
 
 bool isStandard(const paf::DateFields& f, GedcomVersion version) {
-  const bool dualOk =
-      f.dualYearOffset == 0 ||
-      (f.dualYearOffset == 1 && version == GedcomVersion::k551);
+  const bool dualOk = f.dualYearOffset == 0 ||
+                      (f.dualYearOffset == 1 && version == GedcomVersion::k551);
   return f.year >= 1 && f.year <= paf::kMaxDateYear &&
          f.monthCode <= paf::kDecember &&
          (f.day == 0 || f.monthCode != paf::kNoMonth) && dualOk;

@@ -20,8 +20,8 @@ PafDate encodeDate(const DateFields& f) {
   date.bytes[0] = static_cast<uint8_t>(f.year >> 4);
   date.bytes[1] =
       static_cast<uint8_t>((f.year & 0xFu) << 4 | (f.monthCode >> 1 & 0xFu));
-  date.bytes[2] = static_cast<uint8_t>((f.monthCode & 1u) << 7 |
-                                       (f.day & 0x1Fu) << 2 | (f.modifier & 3u));
+  date.bytes[2] = static_cast<uint8_t>(
+      (f.monthCode & 1u) << 7 | (f.day & 0x1Fu) << 2 | (f.modifier & 3u));
   date.bytes[3] = static_cast<uint8_t>(f.dualYearOffset);
   return date;
 }

@@ -27,8 +27,8 @@ void NoteWalk::walkRecord(const uint8_t* text) {
       // A run of text goes to the visitor in one piece.
       size_t end = at + 1;
       while (end < kLength && text[end] != 0 && text[end] != '\n') ++end;
-      visitor_.text(std::string_view(reinterpret_cast<const char*>(text + at),
-                                     end - at));
+      visitor_.text(
+          std::string_view(reinterpret_cast<const char*>(text + at), end - at));
       count_ += static_cast<uint32_t>(end - at);
       at = end - 1;
     }

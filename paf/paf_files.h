@@ -17,7 +17,7 @@ namespace paf {
 struct PafFile {
   char fileName[30];
   int16_t recordLength;
-  FileRecords stream;  // not open before the open or after a failed one
+  FileRecords stream;      // not open before the open or after a failed one
   uint16_t rec_count = 0;  // number of the last data record, from the header
 };
 

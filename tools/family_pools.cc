@@ -283,8 +283,6 @@ PafDate FamilyPools::marriageDate(unsigned childBirthYear) {
                         : makeDate(year, 1 + next() % 12, 1 + next() % 28);
 }
 
-unsigned yearOf(const paf::PafDate& date) {
-  return paf::decodeDate(date).year;
-}
+unsigned yearOf(const paf::PafDate& date) { return paf::decodeDate(date).year; }
 
 }  // namespace tools
