@@ -7,6 +7,7 @@
 #include "chart/printer.h"
 #include "chart/text_line.h"
 #include "paf/names.h"
+#include "paf/note_walk.h"
 #include "paf/records.h"
 #include "platform/fatal.h"
 #include "platform/format.h"
@@ -15,6 +16,28 @@ namespace chart {
 namespace {
 
 constexpr const char* kLineBreak = "\n  ";
+
+// Writes the note walk into the notes file: a line break starts a new line
+// indented by two blanks, a newline byte goes out as it stands.
+class NotesFileWriter : public paf::NoteVisitor {
+ public:
+  explicit NotesFileWriter(platform::FileWriter& notes) : notes_(notes) {}
+
+  void text(std::string_view bytes) override { notes_.write(bytes); }
+  void lineBreak(paf::NoteBreak kind) override {
+    if (kind == paf::NoteBreak::kNewline) {
+      notes_.put('\n');
+      return;
+    }
+    notes_.write(kLineBreak);
+    if (kind == paf::NoteBreak::kEmptyLine) emptyLineWritten_ = true;
+  }
+  bool emptyLineWritten() const { return emptyLineWritten_; }
+
+ private:
+  platform::FileWriter& notes_;
+  bool emptyLineWritten_ = false;
+};
 
 }  // namespace
 
@@ -33,8 +56,8 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
   *out++ = ']';
   notes.write(std::string_view(line, static_cast<size_t>(out - line)));
 
-  int32_t c = 0;
-  bool lineBroken = false;
+  NotesFileWriter writer(notes);
+  paf::NoteWalk walk(writer);
   guard.startChain();
   paf::NoteRecord note;
   for (uint16_t n = person.firstNote; n != 0; n = note.nextNote) {
@@ -45,36 +68,11 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
       break;
     }
     paf::readNote(files, n, note);
-    const uint8_t* const text = note.text;
-    for (size_t at = 0; at < sizeof note.text; ++at) {
-      const uint8_t byte = text[at];
-      if (byte > 1) {
-        // A run of plain characters goes out in one piece.
-        size_t end = at + 1;
-        while (end < sizeof note.text && text[end] > 1) ++end;
-        notes.write(std::string_view(reinterpret_cast<const char*>(text + at),
-                                     end - at));
-        c += static_cast<int32_t>(end - at);
-        at = end - 1;
-      } else if (byte == 1 && c == 0) {
-        notes.write(kLineBreak);
-        lineBroken = true;
-        c = 1;
-      } else if (byte != 0) {
-        notes.put(static_cast<char>(byte));
-        ++c;
-      } else if (c == 0) {
-        c = 1;
-      } else if (c == 1) {
-        c = 0;
-        break;  // the rest of this record is skipped
-      } else {
-        notes.write(kLineBreak);
-        c = 0;
-      }
-    }
+    walk.walkRecord(note.text);
   }
-  if (!lineBroken) notes.put('\n');
+  // The notes end with a line end unless the walk wrote an empty line
+  // anywhere in them.
+  if (!writer.emptyLineWritten()) notes.put('\n');
 }
 
 void writeNotesPages(platform::FileWriter& report, const RunSettings& settings,

@@ -11,6 +11,7 @@
 
 #include "gedcom_export/database_image.h"
 #include "gedcom_import/import_command.h"
+#include "paf/file_table.h"
 #include "person_search/paf_directory.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -43,7 +44,8 @@ void linkPafFolder(const std::string& input, const std::string& database,
                    const std::string& program) {
   std::error_code ec;
   const stdfs::path source = stdfs::absolute(input, ec);
-  for (const char* name : kPafNames) {
+  for (const paf::PafFileKind& file : paf::kPafFiles) {
+    const char* name = file.name;
     const std::string path = (source / name).string();
     if (!isFile(path)) {
       platform::fail(1, program + ": " + input + " holds no PAF database (" +

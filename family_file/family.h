@@ -12,10 +12,6 @@
 // that the user's folders are read, never written.
 namespace family_file {
 
-inline constexpr const char* kPafNames[] = {"name2.dat", "indiv2.dat",
-                                            "marr2.dat", "notes2.dat",
-                                            "namadd2.dat"};
-
 struct Family {
   std::string input;     // as the user named it
   bool imported = false;  // a GEDCOM file, not a PAF folder

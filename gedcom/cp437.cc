@@ -10,43 +10,10 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "gedcom/utf8.h"
 #include "platform/code_page_437.h"
-#include "platform/utf8.h"
 
 namespace gedcom {
 namespace {
-
-// Unicode -> byte for the high half, plus the lookalikes that the glyphs of
-// 437 stand for as well (beta for sharp s, Greek mu for micro).
-class ReverseTable {
- public:
-  ReverseTable() {
-    for (int i = 0; i < 128; ++i) {
-      map_.emplace(platform::kCp437High[i], static_cast<char>(0x80 + i));
-    }
-    map_.emplace(0x03B2, '\xE1');  // Greek beta
-    map_.emplace(0x03BC, '\xE6');  // Greek mu
-    map_.emplace(0x2126, '\xEA');  // ohm sign
-    map_.emplace(0x2211, '\xE4');  // n-ary summation
-    map_.emplace(0x2205, '\xED');  // empty set, drawn as phi
-    map_.emplace(0x2208, '\xEE');  // element of, drawn as epsilon
-  }
-  bool find(char32_t c, char& byte) const {
-    auto it = map_.find(c);
-    if (it == map_.end()) return false;
-    byte = it->second;
-    return true;
-  }
-
- private:
-  std::unordered_map<char32_t, char> map_;
-};
-
-const ReverseTable& reverseTable() {
-  static const ReverseTable table;
-  return table;
-}
 
 // Any script in Latin letters, then Latin in ASCII; signs that those leave
 // alone spelled out.
@@ -87,14 +54,9 @@ class Speller {
     for (int32_t i = 0; i < text.length();) {
       UChar32 out = text.char32At(i);
       i += U16_LENGTH(out);
-      char byte;
-      if (out >= 0x20 && out < 0x7F) {
-        bytes += static_cast<char>(out);
-      } else if (reverseTable().find(static_cast<char32_t>(out), byte)) {
-        bytes += byte;
-      } else {
-        return {};
-      }
+      const auto byte = platform::cp437ByteOf(static_cast<char32_t>(out));
+      if (!byte) return {};
+      bytes += *byte;
     }
     return bytes;
   }
@@ -129,17 +91,15 @@ icu::UnicodeString normalized(std::string_view utf8) {
 
 void appendChar(std::string& out, UChar32 c, Counts& counts,
                 LineFeeds lineFeeds) {
-  char byte;
   if (c == '\n' && lineFeeds == LineFeeds::kKeep) {
     out += '\n';
   } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
     out += '?';
     ++counts.replaced;
     ++counts.controls;
-  } else if (c < 0x7F) {
-    out += static_cast<char>(c);
-  } else if (reverseTable().find(static_cast<char32_t>(c), byte)) {
-    out += byte;
+  } else if (const auto byte =
+                 platform::cp437ByteOf(static_cast<char32_t>(c))) {
+    out += *byte;
   } else if (c == 0xFFFD) {
     out += '?';
     ++counts.replaced;
@@ -198,24 +158,8 @@ bool fromNormalizedUtf8(std::string_view utf8, Counts& counts,
 
 }  // namespace
 
-std::string toUtf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size() + cp437.size() / 4);
-  for (char ch : cp437) {
-    unsigned char b = static_cast<unsigned char>(ch);
-    if (b >= 0x80) {
-      appendUtf8(out, platform::kCp437High[b - 0x80]);
-    } else if (b < 0x20 || b == 0x7F) {
-      appendUtf8(out, 0xFFFD);
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-std::string fromUtf8(std::string_view utf8, Counts& counts,
-                     LineFeeds lineFeeds) {
+std::string utf8ToCp437(std::string_view utf8, Counts& counts,
+                        LineFeeds lineFeeds) {
   if (isPrintableAscii(utf8)) return std::string(utf8);
   std::string direct;
   if (fromNormalizedUtf8(utf8, counts, lineFeeds, direct)) return direct;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
+#include "platform/code_page_437.h"
+
 namespace gedcom {
 namespace {
 
@@ -19,22 +21,12 @@ TEST(Cp437Test, HighHalfMatchesIcusTable) {
     int32_t n =
         ucnv_convert("UTF-8", "ibm-437", utf8, sizeof utf8, &byte, 1, &one);
     ASSERT_TRUE(U_SUCCESS(one));
-    EXPECT_EQ(toUtf8(std::string(1, byte)), std::string(utf8, n)) << b;
+    EXPECT_EQ(platform::cp437ToUtf8(std::string(1, byte)), std::string(utf8, n))
+        << b;
   }
   ucnv_close(icu);
   Counts counts;
-  EXPECT_EQ(fromUtf8("\xC2\xB5 \xCE\xBC", counts), "\xE6 \xE6");
-}
-
-TEST(Cp437Test, ToUtf8KeepsAsciiAndHidesControls) {
-  EXPECT_EQ(toUtf8("Jos\x82 M\x81ller \xE1"),
-            "Jos\xC3\xA9 M\xC3\xBCller \xC3\x9F");
-  EXPECT_EQ(toUtf8(std::string("a\x1B"
-                               "b\0c\x7F",
-                               6)),
-            "a\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD"
-            "c\xEF\xBF\xBD");
+  EXPECT_EQ(utf8ToCp437("\xC2\xB5 \xCE\xBC", counts), "\xE6 \xE6");
 }
 
 TEST(Cp437Test, EveryByteComesBack) {
@@ -42,12 +34,12 @@ TEST(Cp437Test, EveryByteComesBack) {
     if (b == 0x7F) continue;
     std::string byte(1, static_cast<char>(b));
     Counts counts;
-    EXPECT_EQ(fromUtf8(toUtf8(byte), counts), byte) << b;
+    EXPECT_EQ(utf8ToCp437(platform::cp437ToUtf8(byte), counts), byte) << b;
     EXPECT_EQ(counts.transliterated + counts.replaced, 0u);
   }
 }
 
-TEST(Cp437Test, FromUtf8TransliteratesWhat437Lacks) {
+TEST(Cp437Test, Utf8ToCp437TransliteratesWhat437Lacks) {
   struct Case {
     const char* utf8;
     const char* cp437;
@@ -75,18 +67,18 @@ TEST(Cp437Test, FromUtf8TransliteratesWhat437Lacks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     Counts counts;
-    EXPECT_EQ(fromUtf8(c.utf8, counts), c.cp437);
+    EXPECT_EQ(utf8ToCp437(c.utf8, counts), c.cp437);
     EXPECT_EQ(counts.transliterated, c.transliterated);
     EXPECT_EQ(counts.replaced, c.replaced);
   }
 }
 
-TEST(Cp437Test, FromUtf8NeverWritesControlBytes) {
+TEST(Cp437Test, Utf8ToCp437NeverWritesControlBytes) {
   std::string controls;
   for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
   controls += "\x7F\xC2\x9B";  // DEL and the C1 control CSI
   Counts counts;
-  std::string out = fromUtf8(controls, counts);
+  std::string out = utf8ToCp437(controls, counts);
   for (char ch : out) {
     unsigned char c = static_cast<unsigned char>(ch);
     EXPECT_TRUE(c >= 0x20 && c != 0x7F) << int(c);
@@ -95,7 +87,7 @@ TEST(Cp437Test, FromUtf8NeverWritesControlBytes) {
   EXPECT_EQ(counts.replaced, 34u);
 
   Counts kept;
-  EXPECT_EQ(fromUtf8("a\nb\x1B", kept, LineFeeds::kKeep), "a\nb?");
+  EXPECT_EQ(utf8ToCp437("a\nb\x1B", kept, LineFeeds::kKeep), "a\nb?");
   EXPECT_EQ(kept.controls, 1u);
 }
 

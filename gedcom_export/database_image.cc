@@ -1,62 +1,16 @@
 #include "gedcom_export/database_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-#include "paf/byte_order.h"
-#include "platform/decimal.h"
 #include "platform/files.h"
+#include "platform/whole_file.h"
 
 namespace gedcom_export {
 namespace {
 
-struct FileKind {
-  const char* name;
-  size_t recordLength;
-};
-
-constexpr FileKind kFiles[paf::kPafFileCount] = {{"name2.dat", 21},
-                                                 {"indiv2.dat", 92},
-                                                 {"marr2.dat", 28},
-                                                 {"notes2.dat", 256},
-                                                 {"namadd2.dat", 224}};
-
-// Reads an ordinary file whole; false (errno set) when it cannot be.
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(info.st_size));
-  size_t total = 0;
-  for (;;) {
-    if (total == bytes.size()) bytes.resize(total + 65536);
-    const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    total += static_cast<size_t>(got);
-  }
-  bytes.resize(total);
-  ::close(fd);
-  return true;
-}
-
-// The record count of the header: bytes 1 to 10 as a decimal text, up to a
-// NUL, as the file set reads it.
-uint16_t headerCount(const std::string& bytes) {
-  if (bytes.size() < 2) return 0;
-  std::string_view text(bytes.data() + 1,
-                        bytes.size() - 1 < 10 ? bytes.size() - 1 : 10);
-  return platform::decimalLow16(text.substr(0, text.find('\0')));
-}
+constexpr size_t kIndividualLength =
+    paf::kPafFiles[paf::kIndividualFile].recordLength;
 
 }  // namespace
 
@@ -65,14 +19,16 @@ DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
   for (int n = 0; n < paf::kPafFileCount; ++n) {
     if (n == paf::kAddressFile) continue;
     FileImage& file = files_[n];
-    const std::string path = platform::joinPath(dir, kFiles[n].name);
-    if (!readWholeFile(path, file.bytes)) {
+    const std::string path = platform::joinPath(dir, paf::kPafFiles[n].name);
+    std::string bytes;
+    if (!platform::readWholeFile(path, bytes,
+                                 platform::FileKinds::kOrdinaryOnly)) {
       warnings_.warnf("cannot read %s: %s", path.c_str(), std::strerror(errno));
-      file.bytes.clear();
       continue;
     }
+    file.records = paf::MemoryRecords(std::move(bytes));
     file.opened = true;
-    file.recCount = headerCount(file.bytes);
+    file.recCount = paf::readHeaderCount(file.records);
   }
 }
 
@@ -81,34 +37,27 @@ bool DatabaseImage::hasIndividuals() const {
 }
 
 bool DatabaseImage::holdsIndividual(uint16_t rin) const {
-  return static_cast<size_t>(rin) * kFiles[paf::kIndividualFile].recordLength <
-         files_[paf::kIndividualFile].bytes.size();
+  return static_cast<size_t>(rin) * kIndividualLength <
+         files_[paf::kIndividualFile].records.size();
 }
 
 void DatabaseImage::record(int file, uint16_t n, uint8_t* buffer) const {
-  const size_t length = kFiles[file].recordLength;
-  const std::string& bytes = files_[file].bytes;
-  const size_t start = static_cast<size_t>(n) * length;
-  std::memset(buffer, 0, length);
-  if (start >= bytes.size()) {
-    // A missing file was reported once when it was read.
-    if (files_[file].opened) {
-      warnings_.limitedf(static_cast<WarningKind>(file),
-                         "%s: record %u lies past the end of the file; read "
-                         "as zeros",
-                         kFiles[file].name, static_cast<unsigned>(n));
-    }
-    return;
+  const paf::PafFileKind& kind = paf::kPafFiles[file];
+  const size_t got =
+      paf::readRecord(files_[file].records, kind.recordLength, n, buffer);
+  // A missing file was reported once when it was read.
+  if (got == 0 && files_[file].opened) {
+    warnings_.limitedf(static_cast<WarningKind>(file),
+                       "%s: record %u lies past the end of the file; read "
+                       "as zeros",
+                       kind.name, static_cast<unsigned>(n));
   }
-  const size_t available = bytes.size() - start;
-  std::memcpy(buffer, bytes.data() + start,
-              available < length ? available : length);
 }
 
 paf::IndividualRecord DatabaseImage::individual(uint16_t rin) const {
   paf::IndividualRecord person = paf::zeroRecord();
   if (rin == 0 || rin > rinMax()) return person;
-  uint8_t r[92];
+  uint8_t r[kIndividualLength];
   record(paf::kIndividualFile, rin, r);
   paf::decodeIndividual(r, person);
   person.rin = rin;
@@ -117,7 +66,7 @@ paf::IndividualRecord DatabaseImage::individual(uint16_t rin) const {
 
 paf::MarriageRecord DatabaseImage::marriage(uint16_t mrin) const {
   paf::MarriageRecord marriage{};
-  uint8_t r[28];
+  uint8_t r[paf::kPafFiles[paf::kMarriageFile].recordLength];
   record(paf::kMarriageFile, mrin, r);
   paf::decodeMarriage(r, marriage);
   marriage.mrin = mrin;
@@ -126,19 +75,19 @@ paf::MarriageRecord DatabaseImage::marriage(uint16_t mrin) const {
 
 paf::NoteRecord DatabaseImage::note(uint16_t n) const {
   paf::NoteRecord note{};
-  uint8_t r[256];
+  uint8_t r[paf::kPafFiles[paf::kNoteFile].recordLength];
   record(paf::kNoteFile, n, r);
-  note.nextNote = paf::decode16(r);
-  std::memcpy(note.text, r + 2, sizeof note.text);
+  paf::decodeNote(r, note);
   return note;
 }
 
 std::string DatabaseImage::pieceText(uint16_t n) const {
-  uint8_t r[21];
+  uint8_t r[paf::kPafFiles[paf::kNameFile].recordLength];
   record(paf::kNameFile, n, r);
-  const char* text = reinterpret_cast<const char*>(r + 2);
-  const void* nul = std::memchr(text, '\0', 17);
-  return std::string(text, nul ? static_cast<const char*>(nul) - text : 17);
+  paf::NamePiece piece;
+  paf::decodeNamePiece(r, piece);
+  const size_t size = sizeof piece.pieceText;
+  return std::string(piece.pieceText, strnlen(piece.pieceText, size));
 }
 
 }  // namespace gedcom_export

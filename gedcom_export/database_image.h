@@ -5,18 +5,20 @@
 #include <string_view>
 
 #include "gedcom_export/warnings.h"
+#include "paf/record_source.h"
 #include "paf/records.h"
 
 // The PAF files of a directory read whole into memory once, and their records
-// decoded from those buffers with the rules of the record readers: record n
-// starts at n * record length, a record the file does not hold at all reads
-// as zeros (with a warning), a record cut short is completed with zeros, and
-// links are handed on as they stand. A bulk export reads every record, which
-// one positioned read per record would make slow.
+// read from those bytes as the run reads them from the files
+// (paf/record_source.h): record n starts at n * record length, a record the
+// file does not hold at all reads as zeros (here with a warning), a record
+// cut short is completed with zeros, and links are handed on as they stand.
+// A bulk export reads every record, which one positioned read per record
+// would make slow.
 namespace gedcom_export {
 
 struct FileImage {
-  std::string bytes;
+  paf::MemoryRecords records;  // the whole file
   bool opened = false;
   uint16_t recCount = 0;  // the header's record count
 };

@@ -320,9 +320,8 @@ TEST(Exporter, EveryCutOfEveryFileStillGivesAWholeFile) {
       SCOPED_TRACE(std::to_string(file) + " cut at " + std::to_string(length));
       const Exported out = exportOf(
           b, GedcomVersion::k551, [&](const testing_support::TempDir& dir) {
-            const char* names[] = {"name2.dat", "indiv2.dat", "marr2.dat",
-                                   "notes2.dat"};
-            std::filesystem::resize_file(dir.file(names[file]), length);
+            std::filesystem::resize_file(dir.file(paf::kPafFiles[file].name),
+                                         length);
           });
       EXPECT_EQ(0u, out.gedcom.find("0 HEAD\n"));
       EXPECT_EQ(out.gedcom.size() - 7, out.gedcom.rfind("0 TRLR\n"));

@@ -1,66 +1,22 @@
 #include "gedcom_export/note_lines.h"
 
+#include "paf/note_walk.h"
+
 namespace gedcom_export {
 namespace {
 
-constexpr size_t kTextLength = 254;  // bytes of text in a note record
-constexpr std::string_view kIndent = "  ";
-
-// A line as the byte walk writes it, up to its newline.
-struct WrittenLine {
-  std::string text;
-  bool indented = false;  // starts with the walk's two blanks
-};
-
-class NoteWalk {
+// The lines as the notes page shows them, its two-blank indent left out:
+// every line break of the walk starts a new line.
+class PrintedLines : public paf::NoteVisitor {
  public:
-  NoteWalk() { lines_.push_back({"", false}); }
+  PrintedLines() : lines_(1) {}
 
-  void walkRecord(const uint8_t* text) {
-    for (size_t at = 0; at < kTextLength; ++at) {
-      const uint8_t byte = text[at];
-      if (byte > 1 && byte != '\n') {
-        // A run of plain characters goes on the line in one piece.
-        size_t end = at + 1;
-        while (end < kTextLength && text[end] > 1 && text[end] != '\n') ++end;
-        lines_.back().text.append(reinterpret_cast<const char*>(text + at),
-                                  end - at);
-        c_ += static_cast<long>(end - at);
-        at = end - 1;
-      } else if (byte == 1 && c_ == 0) {
-        breakLine();
-        c_ = 1;
-      } else if (byte != 0) {
-        put(static_cast<char>(byte));
-        ++c_;
-      } else if (c_ == 0) {
-        c_ = 1;
-      } else if (c_ == 1) {
-        c_ = 0;
-        return;  // the rest of this record is skipped
-      } else {
-        breakLine();
-        c_ = 0;
-      }
-    }
-  }
-
-  const std::vector<WrittenLine>& lines() const { return lines_; }
+  void text(std::string_view bytes) override { lines_.back().append(bytes); }
+  void lineBreak(paf::NoteBreak) override { lines_.emplace_back(); }
+  std::vector<std::string>& lines() { return lines_; }
 
  private:
-  void breakLine() { lines_.push_back({std::string(kIndent), true}); }
-
-  // A newline byte in the text ends the line in the notes file too.
-  void put(char ch) {
-    if (ch == '\n') {
-      lines_.push_back({"", false});
-    } else {
-      lines_.back().text.push_back(ch);
-    }
-  }
-
-  std::vector<WrittenLine> lines_;
-  long c_ = 0;
+  std::vector<std::string> lines_;
 };
 
 void trimTrailingBlanks(std::string& text) {
@@ -71,14 +27,11 @@ void trimTrailingBlanks(std::string& text) {
 
 std::vector<std::string> printedNoteLines(
     const std::vector<const uint8_t*>& records) {
-  NoteWalk walk;
+  PrintedLines printed;
+  paf::NoteWalk walk(printed);
   for (const uint8_t* text : records) walk.walkRecord(text);
-  std::vector<std::string> out;
-  for (const WrittenLine& line : walk.lines()) {
-    std::string text = line.text.substr(line.indented ? kIndent.size() : 0);
-    trimTrailingBlanks(text);
-    out.push_back(std::move(text));
-  }
+  std::vector<std::string> out = std::move(printed.lines());
+  for (std::string& line : out) trimTrailingBlanks(line);
   while (!out.empty() && out.back().empty()) out.pop_back();
   return out;
 }

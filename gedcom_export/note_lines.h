@@ -8,10 +8,9 @@
 #include "paf/records.h"
 
 // A person's notes as the notes page prints them. The notes page writes the
-// name line and then walks the note bytes (a zero byte ends a line, a byte 1
-// at a line start makes an empty one, a zero byte after one character ends
-// the record), every new line indented by two blanks, and prints each line
-// without its trailing blanks.
+// name line and then the lines of the note walk (paf/note_walk.h), every new
+// line indented by two blanks, and prints each line without its trailing
+// blanks.
 namespace gedcom_export {
 
 // The lines of one person's notes, in code page 437: first the text that

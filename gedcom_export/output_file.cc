@@ -1,76 +1,44 @@
 #include "gedcom_export/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace gedcom_export {
+namespace {
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
+using Step = platform::FileReplacement::Step;
 
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!workPath_.empty()) ::unlink(workPath_.c_str());
+const char* verbOf(Step step, bool direct) {
+  switch (step) {
+    case Step::kCreate:
+      return direct ? "cannot open " : "cannot create ";
+    case Step::kWrite:
+    case Step::kSync:
+    case Step::kClose:
+      return "cannot write ";
+    case Step::kRename:
+    case Step::kSyncFolder:
+      return "cannot replace ";
+  }
+  return "cannot write ";
 }
 
-bool OutputFile::open() {
-  struct stat info;
-  if (::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) fail("cannot open " + path_);
-    return fd_ >= 0;
-  }
-  std::string pattern = path_ + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  fd_ = ::mkstemp(name.data());
-  if (fd_ < 0) {
-    fail("cannot create " + path_);
-    return false;
-  }
-  workPath_ = name.data();
-  // A new file gets the usual permissions, not mkstemp's owner-only ones.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
-  return true;
-}
+}  // namespace
 
-void OutputFile::write(std::string_view text) {
-  while (fd_ >= 0 && error_.empty() && !text.empty()) {
-    const ssize_t put = ::write(fd_, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      fail("cannot write " + path_);
-      return;
-    }
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-}
+OutputFile::OutputFile(std::string path, platform::FileCalls& calls)
+    : path_(path), file_(std::move(path), calls) {}
 
-bool OutputFile::commit() {
-  if (fd_ >= 0 && ::close(fd_) != 0 && error_.empty()) {
-    fail("cannot write " + path_);
-  }
-  fd_ = -1;
-  if (!error_.empty() || workPath_.empty()) return error_.empty();
-  if (::rename(workPath_.c_str(), path_.c_str()) != 0) {
-    fail("cannot replace " + path_);
-    return false;
-  }
-  workPath_.clear();
-  return true;
-}
+bool OutputFile::open() { return file_.open() || failed(); }
 
-void OutputFile::fail(const std::string& what) {
-  if (!error_.empty()) return;
-  error_ = what + ": " + std::strerror(errno);
+void OutputFile::write(std::string_view text) { file_.write(text); }
+
+bool OutputFile::commit() { return file_.commit() || failed(); }
+
+bool OutputFile::failed() {
+  if (error_.empty() && file_.failedStep()) {
+    error_ = verbOf(*file_.failedStep(), file_.direct()) + path_ + ": " +
+             std::strerror(file_.error());
+  }
+  return false;
 }
 
 }  // namespace gedcom_export

@@ -4,35 +4,35 @@
 #include <string_view>
 
 #include "gedcom_export/exporter.h"
+#include "platform/file_replacement.h"
 
-// The GEDCOM file being written. An ordinary file (or a new one) is written
-// under a work name beside it and renamed over the target only when all of
-// it was written, so a failed export never leaves a partial file that looks
-// whole; anything else at the path (a device, a pipe) is written directly.
+// The GEDCOM file being written, replaced whole or not at all
+// (platform/file_replacement.h): a failed export never leaves a partial
+// file that looks whole. Anything at the path that is no ordinary file (a
+// device, a pipe) is written directly.
 namespace gedcom_export {
 
 class OutputFile : public TextSink {
  public:
-  explicit OutputFile(std::string path);
-  ~OutputFile() override;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  explicit OutputFile(std::string path,
+                      platform::FileCalls& calls = platform::systemFileCalls());
 
   // False, with error() set, when the file cannot be created.
   bool open();
   void write(std::string_view text) override;
-  // Closes and renames into place; false, with error() set, when anything
-  // failed (the work file is then removed).
+  // Puts the file in place; false, with error() set, when anything failed
+  // (the work file is then removed).
   bool commit();
 
+  // "cannot create|open|write|replace PATH: <reason>"; empty while all is
+  // well.
   const std::string& error() const { return error_; }
 
  private:
-  void fail(const std::string& what);
+  bool failed();
 
   std::string path_;
-  std::string workPath_;  // empty when writing the path directly
-  int fd_ = -1;
+  platform::FileReplacement file_;
   std::string error_;
 };
 

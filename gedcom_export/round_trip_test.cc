@@ -97,7 +97,15 @@ void expectRoundTrip(const paf::PafBuilder& builder,
   expectRoundTrip(builder, builder, options, version);
 }
 
-TEST(RoundTrip, SampleFamily) {
+// The round trips run the built paf-import, which is built only with ICU.
+class RoundTrip : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PEDIGREE_HAVE_IMPORT) GTEST_SKIP() << "paf-import is not built";
+  }
+};
+
+TEST_F(RoundTrip, SampleFamily) {
   const paf::PafBuilder sample = tools::buildSampleFamily();
   // Every note of the sample starts below the name, so nothing may differ.
   paf::PafBuilder expected = sample;
@@ -110,7 +118,7 @@ TEST(RoundTrip, SampleFamily) {
 
 // Notes that start on the name line of the notes page come back starting on
 // the line below it: the one change the exchange makes on purpose.
-TEST(RoundTrip, NotesOnTheNameLineComeBackOneLineLower) {
+TEST_F(RoundTrip, NotesOnTheNameLineComeBackOneLineLower) {
   paf::PafBuilder b;
   paf::PersonSpec person;
   person.given[0] = "Ida";
@@ -181,7 +189,7 @@ paf::PafBuilder edgeCases() {
   return b;
 }
 
-TEST(RoundTrip, EdgeCasesOfTheExchangeRules) {
+TEST_F(RoundTrip, EdgeCasesOfTheExchangeRules) {
   const paf::PafBuilder b = edgeCases();
   for (const char* version : {"5.5.1", "7.0"}) {
     SCOPED_TRACE(version);
@@ -192,7 +200,7 @@ TEST(RoundTrip, EdgeCasesOfTheExchangeRules) {
   }
 }
 
-TEST(RoundTrip, TenGenerations) {
+TEST_F(RoundTrip, TenGenerations) {
   paf::PafBuilder family = tools::buildLargeFamily(10);
   paf::PafBuilder expected = family;
   ASSERT_EQ(0, moveNotesBelowTheName(expected));
@@ -200,7 +208,7 @@ TEST(RoundTrip, TenGenerations) {
   expectRoundTrip(family, {}, "7.0");
 }
 
-TEST(RoundTrip, SixteenGenerations) {
+TEST_F(RoundTrip, SixteenGenerations) {
   expectRoundTrip(tools::buildLargeFamily(tools::kLargeGenerations), {},
                   "5.5.1");
 }

@@ -1,6 +1,6 @@
 #include "gedcom_export/utf8_text.h"
 
-#include "gedcom/cp437.h"
+#include "platform/code_page_437.h"
 
 namespace gedcom_export {
 
@@ -11,7 +11,7 @@ std::string Utf8Text::convert(std::string_view cp437) {
     if (byte < 0x20 || byte == 0x7F) ++replaced_;
     if (byte < 0x20 || byte >= 0x7F) plain = false;
   }
-  return plain ? std::string(cp437) : gedcom::toUtf8(cp437);
+  return plain ? std::string(cp437) : platform::cp437ToUtf8(cp437);
 }
 
 }  // namespace gedcom_export

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "paf/date_fields.h"
 #include "paf/dates.h"
-#include "paf/paf_writer.h"
 
 namespace gedcom_import {
 namespace {
 
-constexpr unsigned kMaxYear = 4095;
-constexpr unsigned kMaxDual = 255;
-constexpr int kModBefore = 0, kModAbout = 1, kModExact = 2, kModAfter = 3;
+constexpr unsigned kMaxYear = paf::kMaxDateYear;
+constexpr unsigned kMaxDual = paf::kMaxDualYearOffset;
 
 // The fields of a date before packing.
 struct Fields {
-  unsigned year = 0, month = 0, day = 0, modifier = kModExact, dual = 0;
+  unsigned year = 0, month = 0, day = 0, modifier = paf::kModifierExact,
+           dual = 0;
   paf::PafDate pack() const {
     return paf::makeDate(year, month, day, modifier, dual);
   }
@@ -176,7 +176,7 @@ Fields rangeOf(const Fields& a, const Fields& b) {
     return f;
   }
   f = a;
-  f.modifier = kModAfter;
+  f.modifier = paf::kModifierAfter;
   return f;
 }
 
@@ -194,10 +194,10 @@ Parsed range(const std::vector<std::string>& w, size_t begin, size_t split,
     out.fields = rangeOf(*a.fields, *b.fields);
   } else if (a.fields) {
     out.fields = *a.fields;
-    out.fields->modifier = kModAfter;
+    out.fields->modifier = paf::kModifierAfter;
   } else if (b.fields) {
     out.fields = *b.fields;
-    out.fields->modifier = kModBefore;
+    out.fields->modifier = paf::kModifierBefore;
   }
   return out;
 }
@@ -214,22 +214,22 @@ Parsed gregorian(const std::vector<std::string>& w) {
   const std::string& first = w[0];
   const size_t n = w.size();
   if (first == "BEF")
-    return withModifier(standardDate(w, 1, n), kModBefore, true);
+    return withModifier(standardDate(w, 1, n), paf::kModifierBefore, true);
   if (first == "AFT")
-    return withModifier(standardDate(w, 1, n), kModAfter, true);
+    return withModifier(standardDate(w, 1, n), paf::kModifierAfter, true);
   if (first == "ABT")
-    return withModifier(standardDate(w, 1, n), kModAbout, true);
+    return withModifier(standardDate(w, 1, n), paf::kModifierAbout, true);
   if (first == "EST" || first == "CAL")
-    return withModifier(standardDate(w, 1, n), kModAbout, false);
+    return withModifier(standardDate(w, 1, n), paf::kModifierAbout, false);
   if (first == "INT") {
     size_t end = 1;
     while (end < n && w[end][0] != '(') ++end;
-    return withModifier(standardDate(w, 1, end), kModAbout, false);
+    return withModifier(standardDate(w, 1, end), paf::kModifierAbout, false);
   }
   if (first == "BET") return range(w, 1, find(w, "AND", 1), n);
   if (first == "FROM") return range(w, 1, find(w, "TO", 1), n);
   if (first == "TO")
-    return withModifier(standardDate(w, 1, n), kModBefore, false);
+    return withModifier(standardDate(w, 1, n), paf::kModifierBefore, false);
   return standardDate(w, 0, n);
 }
 
@@ -276,11 +276,11 @@ std::optional<Fields> printedForm(const std::vector<std::string>& input) {
   size_t i = 0;
   if (i < w.size()) {
     if (w[i] == "BEF")
-      f.modifier = kModBefore, ++i;
+      f.modifier = paf::kModifierBefore, ++i;
     else if (w[i] == "ABT")
-      f.modifier = kModAbout, ++i;
+      f.modifier = paf::kModifierAbout, ++i;
     else if (w[i] == "AFT")
-      f.modifier = kModAfter, ++i;
+      f.modifier = paf::kModifierAfter, ++i;
   }
   auto at = [&w](size_t k) -> std::string { return k < w.size() ? w[k] : ""; };
   bool haveYear = false;
@@ -329,7 +329,9 @@ std::optional<Fields> statusInFreeText(std::string_view text) {
   static constexpr struct {
     const char* word;
     unsigned code;
-  } kWords[] = {{"STILLBORN", 19}, {"INFANT", 20}, {"CHILD", 24}};
+  } kWords[] = {{"STILLBORN", paf::kStatusStillborn},
+                {"INFANT", paf::kStatusInfant},
+                {"CHILD", paf::kStatusChild}};
   auto isLetter = [](char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
   };
@@ -432,11 +434,11 @@ std::optional<Fields> quickDate(std::string_view text) {
   size_t at = 0;
   if (n > 0) {
     if (sameLetters(w[0], "ABT"))
-      f.modifier = kModAbout, at = 1;
+      f.modifier = paf::kModifierAbout, at = 1;
     else if (sameLetters(w[0], "BEF"))
-      f.modifier = kModBefore, at = 1;
+      f.modifier = paf::kModifierBefore, at = 1;
     else if (sameLetters(w[0], "AFT"))
-      f.modifier = kModAfter, at = 1;
+      f.modifier = paf::kModifierAfter, at = 1;
   }
   const size_t count = n - at;
   if (count < 1 || count > 3) return std::nullopt;
@@ -480,8 +482,9 @@ DateReading readDate(std::string_view value, std::string_view phrase) {
     // Julian dates lie days away from Gregorian ones: keep the year only.
     Fields f;
     f.year = parsed.fields->year;
-    f.modifier = parsed.fields->modifier == kModExact ? kModAbout
-                                                      : parsed.fields->modifier;
+    f.modifier = parsed.fields->modifier == paf::kModifierExact
+                     ? paf::kModifierAbout
+                     : parsed.fields->modifier;
     return {f.pack(), false};
   }
   if (calendar != "GREGORIAN") return {paf::PafDate{}, false};

@@ -2,35 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "gedcom/document.h"
-#include "platform/huge_pages.h"
 #include "gedcom_import/database.h"
 #include "gedcom_import/links.h"
 #include "gedcom_import/losses.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/output_dir.h"
+#include "paf/file_table.h"
+#include "platform/whole_file.h"
 
 namespace gedcom_import {
 namespace {
-
-constexpr const char* kPafNames[] = {"name2.dat", "indiv2.dat", "marr2.dat",
-                                     "notes2.dat", "namadd2.dat"};
-
-bool readWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes.reserve(static_cast<size_t>(size));
-  platform::preferHugePages(bytes.data(), bytes.capacity());
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  return in.gcount() == size;
-}
 
 // The reader's problems are losses too: each one found, with its line.
 void addProblems(const gedcom::Problems& problems, Losses& losses) {
@@ -107,7 +90,7 @@ int runImport(const Options& options, std::string& err) {
   const std::string target = checkTarget(options.dir, options.replace);
   if (!target.empty()) return refuse(err, target);
   std::string bytes;
-  if (!readWhole(options.gedcom, bytes)) {
+  if (!platform::readWholeFile(options.gedcom, bytes)) {
     return refuse(
         err, "cannot read " + options.gedcom + ": " + std::strerror(errno));
   }
@@ -127,9 +110,9 @@ int runImport(const Options& options, std::string& err) {
     return refuse(err, options.gedcom + ": " + e.what());
   }
   std::vector<OutputFile> files;
-  for (int n = 0; n < 5; ++n) {
+  for (int n = 0; n < paf::kPafFileCount; ++n) {
     files.push_back(
-        {kPafNames[n], [&db, n] { return db.builder.fileBytes(n); }});
+        {paf::kPafFiles[n].name, [&db, n] { return db.builder.fileBytes(n); }});
   }
   files.push_back({"xrefs.txt", [&db] { return db.xrefsText(); }});
   files.push_back(

@@ -34,35 +34,37 @@ TEST(ImportProgram, WritesTheFamily) {
   const DatabaseView db(out.path() + "/db");
   ASSERT_EQ(7u, db.personCount());
   EXPECT_EQ("John Henry /Smith/ Jr.", db.name(1));
-  EXPECT_EQ('M', db.sex(1));
-  EXPECT_EQ('D', db.sex(3));  // the gap between @I2@ and @I4@
-  EXPECT_EQ("73A19600", db.date(1, 11));
-  EXPECT_EQ("Boston,Suffolk,Massachusetts,USA", db.place(1, 15));
-  EXPECT_EQ("76C00300", db.date(1, 35));  // AFT 1900
+  EXPECT_EQ('M', db.person(1).sex);
+  EXPECT_EQ('D', db.person(3).sex);  // the gap between @I2@ and @I4@
+  EXPECT_EQ("73A19600", hexOf(db.person(1).birthDate));
+  EXPECT_EQ("Boston,Suffolk,Massachusetts,USA",
+            db.place(db.person(1).birthPlace));
+  EXPECT_EQ("76C00300", hexOf(db.person(1).deathDate));  // AFT 1900
   // John's chain walks F2 then F1, as his FAMS lines list them.
-  const uint16_t first = db.firstMarriage(1);
+  const uint16_t first = db.person(1).firstMarriage;
   EXPECT_EQ(2, first);
-  EXPECT_EQ(1, db.nextMarriage(first, true));
-  EXPECT_EQ(0, db.nextMarriage(1, true));
-  EXPECT_EQ("75300200", db.marriageDate(1));
-  EXPECT_EQ(1, db.parents(6));
-  EXPECT_EQ(7, db.husband(db.parents(1)));
+  EXPECT_EQ(1, db.marriage(first).husbandNextMarriage);
+  EXPECT_EQ(0, db.marriage(1).husbandNextMarriage);
+  EXPECT_EQ("75300200", hexOf(db.marriage(1).marriageDate));
+  EXPECT_EQ(1, db.person(6).parentsMarriage);
+  EXPECT_EQ(7, db.marriage(db.person(1).parentsMarriage).husband);
   // Anna: wife in F2, then partner of Eve in F3. Each woman's chain reaches
   // a record whose husband field holds her partner.
-  uint16_t m = db.firstMarriage(4);
-  EXPECT_EQ(1, db.husband(m));
-  m = db.nextMarriage(m, false);
+  uint16_t m = db.person(4).firstMarriage;
+  EXPECT_EQ(1, db.marriage(m).husband);
+  m = db.marriage(m).wifeNextMarriage;
   ASSERT_NE(0, m);
-  EXPECT_EQ(5, db.husband(m));
-  EXPECT_EQ(4, db.wife(m));
-  EXPECT_EQ(0, db.nextMarriage(m, false));
-  EXPECT_EQ(4, db.husband(db.firstMarriage(5)));
+  EXPECT_EQ(5, db.marriage(m).husband);
+  EXPECT_EQ(4, db.marriage(m).wife);
+  EXPECT_EQ(0, db.marriage(m).wifeNextMarriage);
+  EXPECT_EQ(4, db.marriage(db.person(5).firstMarriage).husband);
   // A christening stands in for a missing birth: born before it.
-  EXPECT_EQ("73F21C00", db.date(4, 11));  // BEF 7 Apr 1855
-  EXPECT_EQ("Aldmoor", db.place(4, 15));
+  EXPECT_EQ("73F21C00", hexOf(db.person(4).birthDate));  // BEF 7 Apr 1855
+  EXPECT_EQ("Aldmoor", db.place(db.person(4).birthPlace));
   // Cut pieces, and the original texts in the notes.
   EXPECT_EQ("Eve Maximiliana Theodora /Unterhollenberger/", db.name(5));
-  EXPECT_EQ("Stratford-upon-Av,Warwickshire,England", db.place(5, 15));
+  EXPECT_EQ("Stratford-upon-Av,Warwickshire,England",
+            db.place(db.person(5).birthPlace));
   EXPECT_EQ(std::string("\x01") +
                 "Name: Eve Maximiliana Theodora Unterhollenbergerin" + '\0' +
                 "Birth place: Stratford-upon-Avon, Warwickshire, England",
@@ -157,25 +159,26 @@ TEST(ImportProgram, SevenZero) {
   const RunResult r = runImport(out.path() + "/db", gedcom);
   ASSERT_EQ(0, r.status) << r.err;
   const DatabaseView db(out.path() + "/db");
-  EXPECT_EQ(1, db.parents(1));            // the BIRTH family, not the first
-  EXPECT_EQ("76CA0200", db.date(1, 11));  // INFANT 1900
-  EXPECT_EQ("76D28E00", db.date(1, 35));  // 3 May 1901, phrase in notes
+  EXPECT_EQ(1, db.person(1).parentsMarriage);            // the BIRTH family
+  EXPECT_EQ("76CA0200", hexOf(db.person(1).birthDate));  // INFANT 1900
+  // 3 May 1901, the phrase in the notes.
+  EXPECT_EQ("76D28E00", hexOf(db.person(1).deathDate));
   EXPECT_EQ(paf::encodeNoteText("\nA shared note\non two lines\n"
                                 "@ starts the text\n"
                                 "Death date: 3 MAY 1901 (in the morning)"),
             db.noteBytes(1) + '\0');
   // Sam has no SEX: his chain goes by the wife's links, through records
   // that hold his partner as husband.
-  EXPECT_EQ('U', db.sex(2));
-  uint16_t m = db.firstMarriage(2);
-  EXPECT_EQ(3, db.husband(m));
-  EXPECT_EQ("76200200", db.marriageDate(m));  // 1890
-  m = db.nextMarriage(m, false);
+  EXPECT_EQ('U', db.person(2).sex);
+  uint16_t m = db.person(2).firstMarriage;
+  EXPECT_EQ(3, db.marriage(m).husband);
+  EXPECT_EQ("76200200", hexOf(db.marriage(m).marriageDate));  // 1890
+  m = db.marriage(m).wifeNextMarriage;
   ASSERT_NE(0, m);
-  EXPECT_EQ(0, db.husband(m));
-  EXPECT_EQ(2, db.wife(m));
-  EXPECT_EQ(0, db.nextMarriage(m, false));
-  EXPECT_EQ(2, db.husband(db.firstMarriage(3)));
+  EXPECT_EQ(0, db.marriage(m).husband);
+  EXPECT_EQ(2, db.marriage(m).wife);
+  EXPECT_EQ(0, db.marriage(m).wifeNextMarriage);
+  EXPECT_EQ(2, db.marriage(db.person(3).firstMarriage).husband);
 }
 
 // xrefs.txt is in RIN order also when the file lists persons in another.

@@ -9,13 +9,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "paf/file_table.h"
+
 namespace gedcom_import {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kPafNames[] = {"name2.dat", "indiv2.dat", "marr2.dat",
-                                     "notes2.dat", "namadd2.dat"};
 
 // Writes bytes into a new file and asks the kernel to start writing them to
 // the disk (without waiting); gives the open file, or -1 with errno set.
@@ -92,9 +91,9 @@ std::string checkTarget(const std::string& dir, bool replace) {
   if (!fs::exists(status)) return {};
   if (!fs::is_directory(status)) return dir + " exists and is not a directory";
   if (replace) return {};
-  for (const char* name : kPafNames) {
-    if (fs::exists(fs::symlink_status(fs::path(dir) / name, ec))) {
-      return dir + " already holds a PAF database (" + name +
+  for (const paf::PafFileKind& file : paf::kPafFiles) {
+    if (fs::exists(fs::symlink_status(fs::path(dir) / file.name, ec))) {
+      return dir + " already holds a PAF database (" + file.name +
              "); give --replace to replace it";
     }
   }

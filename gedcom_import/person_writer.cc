@@ -4,6 +4,7 @@
 #include "gedcom_import/date_reading.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/note_text.h"
+#include "paf/date_fields.h"
 #include "paf/dates.h"
 
 namespace gedcom_import {
@@ -54,10 +55,11 @@ std::string formatted(const paf::PafDate& date) {
 
 // A stand-in event dates the birth or death no later than itself.
 paf::PafDate noLaterThan(paf::PafDate date) {
-  const unsigned modifier = date.bytes[2] & 3;
-  if (modifier == 2) date.bytes[2] &= ~3;    // exact: before
-  if (modifier == 3) date = paf::PafDate{};  // after says nothing of it
-  return date;
+  paf::DateFields fields = paf::decodeDate(date);
+  if (fields.modifier == paf::kModifierAfter) return {};  // says nothing of it
+  if (fields.modifier != paf::kModifierExact) return date;
+  fields.modifier = paf::kModifierBefore;
+  return paf::encodeDate(fields);
 }
 
 }  // namespace

@@ -83,26 +83,27 @@ TEST_F(RealFiles, Contents) {
   ASSERT_EQ(0, import("kennedy.ged", out.path() + "/k").status);
   const DatabaseView k(out.path() + "/k");
   EXPECT_EQ("John Fitzgerald /KENNEDY/", k.name(104));
-  EXPECT_EQ('M', k.sex(104));
-  EXPECT_EQ("77D2F600", k.date(104, 11));  // 29 May 1917
-  EXPECT_EQ("Brookline,Norfolk County,MA,USA", k.place(104, 15));
+  EXPECT_EQ('M', k.person(104).sex);
+  EXPECT_EQ("77D2F600", hexOf(k.person(104).birthDate));  // 29 May 1917
+  EXPECT_EQ("Brookline,Norfolk County,MA,USA",
+            k.place(k.person(104).birthPlace));
   EXPECT_NE("", k.noteBytes(104));
 
   // Mary's three marriages in her FAMS order.
   ASSERT_EQ(0, import("REMARR.GED", out.path() + "/r").status);
   const DatabaseView r(out.path() + "/r");
   std::vector<uint16_t> husbands;
-  for (uint16_t m = r.firstMarriage(2); m != 0 && husbands.size() < 5;
-       m = r.nextMarriage(m, false)) {
-    husbands.push_back(r.husband(m));
+  for (uint16_t m = r.person(2).firstMarriage; m != 0 && husbands.size() < 5;
+       m = r.marriage(m).wifeNextMarriage) {
+    husbands.push_back(r.marriage(m).husband);
   }
   EXPECT_EQ((std::vector<uint16_t>{1, 3, 1}), husbands);
 
   // Two men: each one's chain reaches a record with the other as wife.
   ASSERT_EQ(0, import("fs70-same-sex-marriage.ged", out.path() + "/s").status);
   const DatabaseView s(out.path() + "/s");
-  EXPECT_EQ(2, s.wife(s.firstMarriage(1)));
-  EXPECT_EQ(1, s.wife(s.firstMarriage(2)));
+  EXPECT_EQ(2, s.marriage(s.person(1).firstMarriage).wife);
+  EXPECT_EQ(1, s.marriage(s.person(2).firstMarriage).wife);
 
   // UTF-16 in both byte orders gives the database of the UTF-8 file.
   ASSERT_EQ(0, import("555SAMPLE.GED", out.path() + "/u8").status);

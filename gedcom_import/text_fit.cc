@@ -1,6 +1,7 @@
 #include "gedcom_import/text_fit.h"
 
 #include "gedcom/cp437.h"
+#include "platform/code_page_437.h"
 
 namespace gedcom_import {
 
@@ -20,7 +21,7 @@ std::string TextFitter::to437(std::string_view utf8, const Origin& origin,
                               bool lines) {
   if (plainAscii(utf8, lines)) return std::string(utf8);
   gedcom::Counts counts;
-  std::string out = gedcom::fromUtf8(
+  std::string out = gedcom::utf8ToCp437(
       utf8, counts,
       lines ? gedcom::LineFeeds::kKeep : gedcom::LineFeeds::kReplace);
   const std::string field(origin.field);
@@ -51,7 +52,7 @@ std::string TextFitter::piece(std::string_view utf8, const Origin& origin,
     losses_.add(place ? "place cut" : "name cut", origin.line, origin.xref,
                 std::string(origin.field) + " \"" + std::string(utf8) +
                     "\" kept as \"" +
-                    gedcom::toUtf8(text.substr(0, kPieceLength)) + "\"");
+                    platform::cp437ToUtf8(text.substr(0, kPieceLength)) + "\"");
     text.resize(kPieceLength);
     cut = true;
   }

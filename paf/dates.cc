@@ -7,7 +7,7 @@
 
 namespace paf {
 
-const char* const monthWords[25] = {
+const char* const monthWords[kMonthWordCount] = {
     "NOMONTH", "Jan",       "Feb",       "Mar",       "Apr",
     "May",     "Jun",       "Jul",       "Aug",       "Sep",
     "Oct",     "Nov",       "Dec",       "SEENOTES",  "SUBMITTED",
@@ -16,34 +16,12 @@ const char* const monthWords[25] = {
 
 namespace {
 
+// Indexed by the modifier: before, about, exact, after.
 constexpr const char* kModifierPrefix[4] = {"BEF ", "ABT ", "", "AFT "};
-
-struct DateFields {
-  unsigned year;
-  unsigned monthCode;
-  unsigned day;
-  unsigned modifier;
-  unsigned dualYearOffset;
-};
-
-// The fields of the packed date, taken from its bytes read little-endian.
-DateFields decodeDate(const PafDate& date) {
-  const uint32_t d = static_cast<uint32_t>(date.bytes[0]) |
-                     static_cast<uint32_t>(date.bytes[1]) << 8 |
-                     static_cast<uint32_t>(date.bytes[2]) << 16 |
-                     static_cast<uint32_t>(date.bytes[3]) << 24;
-  DateFields f;
-  f.year = ((d & 0xFF) << 4) | ((d >> 12) & 0xF);
-  f.monthCode = ((d >> 7) & 0x1E) | ((d >> 23) & 1);
-  f.day = (d >> 18) & 0x1F;
-  f.modifier = (d >> 16) & 3;
-  f.dualYearOffset = d >> 24;
-  return f;
-}
 
 // Codes without a word print as "NOMONTH".
 const char* monthWord(unsigned code) {
-  return code < 25 ? monthWords[code] : monthWords[0];
+  return code < kMonthWordCount ? monthWords[code] : monthWords[0];
 }
 
 }  // namespace

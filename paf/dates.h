@@ -2,13 +2,16 @@
 
 #include <ctime>
 
+#include "paf/date_fields.h"
 #include "paf/records.h"
 
 namespace paf {
 
 inline constexpr int kDateBufferSize = 32;
 
-extern const char* const monthWords[25];
+// The words of month codes 0 to 24: "NOMONTH", "Jan" to "Dec", the status
+// words "SEENOTES" to "CHILD".
+extern const char* const monthWords[kMonthWordCount];
 
 // The text of a packed date: "BEF 15 Mar 1850", "10 Feb 1850/1851", "AFT ",
 // "" for the all-zero date. Month codes 25 to 31 print as code 0.

@@ -2,40 +2,30 @@
 
 #include <cstdint>
 
+#include "paf/file_table.h"
+#include "paf/record_source.h"
 #include "platform/console.h"
 
-// The five PAF version-2 files of the current directory. Each is a sequence of
-// fixed-length records addressed by number; record 0 is the header, whose
-// first ten bytes hold the number of the last record as text:
-//
-//   offset 0   10 bytes  " %-9d" rec_count (a blank, then the number)
-//   offset 10  10 bytes  first record of the free chain (not read)
-//
-// Record n starts at byte n * recordLength. Files are opened read-only and
-// never written; every record read is one positioned read of one record.
+// The five PAF version-2 files of the current directory (paf/file_table.h).
+// Each is a sequence of fixed-length records addressed by number; record 0 is
+// the header, whose first ten bytes hold the number of the last record as
+// text (paf/record_source.h). Record n starts at byte n * recordLength. Files
+// are opened read-only and never written; every record read is one
+// positioned read of one record.
 namespace paf {
 
 struct PafFile {
   char fileName[30];
   int16_t recordLength;
-  int stream =
-      -1;  // read-only handle; -1 before the open or after a failed one
+  FileRecords stream;      // not open before the open or after a failed one
   uint16_t rec_count = 0;  // number of the last data record, from the header
 };
-
-inline constexpr int kNameFile = 0;        // name2.dat, 21-byte name pieces
-inline constexpr int kIndividualFile = 1;  // indiv2.dat, 92-byte individuals
-inline constexpr int kMarriageFile = 2;    // marr2.dat, 28-byte marriages
-inline constexpr int kNoteFile = 3;        // notes2.dat, 256-byte note records
-inline constexpr int kAddressFile = 4;     // namadd2.dat, 224 bytes, never read
-inline constexpr int kPafFileCount = 5;
 
 // The file set: the five descriptors, rin_max, and the console that record
 // reads report to. Owned by the run driver; the files stay open until it goes.
 class PafFileSet {
  public:
   explicit PafFileSet(platform::Console& console);
-  ~PafFileSet();
   PafFileSet(const PafFileSet&) = delete;
   PafFileSet& operator=(const PafFileSet&) = delete;
 

@@ -40,7 +40,7 @@ TEST(PafFileSet, DescriptorsByNumber) {
     ASSERT_NE(file, nullptr);
     EXPECT_STREQ(expected[n].first, file->fileName);
     EXPECT_EQ(expected[n].second, file->recordLength);
-    EXPECT_EQ(-1, file->stream);
+    EXPECT_FALSE(file->stream.isOpen());
     EXPECT_EQ(0, file->rec_count);
   }
   EXPECT_EQ(nullptr, files.pafFileByNumber(5));
@@ -99,9 +99,9 @@ TEST(PafFileSet, MissingFileIsReportedAndTheNextStillOpens) {
   ASSERT_EQ(0, platform::removeFile("notes2.dat"));
   PafFileSet& files = db.open();
   EXPECT_EQ("Cannot open notes2.dat.\n", db.err());
-  EXPECT_EQ(-1, files.pafFileByNumber(kNoteFile)->stream);
+  EXPECT_FALSE(files.pafFileByNumber(kNoteFile)->stream.isOpen());
   EXPECT_EQ(0, files.pafFileByNumber(kNoteFile)->rec_count);
-  EXPECT_GE(files.pafFileByNumber(kAddressFile)->stream, 0);
+  EXPECT_TRUE(files.pafFileByNumber(kAddressFile)->stream.isOpen());
 }
 
 TEST(PafFileSet, DirectoryIsReportedLikeAMissingFile) {
@@ -110,9 +110,9 @@ TEST(PafFileSet, DirectoryIsReportedLikeAMissingFile) {
   ASSERT_EQ(0, ::mkdir("indiv2.dat", 0755));
   PafFileSet& files = db.open();
   EXPECT_EQ("Cannot open indiv2.dat.\n", db.err());
-  EXPECT_EQ(-1, files.pafFileByNumber(kIndividualFile)->stream);
+  EXPECT_FALSE(files.pafFileByNumber(kIndividualFile)->stream.isOpen());
   EXPECT_EQ(0, files.rin_max);
-  EXPECT_GE(files.pafFileByNumber(kMarriageFile)->stream, 0);
+  EXPECT_TRUE(files.pafFileByNumber(kMarriageFile)->stream.isOpen());
 }
 
 TEST(PafFileSet, RecordBeyondSixteenBitOffsetIsReadFromItsPlace) {

@@ -11,7 +11,6 @@
 namespace paf {
 namespace {
 
-constexpr size_t kRecordLengths[kPafFileCount] = {21, 92, 28, 256, 224};
 constexpr size_t kMaxRecords = 65535;
 constexpr size_t kHeaderNumberWidth = 10;
 
@@ -95,17 +94,6 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
-
-PafDate makeDate(unsigned year, unsigned monthCode, unsigned day,
-                 unsigned modifier, unsigned dual) {
-  const uint32_t b = (year & 0xFFF) << 20 | (monthCode & 0x1F) << 15 |
-                     (day & 0x1F) << 10 | (modifier & 3) << 8 | (dual & 0xFF);
-  PafDate date;
-  for (int i = 0; i < 4; ++i) {
-    date.bytes[i] = static_cast<uint8_t>(b >> (24 - 8 * i));
-  }
-  return date;
-}
 
 std::string encodeNoteText(std::string_view text) {
   std::string out;
@@ -264,13 +252,13 @@ void PafBuilder::setHeaderText(int number, std::string text) {
 }
 
 void PafBuilder::addAddressRecord(std::string_view bytes) {
-  std::string record(bytes.substr(0, kRecordLengths[kAddressFile]));
-  record.resize(kRecordLengths[kAddressFile], '\0');
+  std::string record(bytes.substr(0, kPafFiles[kAddressFile].recordLength));
+  record.resize(kPafFiles[kAddressFile].recordLength, '\0');
   appendRecord(addresses_, record);
 }
 
 std::string PafBuilder::header(int number, size_t recordCount) const {
-  const size_t length = kRecordLengths[number];
+  const size_t length = kPafFiles[number].recordLength;
   std::string record(length, '\0');
   auto custom = headerTexts_.find(number);
   if (custom != headerTexts_.end()) {
@@ -286,39 +274,39 @@ std::string PafBuilder::header(int number, size_t recordCount) const {
 }
 
 std::string PafBuilder::fileBytes(int number) const {
+  if (number < 0 || number >= kPafFileCount) {
+    throw std::out_of_range("PAF file numbers are 0 to 4");
+  }
+  const size_t length = kPafFiles[number].recordLength;
   std::string bytes;
   switch (number) {
     case kNameFile:
       bytes = header(number, pieces_.size());
-      appendAll(bytes, pieces_, kRecordLengths[number], encodePiece);
+      appendAll(bytes, pieces_, length, encodePiece);
       break;
     case kIndividualFile:
       bytes = header(number, individuals_.size());
-      appendAll(bytes, individuals_, kRecordLengths[number], encodeIndividual);
+      appendAll(bytes, individuals_, length, encodeIndividual);
       break;
     case kMarriageFile:
       bytes = header(number, marriages_.size());
-      appendAll(bytes, marriages_, kRecordLengths[number], encodeMarriage);
+      appendAll(bytes, marriages_, length, encodeMarriage);
       break;
     case kNoteFile:
       bytes = header(number, notes_.size());
-      appendAll(bytes, notes_, kRecordLengths[number], encodeNote);
+      appendAll(bytes, notes_, length, encodeNote);
       break;
     case kAddressFile:
       bytes = header(number, addresses_.size());
       for (const std::string& record : addresses_) bytes += record;
       break;
-    default:
-      throw std::out_of_range("PAF file numbers are 0 to 4");
   }
   return bytes;
 }
 
 bool PafBuilder::write(const std::string& dir) const {
-  static constexpr const char* kNames[kPafFileCount] = {
-      "name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat", "namadd2.dat"};
   for (int number = 0; number < kPafFileCount; ++number) {
-    if (!writeBytes(platform::joinPath(dir, kNames[number]),
+    if (!writeBytes(platform::joinPath(dir, kPafFiles[number].name),
                     fileBytes(number))) {
       return false;
     }

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "paf/date_fields.h"
 #include "paf/records.h"
 
-// Writes a PAF database: the exact inverse of the record readers. Used by the
-// tests to build small databases in code and by the sample database tool.
+// Writes a PAF database: the exact inverse of the record readers. It builds
+// every database the project writes: paf-import's output, paf-sample's
+// sample families, and the small databases the tests make in code.
 //
 // Records are numbered from 1 in the order they are added; every file gets a
 // header record 0 holding " %-9u" of its last record number and " %-9u" of
@@ -19,13 +21,7 @@
 // A file can hold at most 65535 records; adding more throws std::length_error.
 namespace paf {
 
-inline constexpr int kNoteTextLength = 254;
 using NoteBlock = std::array<uint8_t, kNoteTextLength>;
-
-// The packed date of the given fields (modifier 0 before, 1 about, 2 exact,
-// 3 after; dual is the second year minus the year, 0 for none).
-PafDate makeDate(unsigned year, unsigned monthCode, unsigned day,
-                 unsigned modifier = 2, unsigned dual = 0);
 
 // The note byte stream of a text: every line ends with a zero byte, an empty
 // line is a byte 1 before the line that follows it, a line of one character

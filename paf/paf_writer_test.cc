@@ -15,25 +15,6 @@ namespace {
 using paf_testing::OpenDatabase;
 using namespace std::string_literals;
 
-TEST(MakeDate, InverseOfTheDecoder) {
-  struct Case {
-    unsigned year, month, day, modifier, dual;
-    std::array<uint8_t, 4> bytes;
-  };
-  const Case cases[] = {
-      {1850, 3, 15, 0, 0, {0x73, 0xA1, 0xBC, 0x00}},
-      {1850, 2, 10, 2, 1, {0x73, 0xA1, 0x2A, 0x01}},
-      {1900, 20, 0, 2, 0, {0x76, 0xCA, 0x02, 0x00}},
-      {0, 14, 0, 2, 0, {0x00, 0x07, 0x02, 0x00}},
-      {0, 0, 0, 0, 5, {0x00, 0x00, 0x00, 0x05}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.year);
-    const PafDate date = makeDate(c.year, c.month, c.day, c.modifier, c.dual);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.bytes[i], date.bytes[i]) << i;
-  }
-}
-
 TEST(EncodeNoteText, LineStructure) {
   const std::pair<const char*, std::string> cases[] = {
       {"AB", "AB\0"s},

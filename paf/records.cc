@@ -8,10 +8,10 @@
 namespace paf {
 namespace {
 
-constexpr size_t kIndividualLength = 92;
-constexpr size_t kMarriageLength = 28;
-constexpr size_t kNoteLength = 256;
-constexpr size_t kNameLength = 21;
+constexpr size_t kIndividualLength = kPafFiles[kIndividualFile].recordLength;
+constexpr size_t kMarriageLength = kPafFiles[kMarriageFile].recordLength;
+constexpr size_t kNoteLength = kPafFiles[kNoteFile].recordLength;
+constexpr size_t kNameLength = kPafFiles[kNameFile].recordLength;
 
 // Copies `size` bytes from the record at `offset` into an opaque block.
 void copyBlock(void* target, const uint8_t* record, size_t offset,
@@ -19,7 +19,7 @@ void copyBlock(void* target, const uint8_t* record, size_t offset,
   std::memcpy(target, record + offset, size);
 }
 
-PafDate decodeDate(const uint8_t* bytes) {
+PafDate copyDate(const uint8_t* bytes) {
   PafDate date;
   std::memcpy(date.bytes, bytes, sizeof date.bytes);
   return date;
@@ -42,10 +42,10 @@ void decodeIndividual(const uint8_t* r, IndividualRecord& person) {
   for (int i = 0; i < 3; ++i) person.givenNames[i] = decode16(r + 2 + 2 * i);
   person.title = decode16(r + 8);
   person.sex = static_cast<char>(r[10]);
-  person.birthDate = decodeDate(r + 11);
+  person.birthDate = copyDate(r + 11);
   person.birthPlace = decodePlace(r + 15);
   copyBlock(person.opaque23, r, 23, sizeof person.opaque23);
-  person.deathDate = decodeDate(r + 35);
+  person.deathDate = copyDate(r + 35);
   person.deathPlace = decodePlace(r + 39);
   copyBlock(person.opaque47, r, 47, sizeof person.opaque47);
   copyBlock(person.opaque59, r, 59, sizeof person.opaque59);
@@ -60,12 +60,23 @@ void decodeMarriage(const uint8_t* r, MarriageRecord& marriage) {
   marriage.husband = decode16(r + 0);
   marriage.wife = decode16(r + 2);
   copyBlock(marriage.opaque4, r, 4, sizeof marriage.opaque4);
-  marriage.marriageDate = decodeDate(r + 6);
+  marriage.marriageDate = copyDate(r + 6);
   marriage.marriagePlace = decodePlace(r + 10);
   copyBlock(marriage.opaque18, r, 18, sizeof marriage.opaque18);
   marriage.wifeNextMarriage = decode16(r + 23);
   marriage.husbandNextMarriage = decode16(r + 25);
   copyBlock(marriage.opaque27, r, 27, sizeof marriage.opaque27);
+}
+
+void decodeNote(const uint8_t* r, NoteRecord& note) {
+  note.nextNote = decode16(r);
+  copyBlock(note.text, r, 2, sizeof note.text);
+}
+
+void decodeNamePiece(const uint8_t* r, NamePiece& piece) {
+  copyBlock(piece.opaque0, r, 0, sizeof piece.opaque0);
+  copyBlock(piece.pieceText, r, 2, sizeof piece.pieceText);
+  copyBlock(piece.opaque19, r, 19, sizeof piece.opaque19);
 }
 
 IndividualRecord zeroRecord() {
@@ -76,9 +87,7 @@ IndividualRecord zeroRecord() {
 void readNamePiece(PafFileSet& files, uint16_t n, NamePiece& piece) {
   uint8_t buffer[kNameLength];
   readFrom(files, kNameFile, n, buffer);
-  copyBlock(piece.opaque0, buffer, 0, sizeof piece.opaque0);
-  copyBlock(piece.pieceText, buffer, 2, sizeof piece.pieceText);
-  copyBlock(piece.opaque19, buffer, 19, sizeof piece.opaque19);
+  decodeNamePiece(buffer, piece);
 }
 
 void readIndividual(PafFileSet& files, uint16_t rin, IndividualRecord& person) {
@@ -104,8 +113,7 @@ void readMarriage(PafFileSet& files, uint16_t mrin, MarriageRecord& marriage) {
 void readNote(PafFileSet& files, uint16_t n, NoteRecord& note) {
   uint8_t buffer[kNoteLength];
   readFrom(files, kNoteFile, n, buffer);
-  note.nextNote = decode16(buffer);
-  copyBlock(note.text, buffer, 2, sizeof note.text);
+  decodeNote(buffer, note);
 }
 
 }  // namespace paf

@@ -73,18 +73,23 @@ struct MarriageRecord {
   uint16_t mrin;  // the MRIN the record was read from
 };
 
+inline constexpr int kNoteTextLength = 254;  // text bytes in a note record
+
 struct NoteRecord {
   uint16_t nextNote;
-  uint8_t text[254];
+  uint8_t text[kNoteTextLength];
 };
 
 // The record that stands for no person: every field and byte 0.
 IndividualRecord zeroRecord();
 
-// The fields of a 92-byte indiv2.dat or 28-byte marr2.dat record image, opaque
-// blocks included; `rin` and `mrin` are left as they are.
+// The fields of a record image of indiv2.dat, marr2.dat, notes2.dat or
+// name2.dat (its record length of bytes), opaque blocks included; `rin` and
+// `mrin` are left as they are.
 void decodeIndividual(const uint8_t* r, IndividualRecord& person);
 void decodeMarriage(const uint8_t* r, MarriageRecord& marriage);
+void decodeNote(const uint8_t* r, NoteRecord& note);
+void decodeNamePiece(const uint8_t* r, NamePiece& piece);
 
 void readNamePiece(PafFileSet& files, uint16_t n, NamePiece& piece);
 // Ends the run ("Application err." message, status -1) when rin_max is 0, on

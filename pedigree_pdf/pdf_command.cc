@@ -11,6 +11,7 @@
 
 #include "family_file/chart_making.h"
 #include "family_file/family.h"
+#include "paf/file_table.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
 #include "platform/file_system.h"
@@ -167,8 +168,8 @@ void render(const Options& options, const family_file::Charts& charts,
 }
 
 void keep(const Options& options, const family_file::Family& family) {
-  std::vector<std::string> names(std::begin(family_file::kPafNames),
-                                 std::end(family_file::kPafNames));
+  std::vector<std::string> names;
+  for (const paf::PafFileKind& file : paf::kPafFiles) names.push_back(file.name);
   for (const char* name : {"xrefs.txt", "import-report.txt", "pedigree.rpt",
                            "pedigree.ndx"}) {
     names.push_back(name);

@@ -3,8 +3,9 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "gedcom/cp437.h"
+#include "paf/date_fields.h"
 #include "paf/dates.h"
+#include "platform/code_page_437.h"
 
 namespace person_search {
 namespace {
@@ -46,7 +47,7 @@ class PersonReader {
     if (n == 0) return {};
     auto it = pieces_.find(n);
     if (it != pieces_.end()) return it->second;
-    std::string text = gedcom::toUtf8(database_.pieceText(n));
+    std::string text = platform::cp437ToUtf8(database_.pieceText(n));
     pieces_.emplace(n, text);
     return text;
   }
@@ -92,14 +93,10 @@ class PersonReader {
   std::unordered_map<uint16_t, std::string> pieces_;
 };
 
-int yearOf(const paf::PafDate& date) {
-  const uint8_t* b = date.bytes;
-  return ((b[0] & 0xFF) << 4) | ((b[1] >> 4) & 0xF);
-}
-
 void addYears(PersonEntry& entry, const paf::IndividualRecord& person) {
   for (const paf::PafDate* date : {&person.birthDate, &person.deathDate}) {
-    if (const int year = yearOf(*date); year != 0) entry.years.push_back(year);
+    const unsigned year = paf::decodeDate(*date).year;
+    if (year != 0) entry.years.push_back(static_cast<int>(year));
   }
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 // The IBM PC character set (code page 437), the set of PAF text and of the
-// Epson printers: bytes 32 to 126 are ASCII, these are bytes 128 to 255.
+// Epson printers: bytes 32 to 126 are ASCII, kCp437High holds the
+// characters of bytes 128 to 255.
 namespace platform {
 
 inline constexpr char16_t kCp437High[128] = {
@@ -22,5 +27,18 @@ inline constexpr char16_t kCp437High[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
+
+// Code page 437 text as UTF-8. Bytes 0x20-0x7E are ASCII, 0x80-0xFF the
+// IBM PC letters and signs. The control bytes 0x00-0x1F and 0x7F are not
+// text in a PAF field: they become U+FFFD, so that they are visible and never
+// reach a UTF-8 file raw.
+std::string cp437ToUtf8(std::string_view cp437);
+
+// The byte that shows `c` in code page 437: printable ASCII as itself, the
+// characters of kCp437High, and a few lookalikes that the same glyphs stand
+// for as well (Greek beta for sharp s, Greek mu for the micro sign, the ohm
+// sign for omega, n-ary summation for sigma, the empty set for phi, element
+// of for epsilon). Nothing for anything else, control characters included.
+std::optional<char> cp437ByteOf(char32_t c);
 
 }  // namespace platform

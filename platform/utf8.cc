@@ -20,4 +20,10 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::string codePointToUtf8(char32_t c) {
+  std::string out;
+  appendUtf8(out, c);
+  return out;
+}
+
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/code_page_437.h"
-#include "platform/utf8.h"
 
 namespace render {
 namespace {
@@ -46,12 +45,6 @@ std::optional<Charset> parseCharset(std::string_view name) {
   if (name == "roman8") return Charset::kRoman8;
   if (name == "latin1") return Charset::kLatin1;
   return std::nullopt;
-}
-
-std::string toUtf8(char32_t code) {
-  std::string out;
-  platform::appendUtf8(out, code);
-  return out;
 }
 
 }  // namespace render

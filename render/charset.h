@@ -23,7 +23,4 @@ char32_t toUnicode(Charset charset, uint8_t byte);
 // "cp437", "roman8" or "latin1"; anything else gives nothing.
 std::optional<Charset> parseCharset(std::string_view name);
 
-// `code` as UTF-8.
-std::string toUtf8(char32_t code);
-
 }  // namespace render

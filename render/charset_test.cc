@@ -30,14 +30,11 @@ TEST(Charset, MapsBytesToUnicode) {
   }
 }
 
-TEST(Charset, ParsesNamesAndEncodesUtf8) {
+TEST(Charset, ParsesNames) {
   EXPECT_EQ(Charset::kRoman8, parseCharset("roman8"));
   EXPECT_EQ(Charset::kLatin1, parseCharset("latin1"));
   EXPECT_EQ(Charset::kCp437, parseCharset("cp437"));
   EXPECT_FALSE(parseCharset("CP437").has_value());
-  EXPECT_EQ("A", toUtf8(U'A'));
-  EXPECT_EQ("\xC3\xA9", toUtf8(U'é'));
-  EXPECT_EQ("\xE2\x94\x80", toUtf8(U'─'));
 }
 
 }  // namespace

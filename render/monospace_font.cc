@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include "platform/utf8.h"
 #include "render/charset.h"
 
 namespace render {
@@ -57,7 +58,7 @@ MonospaceFont::MonospaceFont() {
 unsigned long MonospaceFont::glyphIndex(cairo_scaled_font_t* scaled,
                                         char32_t code) const {
   if (code < glyphs_.size() && glyphs_[code] != 0) return glyphs_[code];
-  std::string utf8 = toUtf8(code);
+  std::string utf8 = platform::codePointToUtf8(code);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   unsigned long index = 0;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "render/input_chunks.h"
+#include "platform/whole_file.h"
 #include "render/page_text.h"
 #include "render/printed_page.h"
 
@@ -11,6 +11,18 @@ namespace {
 
 // Pages longer than this come in pieces; no page of a report is near it.
 constexpr size_t kPieceLines = 4096;
+
+// The input is read in pieces of this size, so that a large report is
+// never held whole.
+constexpr size_t kInputPiece = 1 << 20;
+
+// Reads the ordinary file at `path` from start to end, piece by piece; false
+// when it is not an ordinary file, cannot be opened or fails while read.
+bool readInput(const std::string& path,
+               const std::function<void(std::string_view)>& take) {
+  return platform::readFileInPieces(path, kInputPiece, take,
+                                    platform::FileKinds::kOrdinaryOnly);
+}
 
 bool walkFile(const std::string& path, bool inIndex, const PrinterSetup& setup,
               const Paper& paper,
@@ -40,7 +52,7 @@ bool walkFile(const std::string& path, bool inIndex, const PrinterSetup& setup,
     visit(WalkedPage{sheets, facts, inIndex});
     sheets = std::move(open);
   });
-  if (!readChunks(path, [&](std::string_view bytes) { printer.feed(bytes); }))
+  if (!readInput(path, [&](std::string_view bytes) { printer.feed(bytes); }))
     return false;
   printer.finish();
   return true;
@@ -50,7 +62,7 @@ bool walkFile(const std::string& path, bool inIndex, const PrinterSetup& setup,
 
 bool detectPrinter(const std::string& path, PrinterSetup& setup) {
   PclDetector detector;
-  bool read = readChunks(
+  bool read = readInput(
       path, [&detector](std::string_view bytes) { detector.feed(bytes); });
   setup.hp = detector.found();
   return read;

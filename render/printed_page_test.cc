@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "render/charset.h"
 #include "render/pcl_sequence.h"
 #include "render/sample_report.h"
@@ -22,7 +23,7 @@ std::string lineText(const PrintedLine& line) {
     cells[column] = g.code;
   }
   std::string out;
-  for (char32_t c : cells) out += toUtf8(c);
+  for (char32_t c : cells) out += platform::codePointToUtf8(c);
   return out;
 }
 

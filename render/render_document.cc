@@ -10,6 +10,7 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 #include "render/page_text.h"
 #include "render/page_walk.h"
 #include "render/pdf_document.h"
@@ -176,7 +177,7 @@ void Drawing::outline(const WalkedPage& page, int pdfPage) {
     std::string title = "Chart " + chart;
     if (!facts.person.empty()) {
       title += ": ";
-      for (char32_t c : facts.person) title += toUtf8(c);
+      for (char32_t c : facts.person) title += platform::codePointToUtf8(c);
     }
     chartOutline_ = pdf_.addOutline(kOutlineRoot, title, pdfPage);
     outlinedChart_ = facts.chart;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "render/charset.h"
 
 namespace render {
@@ -64,7 +65,7 @@ void paintRun(cairo_t* cr, const PrintedLine& line, size_t begin, size_t end,
     const Glyph& glyph = line.glyphs[i];
     if (glyph.code == U' ') continue;
     const size_t before = run.utf8.size();
-    run.utf8 += toUtf8(glyph.code);
+    run.utf8 += platform::codePointToUtf8(glyph.code);
     double x = kLeftMargin + glyph.x;
     run.glyphs.push_back(
         cairo_glyph_t{font.glyphIndex(scaled, glyph.code), x, baseline});

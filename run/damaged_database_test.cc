@@ -22,10 +22,6 @@ using testing_support::pagesOf;
 using testing_support::TempDir;
 using testing_support::WholeRun;
 
-constexpr const char* kNames[5] = {"name2.dat", "indiv2.dat", "marr2.dat",
-                                   "notes2.dat", "namadd2.dat"};
-constexpr size_t kRecordLengths[5] = {21, 92, 28, 256, 224};
-
 // A family with notes, dates, places and a submitter record.
 Family richFamily() {
   Family family = completeAncestry(5);
@@ -52,7 +48,7 @@ void expectSoundCharts(const std::string& report) {
 
 WholeRun runWith(const TempDir& dir, const std::string files[5],
                  std::vector<std::string> args = {}) {
-  for (int n = 0; n < 5; ++n) dir.write(kNames[n], files[n]);
+  for (int n = 0; n < 5; ++n) dir.write(paf::kPafFiles[n].name, files[n]);
   return testing_support::runWhole(dir.path(), args);
 }
 
@@ -62,7 +58,7 @@ TEST(DamagedDatabase, EveryFileCutAtManyLengths) {
   for (int n = 0; n < 5; ++n) files[n] = family.builder.fileBytes(n);
   for (int n = 0; n < 5; ++n) {
     const size_t size = files[n].size();
-    const size_t rec = kRecordLengths[n];
+    const size_t rec = paf::kPafFiles[n].recordLength;
     std::set<size_t> cuts = {0,
                              1,
                              2,
@@ -80,7 +76,8 @@ TEST(DamagedDatabase, EveryFileCutAtManyLengths) {
                              size - 1};
     for (size_t cut : cuts) {
       if (cut > size) continue;
-      SCOPED_TRACE(std::string(kNames[n]) + " cut at " + std::to_string(cut));
+      SCOPED_TRACE(std::string(paf::kPafFiles[n].name) + " cut at " +
+                   std::to_string(cut));
       TempDir dir;
       std::string damaged[5] = {files[0], files[1], files[2], files[3],
                                 files[4]};
@@ -98,21 +95,23 @@ TEST(DamagedDatabase, FilesThatAreDirectoriesOrEmpty) {
   Family family = richFamily();
   for (int n = 0; n < 5; ++n) {
     for (bool asDirectory : {false, true}) {
-      SCOPED_TRACE(std::string(kNames[n]) +
+      SCOPED_TRACE(std::string(paf::kPafFiles[n].name) +
                    (asDirectory ? " a directory" : " empty"));
       TempDir dir;
       ASSERT_TRUE(family.builder.write(dir.path()));
-      std::remove(dir.file(kNames[n]).c_str());
+      std::remove(dir.file(paf::kPafFiles[n].name).c_str());
       if (asDirectory) {
-        ASSERT_EQ(0, ::mkdir(dir.file(kNames[n]).c_str(), 0755));
+        ASSERT_EQ(0, ::mkdir(dir.file(paf::kPafFiles[n].name).c_str(), 0755));
       } else {
-        dir.write(kNames[n], "");
+        dir.write(paf::kPafFiles[n].name, "");
       }
       WholeRun r = testing_support::runWhole(dir.path(), {});
       EXPECT_EQ(n == 1 ? 255 : 0, r.status);
       if (asDirectory) {
-        EXPECT_EQ(
-            0u, r.err.rfind("Cannot open " + std::string(kNames[n]) + ".\n", 0))
+        EXPECT_EQ(0u,
+                  r.err.rfind("Cannot open " +
+                                  std::string(paf::kPafFiles[n].name) + ".\n",
+                              0))
             << r.err;
       }
       expectSoundCharts(r.files["pedigree.rpt"]);

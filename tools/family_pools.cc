@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "paf/date_fields.h"
+
 namespace tools {
 namespace {
 
@@ -281,8 +283,6 @@ PafDate FamilyPools::marriageDate(unsigned childBirthYear) {
                         : makeDate(year, 1 + next() % 12, 1 + next() % 28);
 }
 
-unsigned yearOf(const paf::PafDate& date) {
-  return static_cast<unsigned>(date.bytes[0]) << 4 | date.bytes[1] >> 4;
-}
+unsigned yearOf(const paf::PafDate& date) { return paf::decodeDate(date).year; }
 
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "paf/date_fields.h"
 #include "tools/family_pools.h"
 #include "tools/sample_notes.h"
 

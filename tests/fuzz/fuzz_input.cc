@@ -44,9 +44,9 @@ FuzzCase decodeFuzzInput(const uint8_t* data, size_t size) {
 }
 
 std::string encodeFuzzInput(const uint8_t options[8],
-                            const std::string files[5]) {
+                            const std::string files[paf::kPafFileCount]) {
   std::string out(reinterpret_cast<const char*>(options), 8);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < paf::kPafFileCount; ++i) {
     size_t len = std::min<size_t>(files[i].size(), 0xFFFF);
     out.push_back(static_cast<char>(len & 0xFF));
     out.push_back(static_cast<char>(len >> 8));

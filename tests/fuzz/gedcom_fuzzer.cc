@@ -7,6 +7,7 @@
 
 #include "gedcom/cp437.h"
 #include "gedcom/document.h"
+#include "platform/code_page_437.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void check(bool ok) {
 // back unchanged but for the controls, which come back as '?'.
 void checkCp437(std::string_view utf8, std::string_view raw) {
   gedcom::Counts counts;
-  std::string cp437 = gedcom::fromUtf8(utf8, counts);
+  std::string cp437 = gedcom::utf8ToCp437(utf8, counts);
   for (char ch : cp437) {
     unsigned char c = static_cast<unsigned char>(ch);
     check(c >= 0x20 && c != 0x7F);
@@ -29,7 +30,7 @@ void checkCp437(std::string_view utf8, std::string_view raw) {
     if (c < 0x20 || c == 0x7F) ch = '?';
   }
   gedcom::Counts none;
-  check(gedcom::fromUtf8(gedcom::toUtf8(raw), none) == expected);
+  check(gedcom::utf8ToCp437(platform::cp437ToUtf8(raw), none) == expected);
 }
 
 void walk(const gedcom::Document& doc, gedcom::NodeId node,
@@ -44,7 +45,7 @@ void walk(const gedcom::Document& doc, gedcom::NodeId node,
     if (budget > value.size()) {
       budget -= value.size();
       gedcom::Counts counts;
-      gedcom::fromUtf8(value, counts, gedcom::LineFeeds::kKeep);
+      gedcom::utf8ToCp437(value, counts, gedcom::LineFeeds::kKeep);
     }
     walk(doc, child, budget);
   }
@@ -71,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::string_view raw = bytes;
-  checkCp437(gedcom::toUtf8(raw.substr(0, 4096)), raw.substr(0, 4096));
+  checkCp437(platform::cp437ToUtf8(raw.substr(0, 4096)), raw.substr(0, 4096));
   return 0;
 }

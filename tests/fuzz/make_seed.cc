@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
     options[i] = static_cast<uint8_t>(
         std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));
   }
-  std::string files[5];
-  for (int i = 0; i < 5; ++i) {
-    std::ifstream in(std::string(argv[1]) + "/" + fuzzing::kPafNames[i],
+  std::string files[paf::kPafFileCount];
+  for (int i = 0; i < paf::kPafFileCount; ++i) {
+    std::ifstream in(std::string(argv[1]) + "/" + paf::kPafFiles[i].name,
                      std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();

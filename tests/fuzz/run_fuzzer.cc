@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& dir = workDir();
   clearDir(dir);
   fuzzing::FuzzCase c = fuzzing::decodeFuzzInput(data, size);
-  for (int i = 0; i < 5; ++i) {
-    std::ofstream(fuzzing::kPafNames[i], std::ios::binary) << c.files[i];
+  for (int i = 0; i < paf::kPafFileCount; ++i) {
+    std::ofstream(paf::kPafFiles[i].name, std::ios::binary) << c.files[i];
   }
   std::vector<std::string> words = {"pedigree"};
   words.insert(words.end(), c.args.begin(), c.args.end());

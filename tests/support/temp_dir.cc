@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/whole_file.h"
 
 namespace testing_support {
 
@@ -62,10 +63,9 @@ std::map<std::string, std::string> filesIn(const std::string& dir) {
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string bytes;
+  if (!platform::readWholeFile(path, bytes)) bytes.clear();
+  return bytes;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
