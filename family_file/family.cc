@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "gedcom_export/database_image.h"
 #include "gedcom_import/import_command.h"
@@ -15,6 +13,7 @@
 #include "person_search/paf_directory.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/whole_file.h"
 
 namespace family_file {
 namespace {
@@ -31,11 +30,11 @@ bool isFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The text of a file the import wrote; empty when there is none.
 std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  if (!platform::readWholeFile(path, text)) text.clear();
+  return text;
 }
 
 // The PAF files of a folder, linked into the database folder: the chart run

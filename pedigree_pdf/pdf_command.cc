@@ -14,7 +14,8 @@
 #include "paf/file_table.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
-#include "platform/file_system.h"
+#include "platform/file_replacement.h"
+#include "platform/whole_file.h"
 #include "platform/folder_switch.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
@@ -31,6 +32,10 @@ constexpr std::size_t kListed = 20;
 
 [[noreturn]] void refuse(const std::string& message) {
   platform::fail(1, std::string(kProgram) + ": " + message + "\n");
+}
+
+std::string cannotWrite(const std::string& path, int error) {
+  return "cannot write " + path + ": " + std::strerror(error);
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -97,55 +102,6 @@ int find(const Options& options, platform::Console& console) {
   return found.empty() ? 1 : 0;
 }
 
-// The output under a work name beside it, until it is put in place whole.
-class WorkOutput {
- public:
-  explicit WorkOutput(const std::string& output) : output_(output) {
-    const stdfs::path target(output);
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-            .string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) refuse("cannot write " + output + ": " + std::strerror(errno));
-    // mkstemp opens to the owner only: a new file gets the mode any file
-    // would, a replaced one keeps its own.
-    struct stat info;
-    mode_t mode;
-    if (::stat(output.c_str(), &info) == 0) {
-      mode = info.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    ::close(fd);
-    path_ = pattern;
-  }
-  ~WorkOutput() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-
-  // Syncs the work file, renames it over OUTPUT and syncs the folder.
-  void commit() {
-    platform::FileSystem& fs = platform::realFileSystem();
-    const int fd = fs.open(path_.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    const bool synced = fd >= 0 && fs.fsync(fd) == 0;
-    if (fd >= 0) fs.close(fd);
-    if (!synced || fs.rename(path_.c_str(), output_.c_str()) != 0) {
-      refuse("cannot write " + output_ + ": " + std::strerror(errno));
-    }
-    path_.clear();
-    const stdfs::path folder = stdfs::path(output_).parent_path();
-    platform::syncFolder(fs, folder.empty() ? "." : folder.c_str());
-  }
-
- private:
-  std::string output_;
-  std::string path_;
-};
-
 void render(const Options& options, const family_file::Charts& charts,
             const std::string& target, platform::Console& console) {
   render::RenderOptions drawing;
@@ -180,14 +136,10 @@ void keep(const Options& options, const family_file::Family& family) {
     if (::access(path.c_str(), F_OK) != 0) continue;
     files.push_back({name, [path] {
                        std::string bytes;
-                       FILE* in = std::fopen(path.c_str(), "rb");
-                       if (!in) return bytes;
-                       char buffer[65536];
-                       for (size_t n; (n = std::fread(buffer, 1, sizeof buffer,
-                                                      in)) > 0;) {
-                         bytes.append(buffer, n);
+                       if (!platform::readWholeFile(path, bytes)) {
+                         refuse("cannot read " + path + ": " +
+                                std::strerror(errno));
                        }
-                       std::fclose(in);
                        return bytes;
                      }});
   }
@@ -230,14 +182,17 @@ int makePdf(const Options& options, platform::Console& console) {
       family_file::makeCharts(family, request, kProgram, [&](int made) {
         progress.show("charts made: " + std::to_string(made));
       });
-  WorkOutput output(options.output);
-  stops.removeOnStop(output.path());
+  // The PDF goes under a work name beside OUTPUT until it is whole.
+  platform::FileReplacement output(options.output);
+  if (!output.open()) refuse(cannotWrite(options.output, output.error()));
+  stops.removeOnStop(output.workPath());
   progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
-  render(options, charts, output.path(), console);
+  render(options, charts, output.direct() ? options.output : output.workPath(),
+         console);
   progress.clear();
   if (!options.keepDir.empty()) keep(options, family);
   stops.uninterrupted([&] {
-    output.commit();
+    if (!output.commit()) refuse(cannotWrite(options.output, output.error()));
     stops.ignoreStops();
   });
 

@@ -25,51 +25,6 @@ bool isOtherThanOrdinaryFile(const std::string& path) {
 
 }  // namespace
 
-int SystemFileCalls::createWorkFile(std::string& pathTemplate) {
-  const int fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  // A new file gets the usual permissions, not mkstemp's owner-only ones.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  return fd;
-}
-
-int SystemFileCalls::openExisting(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-}
-
-ssize_t SystemFileCalls::write(int fd, const void* data, size_t size) {
-  return ::write(fd, data, size);
-}
-
-int SystemFileCalls::fsync(int fd) { return ::fsync(fd); }
-
-int SystemFileCalls::close(int fd) { return ::close(fd); }
-
-int SystemFileCalls::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str());
-}
-
-int SystemFileCalls::syncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const int synced = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
-}
-
-int SystemFileCalls::unlink(const std::string& path) {
-  return ::unlink(path.c_str());
-}
-
-FileCalls& systemFileCalls() {
-  static SystemFileCalls calls;
-  return calls;
-}
-
 FileReplacement::FileReplacement(std::string path, FileCalls& calls)
     : path_(std::move(path)), calls_(calls) {}
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_calls.h"
 
 // A file replaced whole or not at all. The new bytes go into a work file
 // beside the target (in the same folder, so that the rename stays on one
@@ -18,41 +18,6 @@
 // Anything at the path that is not an ordinary file (a device, a pipe)
 // cannot be renamed over: it is written directly, and commit() closes it.
 namespace platform {
-
-// The system calls a replacement makes, as a seam: SystemFileCalls makes
-// them; a test derives from it to make a chosen call fail.
-class FileCalls {
- public:
-  virtual ~FileCalls() = default;
-  // Creates a new file from `pathTemplate`, whose last six characters are
-  // "XXXXXX" and are replaced by the name made (as mkstemp does), with the
-  // permissions 0666 less the umask. The open handle, or -1 with errno set.
-  virtual int createWorkFile(std::string& pathTemplate) = 0;
-  // Opens what is at `path` for writing, without creating or truncating.
-  virtual int openExisting(const std::string& path) = 0;
-  virtual ssize_t write(int fd, const void* data, size_t size) = 0;
-  virtual int fsync(int fd) = 0;
-  virtual int close(int fd) = 0;
-  virtual int rename(const std::string& from, const std::string& to) = 0;
-  // Makes the entries of folder `dir` durable: open, fsync, close.
-  virtual int syncFolder(const std::string& dir) = 0;
-  virtual int unlink(const std::string& path) = 0;
-};
-
-class SystemFileCalls : public FileCalls {
- public:
-  int createWorkFile(std::string& pathTemplate) override;
-  int openExisting(const std::string& path) override;
-  ssize_t write(int fd, const void* data, size_t size) override;
-  int fsync(int fd) override;
-  int close(int fd) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int syncFolder(const std::string& dir) override;
-  int unlink(const std::string& path) override;
-};
-
-// The calls of the system, shared.
-FileCalls& systemFileCalls();
 
 class FileReplacement {
  public:

@@ -75,11 +75,11 @@ struct FolderSwitch::Places {
 };
 
 FolderSwitch::FolderSwitch(std::string dir, std::vector<std::string> names,
-                           std::string tag, FileSystem& fs)
+                           std::string tag, FileCalls& calls)
     : dir_(std::move(dir)),
       names_(std::move(names)),
       tag_(std::move(tag)),
-      fs_(fs) {}
+      fs_(calls) {}
 
 bool FolderSwitch::isOfSet(const std::string& name) const {
   return std::find(names_.begin(), names_.end(), name) != names_.end();
@@ -125,7 +125,7 @@ bool FolderSwitch::carryOver(const std::string& from, const std::string& to,
   for (const std::string& name : entriesOf(from)) {
     if (isOfSet(name) || exists(to + "/" + name)) continue;
     const std::string source = from + "/" + name;
-    if (fs_.rename(source.c_str(), (to + "/" + name).c_str()) != 0) {
+    if (fs_.rename(source, to + "/" + name) != 0) {
       problems.push_back(withError(name + " stays in " + from));
       all = false;
     }
@@ -149,7 +149,7 @@ std::vector<std::string> FolderSwitch::recoverLocked(const Places& at) {
                            "were removed; the folder is as it was");
   }
   if (!exists(at.folder)) {
-    if (exists(at.ready) && fs_.rename(at.ready.c_str(), at.folder.c_str())) {
+    if (exists(at.ready) && fs_.rename(at.ready, at.folder)) {
       lines.push_back(withError(dir_ + ": cannot complete an interrupted "
                                        "switch"));
       return lines;
@@ -158,7 +158,7 @@ std::vector<std::string> FolderSwitch::recoverLocked(const Places& at) {
       lines.push_back(dir_ + ": an interrupted switch was completed; the new "
                              "files are in place");
     } else if (exists(at.old) &&
-               fs_.rename(at.old.c_str(), at.folder.c_str()) == 0) {
+               fs_.rename(at.old, at.folder) == 0) {
       lines.push_back(dir_ + ": an interrupted switch was undone; the old "
                              "files are back");
     }
@@ -166,13 +166,13 @@ std::vector<std::string> FolderSwitch::recoverLocked(const Places& at) {
   for (const std::string* leftover : {&at.ready, &at.old}) {
     if (!exists(*leftover)) continue;
     if (carryOver(*leftover, at.folder, lines)) removeTree(*leftover);
-    syncFolder(fs_, at.folder.c_str());
+    fs_.syncFolder(at.folder);
     if (lines.empty()) {
       lines.push_back(dir_ + ": what an interrupted switch left beside it "
                              "was removed");
     }
   }
-  if (!lines.empty()) syncFolder(fs_, at.parent.c_str());
+  if (!lines.empty()) fs_.syncFolder(at.parent);
   return lines;
 }
 
@@ -193,8 +193,7 @@ std::string FolderSwitch::writeFiles(const Places& at,
   std::vector<int> open;
   for (const NewFile& file : files) {
     const std::string path = at.build + "/" + file.name;
-    const int fd =
-        fs_.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = fs_.createFile(path);
     const std::string bytes = fd < 0 ? std::string() : file.bytes();
     if (fd < 0 || !writeAll(fs_, fd, bytes.data(), bytes.size())) {
       failure = withError("cannot write " + (stdfs::path(dir_) / file.name).string());
@@ -230,7 +229,7 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
     outcome.failure = dir_ + " exists and is not a directory";
     return outcome;
   }
-  if (fs_.mkdir(at.build.c_str(), 0777) != 0) {
+  if (fs_.makeFolder(at.build) != 0) {
     outcome.failure = withError("cannot write into " + dir_);
     return outcome;
   }
@@ -251,7 +250,7 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
       if (isOfSet(name)) continue;
       const std::string from = at.folder + "/" + name;
       if (isFolder(from) ||
-          fs_.link(from.c_str(), (at.build + "/" + name).c_str()) != 0) {
+          fs_.link(from, at.build + "/" + name) != 0) {
         carried.push_back(name);
       }
     }
@@ -260,37 +259,37 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
       ::chmod(at.build.c_str(), info.st_mode & 07777);
     }
   }
-  if (!syncFolder(fs_, at.build.c_str())) {
+  if (fs_.syncFolder(at.build) != 0) {
     return fail(withError("cannot write into " + dir_));
   }
 
   if (!existed) {
-    if (fs_.rename(at.build.c_str(), at.folder.c_str()) != 0) {
+    if (fs_.rename(at.build, at.folder) != 0) {
       return fail(withError("cannot rename into " + dir_));
     }
     outcome.written = true;
-    if (!syncFolder(fs_, at.parent.c_str())) {
+    if (fs_.syncFolder(at.parent) != 0) {
       outcome.warnings.push_back(withError("cannot sync " + at.parent));
     }
     return outcome;
   }
 
-  if (fs_.rename(at.build.c_str(), at.ready.c_str()) != 0 ||
-      !syncFolder(fs_, at.parent.c_str())) {
+  if (fs_.rename(at.build, at.ready) != 0 ||
+      fs_.syncFolder(at.parent) != 0) {
     return fail(withError("cannot rename into " + dir_));
   }
   std::string oldFolder = at.ready;
-  if (fs_.exchange(at.ready.c_str(), at.folder.c_str()) != 0) {
+  if (fs_.exchange(at.ready, at.folder) != 0) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
       return fail(withError("cannot rename into " + dir_));
     }
     // No swap in one step here: the old folder aside, then the new one in.
-    if (fs_.rename(at.folder.c_str(), at.old.c_str()) != 0) {
+    if (fs_.rename(at.folder, at.old) != 0) {
       return fail(withError("cannot rename into " + dir_));
     }
-    if (fs_.rename(at.ready.c_str(), at.folder.c_str()) != 0) {
+    if (fs_.rename(at.ready, at.folder) != 0) {
       const std::string why = withError("cannot rename into " + dir_);
-      if (fs_.rename(at.old.c_str(), at.folder.c_str()) != 0) {
+      if (fs_.rename(at.old, at.folder) != 0) {
         // Neither folder could be put back: the next switch completes it.
         outcome.failure = why;
         return outcome;
@@ -300,19 +299,19 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
     oldFolder = at.old;
   }
   outcome.written = true;
-  if (!syncFolder(fs_, at.parent.c_str())) {
+  if (fs_.syncFolder(at.parent) != 0) {
     outcome.warnings.push_back(withError("cannot sync " + at.parent));
   }
   std::vector<std::string> problems;
   bool all = true;
   for (const std::string& name : carried) {
     const std::string from = oldFolder + "/" + name;
-    if (fs_.rename(from.c_str(), (at.folder + "/" + name).c_str()) != 0) {
+    if (fs_.rename(from, at.folder + "/" + name) != 0) {
       problems.push_back(withError(name + " stays in " + oldFolder));
       all = false;
     }
   }
-  if (!carried.empty()) syncFolder(fs_, at.folder.c_str());
+  if (!carried.empty()) fs_.syncFolder(at.folder);
   if (all && !removeTree(oldFolder)) {
     problems.push_back(withError("cannot remove " + oldFolder));
   }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/file_calls.h"
 
 // A set of files put into a folder all at once: after any failure, and after
 // the process is killed at any moment, the folder holds either all the files
@@ -40,9 +40,10 @@ struct SwitchOutcome {
 class FolderSwitch {
  public:
   // `names` are the names of the set, the files that a switch replaces;
-  // `tag` names the leftovers (".NAME.TAG-build"); `fs` makes every call.
+  // `tag` names the leftovers (".NAME.TAG-build"); `calls` makes every
+  // call that writes or moves.
   FolderSwitch(std::string dir, std::vector<std::string> names,
-               std::string tag, FileSystem& fs = realFileSystem());
+               std::string tag, FileCalls& calls = systemFileCalls());
 
   // Completes or undoes an interrupted switch of the folder and removes its
   // leftovers; the lines say what was found (none when nothing was). A
@@ -69,7 +70,7 @@ class FolderSwitch {
   std::string dir_;
   std::vector<std::string> names_;
   std::string tag_;
-  FileSystem& fs_;
+  FileCalls& fs_;
 };
 
 }  // namespace platform

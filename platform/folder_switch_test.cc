@@ -32,45 +32,45 @@ const char* nameOf(Call call) {
 
 // The real calls, but the nth call of one kind fails with `error`, or ends
 // the process there as a kill would (no cleanup of any kind).
-class FaultyFileSystem : public FileSystem {
+class FaultyFileCalls : public SystemFileCalls {
  public:
-  FaultyFileSystem(Call call, int nth, int error, bool kill = false)
+  FaultyFileCalls(Call call, int nth, int error, bool kill = false)
       : call_(call), nth_(nth), error_(error), kill_(kill) {}
   // With no swap at all: every exchange says the file system cannot.
   bool noExchange = false;
 
-  int open(const char* path, int flags, mode_t mode) override {
-    return fault(Call::kOpen) ? -1 : FileSystem::open(path, flags, mode);
+  int createFile(const std::string& path) override {
+    return fault(Call::kOpen) ? -1 : SystemFileCalls::createFile(path);
   }
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    return fault(Call::kWrite) ? -1 : FileSystem::write(fd, data, size);
+  ssize_t write(int fd, const void* data, size_t size) override {
+    return fault(Call::kWrite) ? -1 : SystemFileCalls::write(fd, data, size);
   }
   int fsync(int fd) override {
-    return fault(Call::kFsync) ? -1 : FileSystem::fsync(fd);
+    return fault(Call::kFsync) ? -1 : SystemFileCalls::fsync(fd);
+  }
+  int syncFolder(const std::string& dir) override {
+    return fault(Call::kFsync) ? -1 : SystemFileCalls::syncFolder(dir);
   }
   int close(int fd) override {
-    if (fault(Call::kClose)) {
-      FileSystem::close(fd);
-      errno = error_;
-      return -1;
-    }
-    return FileSystem::close(fd);
+    const bool fails = fault(Call::kClose);
+    SystemFileCalls::close(fd);  // a failed close still releases the handle
+    return fails ? -1 : 0;
   }
-  int rename(const char* from, const char* to) override {
-    return fault(Call::kRename) ? -1 : FileSystem::rename(from, to);
+  int rename(const std::string& from, const std::string& to) override {
+    return fault(Call::kRename) ? -1 : SystemFileCalls::rename(from, to);
   }
-  int exchange(const char* a, const char* b) override {
+  int exchange(const std::string& a, const std::string& b) override {
     if (noExchange) {
       errno = EINVAL;
       return -1;
     }
-    return fault(Call::kExchange) ? -1 : FileSystem::exchange(a, b);
+    return fault(Call::kExchange) ? -1 : SystemFileCalls::exchange(a, b);
   }
-  int link(const char* from, const char* to) override {
-    return fault(Call::kLink) ? -1 : FileSystem::link(from, to);
+  int link(const std::string& from, const std::string& to) override {
+    return fault(Call::kLink) ? -1 : SystemFileCalls::link(from, to);
   }
-  int mkdir(const char* path, mode_t mode) override {
-    return fault(Call::kMkdir) ? -1 : FileSystem::mkdir(path, mode);
+  int makeFolder(const std::string& path) override {
+    return fault(Call::kMkdir) ? -1 : SystemFileCalls::makeFolder(path);
   }
 
  private:
@@ -176,7 +176,7 @@ TEST_F(FolderSwitchTest, ReplacesTheSetAndKeepsTheRest) {
   ::stat((folder_ + "/mine.txt").c_str(), &before);
   for (bool noExchange : {false, true}) {
     SCOPED_TRACE(noExchange);
-    FaultyFileSystem fs(Call::kOpen, 0, 0);
+    FaultyFileCalls fs(Call::kOpen, 0, 0);
     fs.noExchange = noExchange;
     const SwitchOutcome outcome =
         FolderSwitch(folder_, kSet, "test", fs).put(newFiles());
@@ -200,7 +200,7 @@ TEST_F(FolderSwitchTest, AFailureAtAnyCallLeavesOneSide) {
                      (noExchange ? " without exchange" : ""));
         stdfs::remove_all(folder_);
         makeOld();
-        FaultyFileSystem fs(call, nth, EIO);
+        FaultyFileCalls fs(call, nth, EIO);
         fs.noExchange = noExchange;
         const SwitchOutcome outcome =
             FolderSwitch(folder_, kSet, "test", fs).put(newFiles());
@@ -226,7 +226,7 @@ TEST_F(FolderSwitchTest, AKillAtAnyCallIsRecoveredToOneSide) {
         makeOld();
         const pid_t pid = ::fork();
         if (pid == 0) {
-          FaultyFileSystem fs(call, nth, 0, true);
+          FaultyFileCalls fs(call, nth, 0, true);
           fs.noExchange = noExchange;
           FolderSwitch(folder_, kSet, "test", fs).put(newFiles());
           ::_exit(0);
