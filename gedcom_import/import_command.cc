@@ -87,6 +87,11 @@ std::string summary(const Options& options, const Database& db,
 }  // namespace
 
 int runImport(const Options& options, std::string& err) {
+  // An import into DIR that was cut short is finished or undone first, so
+  // that what follows sees one database or none.
+  for (const std::string& line : recoverTarget(options.dir)) {
+    err += "paf-import: " + line + "\n";
+  }
   const std::string target = checkTarget(options.dir, options.replace);
   if (!target.empty()) return refuse(err, target);
   std::string bytes;
@@ -117,8 +122,11 @@ int runImport(const Options& options, std::string& err) {
   files.push_back({"xrefs.txt", [&db] { return db.xrefsText(); }});
   files.push_back(
       {"import-report.txt", [&losses] { return losses.reportText(); }});
-  const std::string failed = writeAll(options.dir, files, options.replace);
-  if (!failed.empty()) return refuse(err, failed);
+  const WriteOutcome written = writeAll(options.dir, files, options.replace);
+  if (!written.failure.empty()) return refuse(err, written.failure);
+  for (const std::string& warning : written.warnings) {
+    err += "paf-import: warning: " + warning + "\n";
+  }
   if (!options.quiet) err += summary(options, db, losses);
   return 0;
 }

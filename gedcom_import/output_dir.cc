@@ -1,11 +1,5 @@
 #include "gedcom_import/output_dir.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -16,74 +10,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes bytes into a new file and asks the kernel to start writing them to
-// the disk (without waiting); gives the open file, or -1 with errno set.
-int startFile(const fs::path& path, const std::string& bytes) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      errno = error;
-      return -1;
-    }
-    done += static_cast<size_t>(n);
-  }
-#ifdef __linux__
-  // Only a hint: fsync in finishFile is what makes the data safe.
-  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-  return fd;
-}
-
-// Waits until the file is on the disk and closes it; false with errno set.
-bool finishFile(int fd) {
-  bool ok = ::fsync(fd) == 0;
-  const int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok && error != 0) errno = error;
-  return ok;
-}
-
-std::string systemError(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
-
-// Writes the files into work in two rounds: every file's bytes first, each
-// file's write-back started at once, then fsync of every file. The disk then
-// takes the files side by side, and the fsyncs mostly find their data
-// written already, instead of each waiting in turn. Gives the message of
-// the first file that failed; empty when all are safely written.
-std::string writeFiles(const fs::path& work, const std::string& dir,
-                       const std::vector<OutputFile>& files) {
-  std::vector<std::string> problems(files.size());
-  auto failed = [&](size_t i) {
-    problems[i] =
-        systemError("cannot write " + (fs::path(dir) / files[i].name).string());
-  };
-  std::vector<int> open;
-  for (size_t i = 0; i < files.size(); ++i) {
-    const int fd = startFile(work / files[i].name, files[i].bytes());
-    if (fd < 0) {
-      failed(i);
-      break;
-    }
-    open.push_back(fd);
-  }
-  for (size_t i = 0; i < open.size(); ++i) {
-    if (!finishFile(open[i])) failed(i);
-  }
-  for (const std::string& problem : problems) {
-    if (!problem.empty()) return problem;
-  }
-  return {};
-}
+constexpr const char* kTag = "paf-import";
 
 }  // namespace
+
+std::vector<std::string> importFileNames() {
+  std::vector<std::string> names;
+  for (const paf::PafFileKind& file : paf::kPafFiles) names.push_back(file.name);
+  names.push_back("xrefs.txt");
+  names.push_back("import-report.txt");
+  return names;
+}
+
+std::vector<std::string> recoverTarget(const std::string& dir) {
+  return platform::FolderSwitch(dir, importFileNames(), kTag).recover();
+}
 
 std::string checkTarget(const std::string& dir, bool replace) {
   std::error_code ec;
@@ -100,37 +41,16 @@ std::string checkTarget(const std::string& dir, bool replace) {
   return {};
 }
 
-std::string writeAll(const std::string& dir,
-                     const std::vector<OutputFile>& files, bool replace) {
-  std::error_code ec;
-  const bool existed = fs::exists(dir, ec);
-  if (!existed && !fs::create_directories(dir, ec) && ec) {
-    return "cannot make " + dir + ": " + ec.message();
-  }
-  std::string problem = checkTarget(dir, replace);
-  if (!problem.empty()) return problem;
-  std::string pattern = (fs::path(dir) / ".paf-import-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return systemError("cannot write into " + dir);
-  const fs::path work = pattern;
-  auto undo = [&]() {
-    fs::remove_all(work, ec);
-    if (!existed) fs::remove(dir, ec);  // removes it only when empty
-  };
-  problem = writeFiles(work, dir, files);
-  if (!problem.empty()) {
-    undo();
-    return problem;
-  }
-  for (const OutputFile& file : files) {
-    fs::rename(work / file.name, fs::path(dir) / file.name, ec);
-    if (ec) {
-      problem = "cannot rename into " + dir + ": " + ec.message();
-      undo();
-      return problem;
-    }
-  }
-  fs::remove_all(work, ec);
-  return {};
+WriteOutcome writeAll(const std::string& dir,
+                      const std::vector<OutputFile>& files, bool replace) {
+  WriteOutcome outcome;
+  outcome.failure = checkTarget(dir, replace);
+  if (!outcome.failure.empty()) return outcome;
+  platform::SwitchOutcome switched =
+      platform::FolderSwitch(dir, importFileNames(), kTag).put(files);
+  outcome.failure = std::move(switched.failure);
+  outcome.warnings = std::move(switched.warnings);
+  return outcome;
 }
 
 }  // namespace gedcom_import

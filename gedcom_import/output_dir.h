@@ -1,28 +1,43 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-// The output directory, written as a whole or not at all: every file goes
-// into a work directory inside DIR first and is renamed into place at the
-// end.
+#include "platform/folder_switch.h"
+
+// The output directory, switched whole: after a failure of any step, and
+// after the process is killed at any moment, DIR holds either its old
+// database or the new one (all of the import's files from one side), never
+// a mixture; the files in DIR that are not the import's are kept as they
+// are (see platform/folder_switch.h for how).
 namespace gedcom_import {
 
 // A file and the function that makes its bytes (called once, when the file
 // is written, so that only one file's bytes are held at a time).
-struct OutputFile {
-  std::string name;
-  std::function<std::string()> bytes;
-};
+using OutputFile = platform::NewFile;
+
+// The names of the files an import writes: the five PAF files, xrefs.txt
+// and import-report.txt.
+std::vector<std::string> importFileNames();
+
+// Completes or undoes an import into DIR that was interrupted (a crash, a
+// kill), before anything looks at DIR; the lines say what was found.
+std::vector<std::string> recoverTarget(const std::string& dir);
 
 // An error message when DIR cannot take the database: not a directory, or
 // already holding a PAF database and `replace` not given. Empty when fine.
 std::string checkTarget(const std::string& dir, bool replace);
 
+// What writeAll did: the message of what failed (empty when the new files
+// are in place) and the warnings of things that went wrong once they were.
+struct WriteOutcome {
+  std::string failure;
+  std::vector<std::string> warnings;
+};
+
 // Writes the files into DIR (made with its parents when missing). On failure
-// DIR is left as it was and the message says why; empty on success.
-std::string writeAll(const std::string& dir,
-                     const std::vector<OutputFile>& files, bool replace);
+// DIR is left as it was and the message says why.
+WriteOutcome writeAll(const std::string& dir,
+                      const std::vector<OutputFile>& files, bool replace);
 
 }  // namespace gedcom_import
