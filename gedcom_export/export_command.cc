@@ -79,6 +79,9 @@ void exportDatabase(const Arguments& parsed, platform::Console& console) {
   const ExportCounts counts = exporter.write(file);
   warnings.finish();
   if (!file.commit()) notWritten(file.error());
+  if (!file.warning().empty()) {
+    console.err("paf-export: warning: " + file.warning() + "\n");
+  }
   console.errf(
       "paf-export: %ld persons, %ld families, %ld notes written to %s\n",
       counts.persons, counts.families, counts.notes, target.c_str());

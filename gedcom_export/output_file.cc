@@ -31,7 +31,14 @@ bool OutputFile::open() { return file_.open() || failed(); }
 
 void OutputFile::write(std::string_view text) { file_.write(text); }
 
-bool OutputFile::commit() { return file_.commit() || failed(); }
+bool OutputFile::commit() {
+  if (!file_.commit()) return failed();
+  if (file_.failedStep()) {
+    warning_ = "cannot sync the folder of " + path_ + ": " +
+               std::strerror(file_.error());
+  }
+  return true;
+}
 
 bool OutputFile::failed() {
   if (error_.empty() && file_.failedStep()) {

@@ -21,8 +21,11 @@ class OutputFile : public TextSink {
   bool open();
   void write(std::string_view text) override;
   // Puts the file in place; false, with error() set, when anything failed
-  // (the work file is then removed).
+  // before it was (the work file is then removed). A failed sync of the
+  // folder after the rename gives true, with warning() set.
   bool commit();
+  // "cannot sync the folder of PATH: <reason>"; empty while all is well.
+  const std::string& warning() const { return warning_; }
 
   // "cannot create|open|write|replace PATH: <reason>"; empty while all is
   // well.
@@ -34,6 +37,7 @@ class OutputFile : public TextSink {
   std::string path_;
   platform::FileReplacement file_;
   std::string error_;
+  std::string warning_;
 };
 
 }  // namespace gedcom_export

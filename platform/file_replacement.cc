@@ -61,7 +61,7 @@ bool FileReplacement::commit() {
   if (direct_) return true;
   if (calls_.rename(workPath_, path_) != 0) return fail(Step::kRename);
   workPath_.clear();
-  if (calls_.syncFolder(folderOf(path_)) != 0) return fail(Step::kSyncFolder);
+  if (calls_.syncFolder(folderOf(path_)) != 0) fail(Step::kSyncFolder);
   return true;
 }
 

@@ -44,8 +44,12 @@ class FileReplacement {
   bool open();
   // Appends bytes; false once any step has failed (later writes do nothing).
   bool write(std::string_view bytes);
-  // Syncs, closes and renames into place; false when this or an earlier
-  // step failed. After a failure the work file is gone.
+  // Syncs, closes and renames into place; true once the new bytes are at
+  // the path. False when this or an earlier step failed before that; the
+  // work file is then gone and the target as it was. A failed sync of the
+  // folder after the rename still gives true (the file is replaced, though a
+  // crash could bring the old one back): failedStep() tells it, for a
+  // warning.
   bool commit();
 
   // The step that failed first and its errno; nothing while all went well.

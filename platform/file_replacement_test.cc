@@ -49,12 +49,13 @@ TEST(FileReplacement, AFailureAtEveryStepLeavesTheOldFile) {
     const bool done = file.open() && file.write("new ") &&
                       file.write("bytes ") && file.write("here") &&
                       file.commit();
-    EXPECT_FALSE(done);
+    // Only a failed sync of the folder comes after the rename: the file is
+    // replaced, and the failure is there for a warning.
+    EXPECT_EQ(step == Step::kSyncFolder, done);
     ASSERT_TRUE(file.failedStep().has_value());
     EXPECT_EQ(step, *file.failedStep());
     EXPECT_EQ(EIO, file.error());
     EXPECT_EQ("", file.workPath());
-    // Only a failed sync of the folder comes after the rename.
     const std::string kept =
         step == Step::kSyncFolder ? "new bytes here" : "old contents";
     EXPECT_EQ((std::map<std::string, std::string>{{"target", kept}}),

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "render/cairo_output.h"
 #include "render/sheet_painter.h"
 
 namespace render {
@@ -25,10 +26,15 @@ std::string number(double value) {
 }  // namespace
 
 PdfDocument::PdfDocument(const std::string& path, const Paper& paper,
-                         bool tagged)
-    : scale_(kPointsPerInch / kDotsPerInch), tagged_(tagged) {
-  surface_ = cairo_pdf_surface_create(path.c_str(), paper.width * scale_,
-                                      paper.height * scale_);
+                         bool tagged, platform::FileCalls& calls)
+    : file_(path, calls),
+      opened_(file_.open()),
+      output_(file_),
+      scale_(kPointsPerInch / kDotsPerInch),
+      tagged_(tagged) {
+  surface_ = cairo_pdf_surface_create_for_stream(
+      CairoOutput::write, &output_, paper.width * scale_,
+      paper.height * scale_);
   cr_ = cairo_create(surface_);
   cairo_scale(cr_, scale_, scale_);
 }
@@ -39,7 +45,7 @@ PdfDocument::~PdfDocument() {
 }
 
 bool PdfDocument::ok() const {
-  return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
+  return opened_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
          (cr_ == nullptr || cairo_status(cr_) == CAIRO_STATUS_SUCCESS);
 }
 
@@ -85,14 +91,19 @@ int PdfDocument::addOutline(int parent, const std::string& title, int page) {
 }
 
 bool PdfDocument::finish() {
-  if (finished_) return ok();
+  if (finished_) return finishedWell_;
   finished_ = true;
   if (rooted_) cairo_tag_end(cr_, kDocumentTag);
   bool fine = ok();
   cairo_destroy(cr_);
   cr_ = nullptr;
   cairo_surface_finish(surface_);
-  return fine && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+  const bool written = output_.finish();
+  finishedWell_ = fine && written &&
+                  cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+  return finishedWell_;
 }
+
+bool PdfDocument::commit() { return finish() && file_.commit(); }
 
 }  // namespace render

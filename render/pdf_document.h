@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
+#include "render/cairo_output.h"
 #include "render/monospace_font.h"
 #include "render/sheet_layout.h"
 
@@ -37,9 +39,10 @@ constexpr int kOutlineRoot = 0;
 
 class PdfDocument {
  public:
-  // Creates the file at `path`. `tagged` documents may carry links and
-  // destinations.
-  PdfDocument(const std::string& path, const Paper& paper, bool tagged);
+  // Begins the file at `path`, under a work name beside it until commit().
+  // `tagged` documents may carry links and destinations.
+  PdfDocument(const std::string& path, const Paper& paper, bool tagged,
+              platform::FileCalls& calls = platform::systemFileCalls());
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
@@ -54,16 +57,26 @@ class PdfDocument {
   int addOutline(int parent, const std::string& title, int page);
   // Writes the end of the file; true when all of it was written.
   bool finish();
+  // Puts the finished file in place of any older one at the path (synced);
+  // true when done. Without it the older file stays and the work file goes.
+  bool commit();
+  // After commit(): the folder could not be synced after the rename (the
+  // file is in place; a crash could bring the older one back).
+  bool folderUnsynced() const { return file_.failedStep().has_value(); }
 
  private:
   void markPage(const PageMarks& marks);
 
+  platform::FileReplacement file_;
+  bool opened_;
+  CairoOutput output_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
   double scale_;
   bool tagged_;
   bool rooted_ = false;  // the document's root structure tag has begun
   bool finished_ = false;
+  bool finishedWell_ = false;
   int pages_ = 0;
 };
 

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 
+#include "platform/file_replacement.h"
+#include "render/cairo_output.h"
 #include "render/sheet_painter.h"
 
 namespace render {
 
 bool writePng(const Sheet& sheet, const Paper& paper, const MonospaceFont& font,
-              const std::string& path) {
+              const std::string& path, platform::FileCalls& calls) {
   const double scale = static_cast<double>(kPngDotsPerInch) / kDotsPerInch;
   cairo_surface_t* surface = cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(paper.width * scale + 0.5),
@@ -19,10 +21,14 @@ bool writePng(const Sheet& sheet, const Paper& paper, const MonospaceFont& font,
   paintSheet(cr, sheet, font);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
-  ok = ok && cairo_surface_write_to_png(surface, path.c_str()) ==
-                 CAIRO_STATUS_SUCCESS;
+  platform::FileReplacement file(path, calls);
+  CairoOutput output(file);
+  ok = ok && file.open() &&
+       cairo_surface_write_to_png_stream(surface, CairoOutput::write,
+                                         &output) == CAIRO_STATUS_SUCCESS &&
+       output.finish();
   cairo_surface_destroy(surface);
-  return ok;
+  return ok && file.commit();
 }
 
 std::string pngName(size_t number) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/file_calls.h"
 #include "render/monospace_font.h"
 #include "render/sheet_layout.h"
 
@@ -11,9 +12,12 @@ namespace render {
 // PNG pictures are drawn at this resolution.
 constexpr int kPngDotsPerInch = 150;
 
-// Writes `sheet` as a PNG picture to `path`; false when it cannot.
+// Writes `sheet` as a PNG picture to `path`, replacing an older file whole
+// (under a work name until it is written and synced); false when it cannot,
+// and the older file stays.
 bool writePng(const Sheet& sheet, const Paper& paper, const MonospaceFont& font,
-              const std::string& path);
+              const std::string& path,
+              platform::FileCalls& calls = platform::systemFileCalls());
 
 // The name of the PNG file of sheet `number` (counted from 1).
 std::string pngName(size_t number);

@@ -103,6 +103,8 @@ class Drawing {
   void page(const WalkedPage& page);
   void blankPage() { draw(Sheet{}, PageMarks{}, 1); }
   bool finish() { return pdf_.finish() && pngOk_; }
+  bool commit() { return pdf_.commit(); }
+  bool folderUnsynced() const { return pdf_.folderUnsynced(); }
   const std::string& pngError() const { return pngError_; }
 
  private:
@@ -256,11 +258,15 @@ void renderDocument(const RenderOptions& options, const MonospaceFont& font,
       options.input, options.indexFile, setup, options.paper,
       [&drawing](const WalkedPage& page) { drawing.page(page); }, failed);
   if (found.sheets == 0) drawing.blankPage();  // a PDF needs one page
-  const bool written = drawing.finish();
+  // The PDF takes the place of an older one only when all went well.
+  const bool finished = drawing.finish();
   if (!failed.empty()) cannotOpen(failed);
   if (!drawing.pngError().empty())
     platform::fail(kRenderFailure, drawing.pngError());
-  if (!written) errorWriting(options.output);
+  if (!finished || !drawing.commit()) errorWriting(options.output);
+  if (drawing.folderUnsynced()) {
+    warn("Cannot sync the folder of " + options.output + "\n");
+  }
 }
 
 }  // namespace render
