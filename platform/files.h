@@ -11,6 +11,13 @@ bool pathExists(const std::string& path);
 // True when `path` names an ordinary file (or a link to one).
 bool isRegularFile(const std::string& path);
 
+// True when there is an entry at `path`, a link that leads nowhere included
+// (the link itself is asked about, not its target).
+bool entryExists(const std::string& path);
+
+// True when the entry at `path` is a folder itself (not a link to one).
+bool isFolderEntry(const std::string& path);
+
 // Deletes a file by name; returns 0, or -1 with errno set.
 int removeFile(const std::string& path);
 

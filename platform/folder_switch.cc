@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/private_dir.h"
 
 namespace platform {
@@ -18,15 +19,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
+bool exists(const std::string& path) { return entryExists(path); }
 
-bool isFolder(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+bool isFolder(const std::string& path) { return isFolderEntry(path); }
 
 std::string withError(const std::string& what) {
   return what + ": " + std::strerror(errno);
