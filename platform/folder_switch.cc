@@ -19,10 +19,6 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-bool exists(const std::string& path) { return entryExists(path); }
-
-bool isFolder(const std::string& path) { return isFolderEntry(path); }
-
 std::string withError(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
@@ -86,7 +82,7 @@ FolderSwitch::Places FolderSwitch::places(std::string& failure) const {
   stdfs::path dir = stdfs::path(dir_).lexically_normal();
   if (dir.filename().empty()) dir = dir.parent_path();  // a trailing "/"
   std::error_code ec;
-  if (exists(dir.string())) {
+  if (entryExists(dir.string())) {
     dir = stdfs::canonical(dir, ec);
   } else {
     const stdfs::path parent =
@@ -118,7 +114,7 @@ bool FolderSwitch::carryOver(const std::string& from, const std::string& to,
                              std::vector<std::string>& problems) {
   bool all = true;
   for (const std::string& name : entriesOf(from)) {
-    if (isOfSet(name) || exists(to + "/" + name)) continue;
+    if (isOfSet(name) || entryExists(to + "/" + name)) continue;
     const std::string source = from + "/" + name;
     if (fs_.rename(source, to + "/" + name) != 0) {
       problems.push_back(withError(name + " stays in " + from));
@@ -138,28 +134,28 @@ bool FolderSwitch::carryOver(const std::string& from, const std::string& to,
 // moved into it before the leftover goes.
 std::vector<std::string> FolderSwitch::recoverLocked(const Places& at) {
   std::vector<std::string> lines;
-  if (exists(at.build)) {
+  if (entryExists(at.build)) {
     removeTree(at.build);
     lines.push_back(dir_ + ": the unfinished files of an interrupted switch "
                            "were removed; the folder is as it was");
   }
-  if (!exists(at.folder)) {
-    if (exists(at.ready) && fs_.rename(at.ready, at.folder)) {
+  if (!entryExists(at.folder)) {
+    if (entryExists(at.ready) && fs_.rename(at.ready, at.folder)) {
       lines.push_back(withError(dir_ + ": cannot complete an interrupted "
                                        "switch"));
       return lines;
     }
-    if (isFolder(at.folder)) {
+    if (isFolderEntry(at.folder)) {
       lines.push_back(dir_ + ": an interrupted switch was completed; the new "
                              "files are in place");
-    } else if (exists(at.old) &&
+    } else if (entryExists(at.old) &&
                fs_.rename(at.old, at.folder) == 0) {
       lines.push_back(dir_ + ": an interrupted switch was undone; the old "
                              "files are back");
     }
   }
   for (const std::string* leftover : {&at.ready, &at.old}) {
-    if (!exists(*leftover)) continue;
+    if (!entryExists(*leftover)) continue;
     if (carryOver(*leftover, at.folder, lines)) removeTree(*leftover);
     fs_.syncFolder(at.folder);
     if (lines.empty()) {
@@ -219,8 +215,8 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
                                       const std::vector<NewFile>& files) {
   SwitchOutcome outcome;
   outcome.warnings = recoverLocked(at);
-  const bool existed = exists(at.folder);
-  if (existed && !isFolder(at.folder)) {
+  const bool existed = entryExists(at.folder);
+  if (existed && !isFolderEntry(at.folder)) {
     outcome.failure = dir_ + " exists and is not a directory";
     return outcome;
   }
@@ -244,7 +240,7 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
     for (const std::string& name : entriesOf(at.folder)) {
       if (isOfSet(name)) continue;
       const std::string from = at.folder + "/" + name;
-      if (isFolder(from) ||
+      if (isFolderEntry(from) ||
           fs_.link(from, at.build + "/" + name) != 0) {
         carried.push_back(name);
       }
