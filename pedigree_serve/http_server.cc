@@ -122,6 +122,12 @@ class HttpServer::Impl {
     server_.new_task_queue = [this] {
       return new BoundedPool(limits_.workers, limits_.waiting);
     };
+    // Only SO_REUSEADDR: with SO_REUSEPORT, which the library also sets, a
+    // second server would share a port in use instead of being refused.
+    server_.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server_.set_read_timeout(limits_.readSeconds, 0);
     server_.set_write_timeout(limits_.writeSeconds, 0);
     server_.set_keep_alive_timeout(limits_.keepAliveSeconds);

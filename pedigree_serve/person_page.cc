@@ -43,9 +43,11 @@ std::string factsHtml(const person_search::PersonEntry& person,
   row("Reference", escape(person.xref + "  RIN " + std::to_string(person.rin)));
   html += "</dl>\n";
   if (!facts.notes.empty()) {
-    html += "<h2>Notes</h2>\n<pre class=\"notes\">";
+    html += "<details class=\"person-notes\"><summary>Notes (" +
+            std::to_string(facts.notes.size()) +
+            " lines)</summary>\n<pre class=\"notes\">";
     for (const std::string& line : facts.notes) html += escape(line) + "\n";
-    html += "</pre>\n";
+    html += "</pre></details>\n";
   }
   return html;
 }

@@ -53,7 +53,11 @@ int runServeCommand(const Options& options, platform::Console& console) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
                 std::to_string(family.people.persons().size()) + " persons\n");
   }
-  console.out("Open http://" + urlHost(options.listen) + ":" +
+  // A server on every address is opened through the loopback one.
+  const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"
+                            : options.listen == "::"    ? "::1"
+                                                        : options.listen;
+  console.out("Open http://" + urlHost(shown) + ":" +
               std::to_string(port) + "/ in your browser\n");
   console.flush();
   {
