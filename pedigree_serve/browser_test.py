@@ -197,14 +197,16 @@ def main():
             with open(family, "w", encoding="utf-8") as f:
                 f.write(line_of_fathers())
         server = Server(args.program, family, tmp)
-        driver = browser(downloads, os.path.join(work, "profile"))
         try:
-            if args.screenshot:
-                screenshot(driver, server.url, args.screenshot)
-            else:
-                walk(driver, server.url, downloads)
+            driver = browser(downloads, os.path.join(work, "profile"))
+            try:
+                if args.screenshot:
+                    screenshot(driver, server.url, args.screenshot)
+                else:
+                    walk(driver, server.url, downloads)
+            finally:
+                driver.quit()
         finally:
-            driver.quit()
             server.stop()
         check(os.listdir(tmp) == [], "the server left nothing in TMPDIR")
     finally:

@@ -1,26 +1,12 @@
 #include "pedigree_serve/cascade.h"
 
+#include "pedigree_serve/pages.h"
 #include "render/charset.h"
 #include "render/page_text.h"
 #include "render/printed_page.h"
 
 namespace pedigree_serve {
 namespace {
-
-// Every page of `bytes`, as the printer of the run prints it, on an endless
-// carriage: the web page shows whole lines.
-std::vector<render::PageText> pagesOf(std::string_view bytes, bool hp) {
-  render::InterpretOptions options;
-  std::vector<render::PageText> pages;
-  render::PrinterStream printer(
-      options, hp ? render::Charset::kRoman8 : render::Charset::kCp437,
-      [&pages](render::PrintedPage&& page) {
-        pages.push_back(render::pageTextOf(page));
-      });
-  printer.feed(bytes);
-  printer.finish();
-  return pages;
-}
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
@@ -36,63 +22,126 @@ uint16_t rinBefore(const std::u32string& line, int column) {
   return value <= 0xFFFF ? static_cast<uint16_t>(value) : 0;
 }
 
-std::size_t pageBytes(const TextPage& page) {
-  std::size_t bytes = sizeof page;
-  for (const auto& line : page.lines) bytes += line.size() * 4 + 32;
-  return bytes + page.references.size() * 64;
+render::PageText printed(std::string_view bytes) {
+  render::InterpretOptions options;
+  std::vector<render::PrintedPage> pages =
+      render::interpretPrinterBytes(bytes, options);
+  render::PageText text;
+  for (const render::PrintedPage& page : pages) {
+    render::PageText part = render::pageTextOf(page);
+    text.compressed = part.compressed;
+    for (auto& line : part.lines) text.lines.push_back(std::move(line));
+  }
+  return text;
+}
+
+// The spans of the pages in `bytes` from `from`: each ends with its form
+// feed; the rest after the last one is a page only when `complete`.
+std::vector<PageSpan> pageSpans(std::string_view bytes, std::size_t from,
+                                bool complete) {
+  std::vector<PageSpan> spans;
+  while (from < bytes.size()) {
+    const std::size_t feed = bytes.find('\f', from);
+    if (feed == std::string_view::npos) {
+      if (complete) spans.push_back({from, bytes.size() - from});
+      break;
+    }
+    spans.push_back({from, feed + 1 - from});
+    from = feed + 1;
+  }
+  return spans;
 }
 
 }  // namespace
 
-Cascade readCascade(std::string report, std::string index) {
-  Cascade cascade;
-  const bool hp = render::holdsPclSequence(report);
-  ChartSheet* current = nullptr;
-  for (render::PageText& text : pagesOf(report, hp)) {
-    render::PageFacts facts = render::recognizePage(text);
-    TextPage page{std::move(text.lines), std::move(facts.references)};
+TextPage pageText(std::string_view bytes, PageSpan span) {
+  render::PageText text = printed(bytes.substr(span.offset, span.size));
+  render::PageFacts facts = render::recognizePage(text);
+  return {std::move(text.lines), std::move(facts.references)};
+}
+
+void CascadeText::readPages(bool complete) {
+  for (const PageSpan& span : pageSpans(report, read, complete)) {
+    read = span.offset + span.size;
+    render::PageText text =
+        printed(std::string_view(report).substr(span.offset, span.size));
+    const render::PageFacts facts = render::recognizePage(text);
     if (facts.kind == render::PageKind::kChart) {
-      current = &cascade.charts[facts.chart];
-      current->page = std::move(page);
-      current->person = std::move(facts.person);
-    } else if (facts.kind == render::PageKind::kNotes) {
-      auto it = cascade.charts.find(facts.chart);
-      if (it != cascade.charts.end()) it->second.notes.push_back(std::move(page));
-    } else if (current && !page.lines.empty()) {
-      // A page the recogniser does not name goes with the chart before it.
-      current->notes.push_back(std::move(page));
+      ChartSheet& sheet = charts[facts.chart];
+      sheet.page = span;
+      sheet.person = utf8Of(facts.person);
+      lastChart = facts.chart;
+    } else if (lastChart != 0 && !text.lines.empty()) {
+      // Notes pages, and any page the recogniser does not name, go with the
+      // chart before them.
+      charts[lastChart].notes.push_back(span);
     }
   }
-  for (render::PageText& text : pagesOf(index, hp)) {
-    render::PageFacts facts = render::recognizePage(text);
+}
+
+void CascadeText::readIndex(std::string bytes) {
+  index = std::move(bytes);
+  for (const PageSpan& span : pageSpans(index, 0, true)) {
+    render::PageText text =
+        printed(std::string_view(index).substr(span.offset, span.size));
+    const render::PageFacts facts = render::recognizePage(text);
     if (facts.kind != render::PageKind::kIndex) continue;
+    indexPages.push_back(span);
     for (const render::ChartReference& ref : facts.references) {
-      const render::TextSpan& span = ref.spans.front();
-      const std::u32string& line = text.lines[span.line];
-      const uint16_t rin = rinBefore(line, span.column);
-      cascade.entries.push_back({line, rin, ref.chart});
-      auto it = cascade.charts.find(ref.chart);
-      if (rin != 0 && it != cascade.charts.end()) {
-        it->second.persons.push_back(rin);
-      }
+      const std::u32string& line = text.lines[ref.spans.front().line];
+      const uint16_t rin = rinBefore(line, ref.spans.front().column);
+      entries.push_back({utf8Of(line), rin, ref.chart});
+      auto it = charts.find(ref.chart);
+      if (rin != 0 && it != charts.end()) it->second.persons.push_back(rin);
     }
-    cascade.indexPages.push_back(
-        {std::move(text.lines), std::move(facts.references)});
   }
-  cascade.report = std::move(report);
-  cascade.index = std::move(index);
-  return cascade;
+  done = true;
+}
+
+std::size_t CascadeText::bytes() const {
+  std::size_t total = sizeof *this + report.capacity() + index.capacity();
+  for (const auto& [number, sheet] : charts) {
+    total += sizeof sheet + 64 + sheet.person.capacity() +
+             sheet.notes.capacity() * sizeof(PageSpan) +
+             sheet.persons.capacity() * 2;
+  }
+  total += indexPages.capacity() * sizeof(PageSpan);
+  for (const IndexEntry& entry : entries) {
+    total += sizeof entry + entry.line.capacity();
+  }
+  return total;
+}
+
+void Cascade::grow(std::string_view report) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_.report.append(report);
+    text_.readPages(false);
+  }
+  changed_.notify_all();
+}
+
+void Cascade::finish(std::string index) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_.readPages(true);
+    text_.readIndex(std::move(index));
+  }
+  changed_.notify_all();
+}
+
+void Cascade::fail(std::string message) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failed_ = true;
+    failure_ = std::move(message);
+  }
+  changed_.notify_all();
 }
 
 std::size_t Cascade::bytes() const {
-  std::size_t total = sizeof *this + report.size() + index.size();
-  for (const auto& [number, sheet] : charts) {
-    total += pageBytes(sheet.page) + sheet.persons.size() * 2;
-    for (const TextPage& page : sheet.notes) total += pageBytes(page);
-  }
-  for (const TextPage& page : indexPages) total += pageBytes(page);
-  for (const IndexEntry& entry : entries) total += entry.line.size() * 4 + 48;
-  return total;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return text_.bytes();
 }
 
 }  // namespace pedigree_serve

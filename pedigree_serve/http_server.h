@@ -14,8 +14,8 @@
 namespace pedigree_serve {
 
 struct ServerLimits {
-  int workers = 32;            // connections served at once
-  int waiting = 256;           // accepted connections waiting for a worker
+  int workers = 128;           // connections served at once
+  int waiting = 512;           // accepted connections waiting for a worker
   int readSeconds = 5;         // a client that sends nothing for this long
   int writeSeconds = 10;       // a client that reads nothing for this long
   int keepAliveSeconds = 2;    // an idle connection is closed after this

@@ -55,6 +55,27 @@ class MadeOnceCache {
     return value;
   }
 
+  // The value of `key` has grown or shrunk to `size` (one that is made in
+  // steps); values beyond the bound are dropped as after a new one.
+  void resize(const Key& key, std::size_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = slots_.find(key);
+    if (it == slots_.end()) return;
+    bytes_ = bytes_ - it->second.bytes + size;
+    it->second.bytes = size;
+    dropBeyondBound(key);
+  }
+
+  // Drops the value of `key`, so that the next request makes it again.
+  void forget(const Key& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = slots_.find(key);
+    if (it == slots_.end()) return;
+    bytes_ -= it->second.bytes;
+    recent_.erase(it->second.place);
+    slots_.erase(it);
+  }
+
   std::size_t bytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return bytes_;
@@ -76,28 +97,23 @@ class MadeOnceCache {
     std::size_t bytes;
   };
 
-  void forget(const Key& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = slots_.find(key);
-    if (it == slots_.end()) return;
-    bytes_ -= it->second.bytes;
-    recent_.erase(it->second.place);
-    slots_.erase(it);
-  }
-
   // Counts the size of a value made, then drops the least recently used
-  // values that are made until the rest fit the bound; the newest stays.
+  // values until the rest fit the bound; the newest stays.
   void keep(const Key& key, std::size_t size) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = slots_.find(key);
     if (it == slots_.end()) return;
     it->second.bytes = size;
     bytes_ += size;
+    dropBeyondBound(key);
+  }
+
+  // Requires: mutex_ held.
+  void dropBeyondBound(const Key& keep) {
     for (auto last = recent_.end(); bytes_ > bound_ && last != recent_.begin();) {
       --last;
-      if (*last == key) continue;
+      if (*last == keep) continue;
       auto slot = slots_.find(*last);
-      if (slot->second.bytes == 0) continue;  // still being made
       bytes_ -= slot->second.bytes;
       slots_.erase(slot);
       last = recent_.erase(last);

@@ -78,6 +78,28 @@ FamilyRecords::FamilyRecords(const std::string& database)
 
 FamilyRecords::~FamilyRecords() = default;
 
+std::vector<uint16_t> FamilyRecords::ancestors(uint16_t rin,
+                                               int generations) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& records = image_->records;
+  std::vector<uint16_t> found;
+  std::vector<uint16_t> generation = {rin};
+  for (int g = 0; g < generations && !generation.empty(); ++g) {
+    std::vector<uint16_t> parents;
+    for (uint16_t person : generation) {
+      if (person == 0 || person > records.rinMax()) continue;
+      found.push_back(person);
+      const uint16_t mrin = records.individual(person).parentsMarriage;
+      if (mrin == 0) continue;
+      const paf::MarriageRecord m = records.marriage(mrin);
+      parents.push_back(m.husband);
+      parents.push_back(m.wife);
+    }
+    generation = std::move(parents);
+  }
+  return found;
+}
+
 PersonFacts FamilyRecords::facts(uint16_t rin) const {
   PersonFacts facts = events(rin);
   std::lock_guard<std::mutex> lock(mutex_);

@@ -36,6 +36,9 @@ class FamilyRecords {
   PersonFacts facts(uint16_t rin) const;
   // Birth and death alone, for a line of search results.
   PersonFacts events(uint16_t rin) const;
+  // The person and their ancestors up to `generations` generations back
+  // (the person's own is the first), as far as they are known.
+  std::vector<uint16_t> ancestors(uint16_t rin, int generations) const;
   // How many families (marriages) the persons' chains hold.
   std::size_t families() const { return families_; }
 

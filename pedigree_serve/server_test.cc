@@ -146,6 +146,8 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
               HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line</a>"));
   EXPECT_THAT(person->body, HasSubstr("Download PDF"));
 
+  // Once the cascade is complete, the page counts its charts.
+  ASSERT_TRUE(get("/person/@I1@/pedigree.rpt"));
   auto second = get("/person/@I1@/chart/2");
   ASSERT_TRUE(second);
   EXPECT_EQ(200, second->status);

@@ -1,5 +1,6 @@
 #include "pedigree_serve/site.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -75,9 +76,18 @@ Site::Site(const family_file::Family& family, const std::string& work,
       records_(family.database),
       cascades_(cacheBytes / 4 * 3,
                 [](const Cascade& c) { return c.bytes(); }),
-      pdfs_(cacheBytes / 4, [](const std::string& s) { return s.size() + 64; }) {}
+      pdfs_(cacheBytes / 4, [](const std::string& s) { return s.size() + 64; }),
+      runner_([this] { runCharts(); }) {}
 
-Site::~Site() = default;
+Site::~Site() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  runner_.join();
+  for (auto& [key, cascade] : queue_) cascade->fail("The server is stopping.");
+}
 
 std::string Site::page(std::string_view title, std::string_view body,
                        std::string_view words) const {
@@ -211,36 +221,92 @@ Reply Site::person(const std::string& path, const Query& query) {
     if (segments[2] == "index") return indexPage(view);
     if (segments[2] == "charts.pdf") return pdf(view);
     if (segments[2] == "pedigree.rpt") {
-      const auto made = cascade(view.key());
-      return {200, "application/octet-stream", made->report, "pedigree.rpt"};
+      std::string bytes;
+      const auto failure = cascade(view.key())->whenDone(
+          [&bytes](const CascadeText& text) { bytes = text.report; });
+      if (failure) return failed(*failure);
+      return {200, "application/octet-stream", std::move(bytes), "pedigree.rpt"};
     }
   }
   return notFound("There is no page " + path + ".");
 }
 
 std::shared_ptr<const Cascade> Site::cascade(const CascadeKey& key) {
-  return cascades_.get(key, [this](const CascadeKey& k) { return makeCascade(k); });
+  return cascades_.get(key, [this](const CascadeKey& k) {
+    auto made = std::make_shared<Cascade>();
+    {
+      std::lock_guard<std::mutex> lock(queueMutex_);
+      queue_.emplace_back(k, made);
+    }
+    queued_.notify_one();
+    return made;
+  });
 }
 
-std::shared_ptr<const Cascade> Site::makeCascade(const CascadeKey& key) {
-  std::string report;
-  std::string index;
-  {
-    std::lock_guard<std::mutex> lock(runMutex_);
-    family_file::ChartRequest request;
-    request.rin = key.rin;
-    request.spouse = key.spouse;
-    const family_file::Charts charts = family_file::makeCharts(family_, request, program_);
-    report = readFile(charts.report);
-    index = readFile(charts.index);
-    ::unlink(charts.report.c_str());
-    ::unlink(charts.index.c_str());
+void Site::runCharts() {
+  for (;;) {
+    std::pair<CascadeKey, std::shared_ptr<Cascade>> next;
+    {
+      std::unique_lock<std::mutex> lock(queueMutex_);
+      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      next = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    try {
+      makeCascade(next.first, *next.second);
+      cascades_.resize(next.first, next.second->bytes());
+    } catch (const platform::FatalError& e) {
+      cascades_.forget(next.first);
+      next.second->fail(e.message);
+    }
   }
-  return std::make_shared<const Cascade>(readCascade(std::move(report), std::move(index)));
+}
+
+// Runs the charts and hands the report to the cascade as the run writes it:
+// each time a chart is begun, what the file has gained since.
+void Site::makeCascade(const CascadeKey& key, Cascade& cascade) {
+  family_file::ChartRequest request;
+  request.rin = key.rin;
+  request.spouse = key.spouse;
+  const std::string reportPath = family_.database + "/pedigree.rpt";
+  ::unlink(reportPath.c_str());
+  int fd = -1;
+  std::size_t offset = 0;
+  auto follow = [&](int) {
+    if (fd < 0) fd = ::open(reportPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char buffer[65536];
+    std::string more;
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, offset)) > 0;) {
+      more.append(buffer, static_cast<size_t>(n));
+      offset += static_cast<size_t>(n);
+    }
+    if (!more.empty()) cascade.grow(more);
+  };
+  struct Closer {
+    int& fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{fd};
+  const family_file::Charts charts =
+      family_file::makeCharts(family_, request, program_, follow);
+  follow(0);
+  cascade.finish(readFile(charts.index));
+  ::unlink(charts.report.c_str());
+  ::unlink(charts.index.c_str());
 }
 
 std::shared_ptr<const std::string> Site::makePdf(const CascadeKey& key) {
-  const auto made = cascade(key);
+  std::string report;
+  std::string index;
+  const auto failure =
+      cascade(key)->whenDone([&](const CascadeText& text) {
+        report = text.report;
+        index = text.index;
+      });
+  if (failure) platform::fail(1, *failure);
   std::lock_guard<std::mutex> lock(renderMutex_);
   if (!font_) font_ = std::make_unique<render::MonospaceFont>();
   if (!font_->ok()) platform::fail(1, font_->error());
@@ -248,8 +314,7 @@ std::shared_ptr<const std::string> Site::makePdf(const CascadeKey& key) {
   drawing.input = work_ + "/pedigree.rpt";
   drawing.indexFile = work_ + "/pedigree.ndx";
   drawing.output = work_ + "/charts.pdf";
-  if (!writeFile(drawing.input, made->report) ||
-      !writeFile(drawing.indexFile, made->index)) {
+  if (!writeFile(drawing.input, report) || !writeFile(drawing.indexFile, index)) {
     platform::fail(1, program_ + ": cannot write in " + work_ + "\n");
   }
   const render::RenderOutcome outcome = render::renderDocument(drawing, *font_);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "family_file/family.h"
 #include "pedigree_serve/cascade.h"
@@ -44,7 +47,9 @@ class Site {
 
   // `family` stays open while the site lives; `work` is a folder of the
   // server's own for the renderer's files. `cacheBytes` bounds the memory of
-  // the cascades and PDFs kept.
+  // the cascades and PDFs kept. The chart runs are made one at a time by a
+  // thread of the site's own, as they are asked for; a request waits only
+  // for the chart it shows.
   Site(const family_file::Family& family, const std::string& work,
        std::size_t cacheBytes, std::string program);
   ~Site();
@@ -63,6 +68,8 @@ class Site {
   Reply staticFile(const std::string& name) const;
   Reply person(const std::string& path, const Query& query);
   Reply chartPage(const View& view, int chart);
+  std::string cascadeHtml(const View& view, const CascadeText& text, int chart,
+                          const ChartSheet& sheet) const;
   Reply chartList(const View& view);
   Reply indexPage(const View& view);
   Reply pdf(const View& view);
@@ -70,7 +77,8 @@ class Site {
   Reply failed(const std::string& message) const;
 
   std::shared_ptr<const Cascade> cascade(const CascadeKey& key);
-  std::shared_ptr<const Cascade> makeCascade(const CascadeKey& key);
+  void runCharts();
+  void makeCascade(const CascadeKey& key, Cascade& cascade);
   std::shared_ptr<const std::string> makePdf(const CascadeKey& key);
   std::string page(std::string_view title, std::string_view body,
                    std::string_view words = {}) const;
@@ -82,8 +90,14 @@ class Site {
   FamilyRecords records_;
   MadeOnceCache<CascadeKey, Cascade> cascades_;
   MadeOnceCache<CascadeKey, std::string> pdfs_;
-  std::mutex runMutex_;     // the chart run works in the process's folder
   std::mutex renderMutex_;  // one font, one drawing at a time
+  // The cascades waiting for the chart run, which works in the process's
+  // folder and so makes one at a time.
+  std::mutex queueMutex_;
+  std::condition_variable queued_;
+  std::deque<std::pair<CascadeKey, std::shared_ptr<Cascade>>> queue_;
+  bool stopping_ = false;
+  std::thread runner_;
   std::unique_ptr<render::MonospaceFont> font_;
 };
 
