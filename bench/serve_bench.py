@@ -137,6 +137,8 @@ def main():
         client = Client(port)
         status, first = client.get("/person/@I1@")
         print("first chart of @I1@ (cascade made): %.0f ms (status %d)" % (first * 1e3, status))
+        status, whole = client.get("/person/@I1@/pedigree.rpt")
+        print("the whole cascade of @I1@ made: %.0f ms after" % (whole * 1e3))
         further = []
         for n in range(2, 102):
             status, seconds = client.get("/person/@I1@/chart/%d" % n)

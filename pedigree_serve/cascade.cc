@@ -126,6 +126,7 @@ void Cascade::finish(std::string index) {
     std::lock_guard<std::mutex> lock(mutex_);
     text_.readPages(true);
     text_.readIndex(std::move(index));
+    text_.report.shrink_to_fit();
   }
   changed_.notify_all();
 }

@@ -151,7 +151,19 @@ class HttpServer::Impl {
         res.set_header("Content-Disposition",
                        "attachment; filename=\"" + reply.download + "\"");
       }
-      res.set_content(reply.body, reply.type.c_str());
+      if (!reply.shared) {
+        res.set_content(reply.body, reply.type.c_str());
+        return;
+      }
+      // A large result is sent from where it is kept, a piece at a time; a
+      // client that goes away ends the sending.
+      std::shared_ptr<const std::string> bytes = reply.shared;
+      res.set_content_provider(
+          bytes->size(), reply.type.c_str(),
+          [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+            constexpr size_t kPiece = 1 << 16;
+            return sink.write(bytes->data() + offset, std::min(length, kPiece));
+          });
     });
   }
 

@@ -70,7 +70,7 @@ Reply Site::chartPage(const View& view, int chart) {
                     std::to_string(chart) + ".");
   }
   return {200, "text/html; charset=utf-8",
-          page(view.person->name + " — chart " + std::to_string(chart), body), {}};
+          page(view.person->name + " — chart " + std::to_string(chart), body), {}, {}};
 }
 
 // Requires: chart `chart` of `text` is whole.
@@ -164,7 +164,7 @@ Reply Site::chartList(const View& view) {
   });
   if (failure) return failed(*failure);
   body += "</ol>\n";
-  return {200, "text/html; charset=utf-8", page("Charts of " + view.person->name, body), {}};
+  return {200, "text/html; charset=utf-8", page("Charts of " + view.person->name, body), {}, {}};
 }
 
 Reply Site::indexPage(const View& view) {
@@ -183,7 +183,7 @@ Reply Site::indexPage(const View& view) {
     }
   });
   if (failure) return failed(*failure);
-  return {200, "text/html; charset=utf-8", page("Index of " + view.person->name, body), {}};
+  return {200, "text/html; charset=utf-8", page("Index of " + view.person->name, body), {}, {}};
 }
 
 }  // namespace pedigree_serve

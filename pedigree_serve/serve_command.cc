@@ -1,5 +1,7 @@
 #include "pedigree_serve/serve_command.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +24,10 @@ std::string urlHost(const std::string& address) {
 }  // namespace
 
 int runServeCommand(const Options& options, platform::Console& console) {
+  // Many worker threads would each keep an allocation arena of their own,
+  // holding memory that the cache has given up; a few shared ones keep the
+  // process near the cache's bound.
+  ::mallopt(M_ARENA_MAX, 4);
   HttpServer* running = nullptr;
   std::mutex mutex;
   bool stopped = false;

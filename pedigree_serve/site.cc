@@ -136,7 +136,7 @@ Reply Site::start() const {
     body += "<p>Or start with <a href=\"" + escape(personHref(persons.front())) +
             "\">" + escape(persons.front().name) + "</a>.</p>\n";
   }
-  return {200, "text/html; charset=utf-8", page(familyName_, body), {}};
+  return {200, "text/html; charset=utf-8", page(familyName_, body), {}, {}};
 }
 
 Reply Site::search(const std::string& words) const {
@@ -153,7 +153,7 @@ Reply Site::search(const std::string& words) const {
             jsonString(eventText(life.death, true)) + ",\"href\":" +
             jsonString(personHref(p)) + "}";
   }
-  return {200, "application/json", json + "]}", {}};
+  return {200, "application/json", json + "]}", {}, {}};
 }
 
 Reply Site::find(const std::string& words) const {
@@ -171,7 +171,7 @@ Reply Site::find(const std::string& words) const {
     body += "<p>and " + std::to_string(found.size() - kSearchShown) +
             " more: add words or a year.</p>\n";
   }
-  return {200, "text/html; charset=utf-8", page("Find " + words, body, words), {}};
+  return {200, "text/html; charset=utf-8", page("Find " + words, body, words), {}, {}};
 }
 
 Reply Site::staticFile(const std::string& name) const {
@@ -179,21 +179,21 @@ Reply Site::staticFile(const std::string& name) const {
   if (!file || name == "page.html") return notFound("There is no file " + name + ".");
   const bool script = name.ends_with(".js");
   return {200, script ? "text/javascript; charset=utf-8" : "text/css; charset=utf-8",
-          std::string(file->bytes), {}};
+          std::string(file->bytes), {}, {}};
 }
 
 Reply Site::notFound(const std::string& what) const {
   const std::string body = "<h1>Not found</h1>\n<p class=\"missing\">" +
                            escape(what) +
                            "</p>\n<p><a href=\"/\">Back to the start</a></p>\n";
-  return {404, "text/html; charset=utf-8", page("Not found", body), {}};
+  return {404, "text/html; charset=utf-8", page("Not found", body), {}, {}};
 }
 
 Reply Site::failed(const std::string& message) const {
   const std::string body = "<h1>The charts could not be made</h1>\n<pre>" +
                            escape(message) +
                            "</pre>\n<p><a href=\"/\">Back to the start</a></p>\n";
-  return {500, "text/html; charset=utf-8", page("Failed", body), {}};
+  return {500, "text/html; charset=utf-8", page("Failed", body), {}, {}};
 }
 
 Reply Site::person(const std::string& path, const Query& query) {
@@ -221,11 +221,16 @@ Reply Site::person(const std::string& path, const Query& query) {
     if (segments[2] == "index") return indexPage(view);
     if (segments[2] == "charts.pdf") return pdf(view);
     if (segments[2] == "pedigree.rpt") {
-      std::string bytes;
-      const auto failure = cascade(view.key())->whenDone(
-          [&bytes](const CascadeText& text) { bytes = text.report; });
+      // Once complete, a cascade's report does not change: it is sent from
+      // the cascade, which the reply keeps alive.
+      const auto made = cascade(view.key());
+      const std::string* bytes = nullptr;
+      const auto failure = made->whenDone(
+          [&bytes](const CascadeText& text) { bytes = &text.report; });
       if (failure) return failed(*failure);
-      return {200, "application/octet-stream", std::move(bytes), "pedigree.rpt"};
+      Reply reply{200, "application/octet-stream", {}, {}, "pedigree.rpt"};
+      reply.shared = std::shared_ptr<const std::string>(made, bytes);
+      return reply;
     }
   }
   return notFound("There is no page " + path + ".");
@@ -329,8 +334,10 @@ std::shared_ptr<const std::string> Site::makePdf(const CascadeKey& key) {
 Reply Site::pdf(const View& view) {
   const auto bytes =
       pdfs_.get(view.key(), [this](const CascadeKey& k) { return makePdf(k); });
-  return {200, "application/pdf", *bytes,
-          "pedigree-" + fileSafe(view.person->xref) + ".pdf"};
+  Reply reply{200, "application/pdf", {}, {},
+              "pedigree-" + fileSafe(view.person->xref) + ".pdf"};
+  reply.shared = bytes;
+  return reply;
 }
 
 }  // namespace pedigree_serve

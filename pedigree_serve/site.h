@@ -36,6 +36,8 @@ struct Reply {
   int status = 200;
   std::string type = "text/html; charset=utf-8";
   std::string body;
+  // When set, the body instead: a result kept by the site, sent as it is.
+  std::shared_ptr<const std::string> shared;
   std::string download;  // a file name: the body is to be saved as that
 };
 
