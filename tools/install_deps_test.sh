@@ -93,14 +93,14 @@ grep -q "install -y -qq qpdf$" "$work/log" || fail "config-files only: not insta
 make_stubs
 install_all_but ""
 run --ci >/dev/null
-grep -q "install -y -qq clang libclang-rt-dev libbenchmark-dev$" "$work/log" ||
+grep -q "install -y -qq clang libclang-rt-dev libbenchmark-dev chromium chromium-driver python3-selenium$" "$work/log" ||
   fail "--ci: $(cat "$work/log")"
 
 # --bench and --ci together add both lists.
 make_stubs
 install_all_but ""
 run --ci --bench >/dev/null
-grep -q "install -y -qq clang libclang-rt-dev libbenchmark-dev strace valgrind time bc$" \
+grep -q "install -y -qq clang libclang-rt-dev libbenchmark-dev chromium chromium-driver python3-selenium strace valgrind time bc$" \
   "$work/log" || fail "--ci --bench: $(cat "$work/log")"
 
 # Not root, with sudo: both apt-get calls go through sudo, and it says so.

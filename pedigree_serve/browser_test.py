@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""pedigree-serve in headless Chromium, as a user would use it.
+
+Starts the built pedigree-serve on 127.0.0.1 with a port of its own, on a
+small family written here (seven generations of fathers, a name full of
+markup), and drives Chromium through chromedriver: types a name, chooses a
+person with the keyboard, sees chart 1, follows a continuation number, goes
+Back, checks the hostile name shows as text, downloads the PDF and reads it
+back. Talks to nothing but 127.0.0.1. Skips (exit 0 with a message) where
+Chromium, chromedriver or selenium is missing.
+
+  browser_test.py --program build/pedigree_serve/pedigree-serve
+  browser_test.py --program ... --screenshot doc/pedigree-serve.png --input sample
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 0
+
+
+def skip(why):
+    print("browser test skipped: " + why)
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.common.exceptions import NoAlertPresentException
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support import expected_conditions as EC
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    skip("python3-selenium is not installed (tools/install-deps --ci)")
+
+
+def line_of_fathers():
+    ged = ["0 HEAD", "1 CHAR UTF-8", "1 GEDC", "2 VERS 5.5.1",
+           "0 @I1@ INDI", "1 NAME Child /Line/", "1 SEX M",
+           "1 BIRT", "2 DATE 1 JAN 1990", "2 PLAC Town, County", "1 FAMC @F1@"]
+    for i in range(2, 9):
+        name = "<script>alert(1)" if i == 2 else "Father%d" % i
+        ged += ["0 @I%d@ INDI" % i, "1 NAME %s /Line/" % name, "1 SEX M",
+                "1 FAMS @F%d@" % (i - 1)]
+        if i < 8:
+            ged.append("1 FAMC @F%d@" % i)
+    for f in range(1, 8):
+        ged += ["0 @F%d@ FAM" % f, "1 HUSB @I%d@" % (f + 1), "1 CHIL @I%d@" % f]
+    return "\n".join(ged + ["0 TRLR", ""])
+
+
+class Server:
+    """pedigree-serve on a free port of 127.0.0.1, stopped at the end."""
+
+    def __init__(self, program, family, tmp):
+        env = dict(os.environ, TMPDIR=tmp)
+        self.process = subprocess.Popen(
+            [program, "--port", "0", "--quiet", family],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
+        line = self.process.stdout.readline()
+        if not line.startswith("Open http://127.0.0.1:"):
+            self.process.kill()
+            raise SystemExit("pedigree-serve did not start: " + line +
+                             self.process.stderr.read())
+        self.url = line.split()[1].rstrip("/")
+
+    def stop(self):
+        self.process.terminate()
+        status = self.process.wait(timeout=20)
+        if status != 0:
+            raise SystemExit("pedigree-serve ended with %d" % status)
+
+
+def browser(downloads, profile):
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    driver = shutil.which("chromedriver")
+    if not chromium or not driver:
+        skip("chromium or chromium-driver is not installed "
+             "(tools/install-deps --ci)")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ["--headless=new", "--no-sandbox", "--disable-gpu",
+                 "--no-proxy-server", "--no-first-run",
+                 "--disable-background-networking", "--disable-sync",
+                 "--disable-component-update", "--disable-default-apps",
+                 "--disable-extensions", "--window-size=1500,1100",
+                 "--disable-dev-shm-usage", "--user-data-dir=" + profile]:
+        options.add_argument(flag)
+    options.add_experimental_option("prefs", {
+        "download.default_directory": downloads,
+        "download.prompt_for_download": False,
+        "plugins.always_open_pdf_externally": True,
+    })
+    return webdriver.Chrome(service=Service(driver), options=options)
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+    print("ok: " + what)
+
+
+def no_alert(driver):
+    try:
+        driver.switch_to.alert
+        return False
+    except NoAlertPresentException:
+        return True
+
+
+def walk(driver, url, downloads):
+    wait = WebDriverWait(driver, 20)
+    driver.get(url + "/")
+    box = driver.find_element(By.ID, "search")
+    box.send_keys("child li")
+    wait.until(EC.visibility_of_element_located((By.CSS_SELECTOR, "#results li a")))
+    names = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "#results .name")]
+    check(names == ["Child Line"], "typing shows the person that matches")
+    box.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
+    wait.until(EC.url_to_be(url + "/person/@I1@"))
+    sheet = driver.find_element(By.CSS_SELECTOR, "pre.sheet")
+    check("PEDIGREE CHART" in sheet.text and "Chart no. 1" in sheet.text,
+          "Enter opens the person with chart 1")
+    check(sheet.value_of_css_property("white-space") == "pre",
+          "the chart keeps its columns")
+
+    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href$='/chart/2']").click()
+    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2"))
+    check("Chart no. 2" in driver.find_element(By.CSS_SELECTOR, "pre.sheet").text,
+          "a continuation number opens its chart")
+    driver.back()
+    wait.until(EC.url_to_be(url + "/person/@I1@"))
+    check("Chart no. 1" in driver.find_element(By.CSS_SELECTOR, "pre.sheet").text,
+          "Back shows chart 1 again")
+    driver.forward()
+    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2"))
+
+    driver.get(url + "/")
+    box = driver.find_element(By.ID, "search")
+    box.send_keys("script")
+    first = wait.until(EC.element_to_be_clickable((By.CSS_SELECTOR, "#results li a")))
+    check(first.find_element(By.CSS_SELECTOR, ".name").text == "<script>alert(1) Line",
+          "a name with markup shows as text in the results")
+    first.click()
+    wait.until(EC.url_to_be(url + "/person/@I2@"))
+    check(driver.find_element(By.TAG_NAME, "h1").text == "<script>alert(1) Line"
+          and no_alert(driver), "and on the person's page, where nothing runs")
+
+    driver.find_element(By.ID, "pdf").click()
+    deadline = time.time() + 30
+    pdf = os.path.join(downloads, "pedigree-I2.pdf")
+    while not os.path.exists(pdf) and time.time() < deadline:
+        time.sleep(0.2)
+    check(os.path.exists(pdf), "Download PDF saves the document")
+    with open(pdf, "rb") as f:
+        check(f.read(5) == b"%PDF-", "the download is a PDF")
+    if shutil.which("pdftotext"):
+        text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True,
+                              text=True).stdout
+        check("PEDIGREE CHART" in text and "<script>alert(1) Line" in text,
+              "the PDF holds the charts")
+
+
+def screenshot(driver, url, path):
+    driver.get(url + "/person/@I1@/chart/2?spouse=@I2@")
+    WebDriverWait(driver, 20).until(
+        EC.presence_of_element_located((By.CSS_SELECTOR, "pre.sheet")))
+    driver.execute_script("document.getElementById('chart').scrollIntoView()")
+    driver.save_screenshot(path)
+    print("wrote " + path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--program", required=True, help="the built pedigree-serve")
+    parser.add_argument("--input", help="a family file (default: one made here)")
+    parser.add_argument("--screenshot", help="only write a screenshot to this PNG")
+    args = parser.parse_args()
+    if not os.access(args.program, os.X_OK):
+        skip(args.program + " is not built")
+    work = tempfile.mkdtemp(prefix="serve-browser-")
+    try:
+        tmp = os.path.join(work, "tmp")
+        downloads = os.path.join(work, "downloads")
+        os.makedirs(tmp)
+        os.makedirs(downloads)
+        family = args.input
+        if not family:
+            family = os.path.join(work, "line.ged")
+            with open(family, "w", encoding="utf-8") as f:
+                f.write(line_of_fathers())
+        server = Server(args.program, family, tmp)
+        try:
+            driver = browser(downloads, os.path.join(work, "profile"))
+            try:
+                if args.screenshot:
+                    screenshot(driver, server.url, args.screenshot)
+                else:
+                    walk(driver, server.url, downloads)
+            finally:
+                driver.quit()
+        finally:
+            server.stop()
+        check(os.listdir(tmp) == [], "the server left nothing in TMPDIR")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

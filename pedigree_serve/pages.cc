@@ -1,0 +1,129 @@
+#include "pedigree_serve/pages.h"
+
+#include <algorithm>
+
+#include "pedigree_serve/html_text.h"
+#include "pedigree_serve/web_files.h"
+#include "platform/utf8.h"
+
+namespace pedigree_serve {
+namespace {
+
+// Fills the {{name}} places of the template in one pass, so that nothing
+// put in is read as a place again.
+std::string fill(std::string_view text,
+                 const std::vector<std::pair<std::string_view, std::string>>&
+                     values) {
+  std::string out;
+  out.reserve(text.size() + 4096);
+  for (size_t at = 0; at < text.size();) {
+    const size_t open = text.find("{{", at);
+    const size_t close =
+        open == std::string_view::npos ? open : text.find("}}", open);
+    if (close == std::string_view::npos) {
+      out.append(text.substr(at));
+      break;
+    }
+    out.append(text.substr(at, open - at));
+    const std::string_view name = text.substr(open + 2, close - open - 2);
+    for (const auto& [key, value] : values) {
+      if (key == name) out += value;
+    }
+    at = close + 2;
+  }
+  return out;
+}
+
+std::u32string u32Of(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    out += c;
+    i += extra + 1;
+  }
+  return out;
+}
+
+bool boundary(char32_t c) { return c == U' ' || c == U'-'; }
+
+}  // namespace
+
+std::string utf8Of(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) platform::appendUtf8(out, c);
+  return out;
+}
+
+std::string pageHtml(std::string_view title, std::string_view family,
+                     std::string_view words, std::string_view body) {
+  const WebFile* shell = webFile("page.html");
+  return fill(shell ? shell->bytes : "{{body}}",
+              {{"title", escape(title)},
+               {"family", escape(family)},
+               {"words", escape(words)},
+               {"body", std::string(body)}});
+}
+
+std::string printedPageHtml(const TextPage& page, std::vector<PageLink> links,
+                            std::string_view cssClass) {
+  std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  std::string out = "<pre class=\"" + std::string(cssClass) + "\">";
+  size_t next = 0;
+  for (size_t row = 0; row < page.lines.size(); ++row) {
+    const std::u32string& line = page.lines[row];
+    int open = -1;  // the column where the open link ends
+    for (size_t col = 0; col < line.size(); ++col) {
+      while (next < links.size() &&
+             (links[next].line < static_cast<int>(row) ||
+              (links[next].line == static_cast<int>(row) &&
+               links[next].column < static_cast<int>(col)))) {
+        ++next;  // overlaps a link before it, or lies past a line's end
+      }
+      if (open < 0 && next < links.size() &&
+          links[next].line == static_cast<int>(row) &&
+          links[next].column == static_cast<int>(col)) {
+        out += "<a class=\"" + links[next].kind + "\" href=\"" +
+               links[next].href + "\">";
+        open = links[next].column + links[next].length;
+        ++next;
+      }
+      appendEscaped(out, line[col]);
+      if (open >= 0 && static_cast<int>(col) + 1 >= open) {
+        out += "</a>";
+        open = -1;
+      }
+    }
+    if (open >= 0) out += "</a>";
+    out += '\n';
+  }
+  return out + "</pre>\n";
+}
+
+std::vector<PageLink> nameLinks(const TextPage& page, std::string_view name,
+                                const std::string& href) {
+  std::vector<PageLink> links;
+  const std::u32string wanted = u32Of(name);
+  if (wanted.empty()) return links;
+  for (size_t row = 0; row < page.lines.size(); ++row) {
+    const std::u32string& line = page.lines[row];
+    for (size_t at = line.find(wanted); at != std::u32string::npos;
+         at = line.find(wanted, at + 1)) {
+      const size_t end = at + wanted.size();
+      if ((at == 0 || boundary(line[at - 1])) &&
+          (end == line.size() || boundary(line[end]))) {
+        links.push_back({static_cast<int>(row), static_cast<int>(at),
+                         static_cast<int>(wanted.size()), href, "name"});
+      }
+    }
+  }
+  return links;
+}
+
+}  // namespace pedigree_serve

@@ -1,0 +1,137 @@
+#include "pedigree_serve/person_facts.h"
+
+#include <unordered_set>
+
+#include "gedcom/cp437.h"
+#include "gedcom_export/database_image.h"
+#include "gedcom_export/note_lines.h"
+#include "paf/dates.h"
+#include "platform/console.h"
+
+namespace pedigree_serve {
+
+struct FamilyRecords::Image {
+  explicit Image(const std::string& database)
+      : console(platform::Console::capturing()),
+        warnings(console),
+        records(database, warnings) {}
+  platform::Console console;
+  gedcom_export::Warnings warnings;
+  gedcom_export::DatabaseImage records;
+};
+
+namespace {
+
+// The MRINs of a person's marriage chain; a chain that loops ends where it
+// comes back.
+std::vector<uint16_t> marriagesOf(const gedcom_export::DatabaseImage& records,
+                                  uint16_t rin) {
+  std::vector<uint16_t> chain;
+  std::unordered_set<uint16_t> seen;
+  uint16_t mrin = records.individual(rin).firstMarriage;
+  while (mrin != 0 && seen.insert(mrin).second) {
+    chain.push_back(mrin);
+    const paf::MarriageRecord m = records.marriage(mrin);
+    mrin = m.husband == rin ? m.husbandNextMarriage : m.wifeNextMarriage;
+  }
+  return chain;
+}
+
+Event eventOf(const gedcom_export::DatabaseImage& records,
+              const paf::PafDate& date, const paf::Place& where) {
+  Event event;
+  char buffer[paf::kDateBufferSize];
+  event.date = paf::formatDate(buffer, date);
+  event.date.erase(0, event.date.find_first_not_of(' '));
+  event.date.erase(event.date.find_last_not_of(' ') + 1);
+  for (uint16_t level : where.level) {
+    if (level == 0) continue;
+    std::string text = gedcom::toUtf8(records.pieceText(level));
+    if (!text.empty()) event.place.push_back(std::move(text));
+  }
+  return event;
+}
+
+}  // namespace
+
+PersonFacts FamilyRecords::events(uint16_t rin) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& records = image_->records;
+  const paf::IndividualRecord person = records.individual(rin);
+  PersonFacts facts;
+  facts.birth = eventOf(records, person.birthDate, person.birthPlace);
+  facts.death = eventOf(records, person.deathDate, person.deathPlace);
+  return facts;
+}
+
+FamilyRecords::FamilyRecords(const std::string& database)
+    : image_(std::make_unique<Image>(database)) {
+  std::unordered_set<uint16_t> marriages;
+  const auto& records = image_->records;
+  for (uint32_t rin = 1; rin <= records.rinMax(); ++rin) {
+    for (uint16_t mrin : marriagesOf(records, static_cast<uint16_t>(rin))) {
+      marriages.insert(mrin);
+    }
+  }
+  families_ = marriages.size();
+}
+
+FamilyRecords::~FamilyRecords() = default;
+
+std::vector<uint16_t> FamilyRecords::ancestors(uint16_t rin,
+                                               int generations) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& records = image_->records;
+  std::vector<uint16_t> found;
+  std::vector<uint16_t> generation = {rin};
+  for (int g = 0; g < generations && !generation.empty(); ++g) {
+    std::vector<uint16_t> parents;
+    for (uint16_t person : generation) {
+      if (person == 0 || person > records.rinMax()) continue;
+      found.push_back(person);
+      const uint16_t mrin = records.individual(person).parentsMarriage;
+      if (mrin == 0) continue;
+      const paf::MarriageRecord m = records.marriage(mrin);
+      parents.push_back(m.husband);
+      parents.push_back(m.wife);
+    }
+    generation = std::move(parents);
+  }
+  return found;
+}
+
+PersonFacts FamilyRecords::facts(uint16_t rin) const {
+  PersonFacts facts = events(rin);
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& records = image_->records;
+  const paf::IndividualRecord person = records.individual(rin);
+  if (person.parentsMarriage != 0) {
+    const paf::MarriageRecord parents = records.marriage(person.parentsMarriage);
+    for (uint16_t parent : {parents.husband, parents.wife}) {
+      if (parent != 0 && parent <= records.rinMax()) {
+        facts.parents.push_back(parent);
+      }
+    }
+  }
+  for (uint16_t mrin : marriagesOf(records, rin)) {
+    const paf::MarriageRecord m = records.marriage(mrin);
+    const uint16_t partner = m.husband == rin ? m.wife : m.husband;
+    if (partner != 0 && partner <= records.rinMax()) {
+      facts.partners.push_back(partner);
+    }
+  }
+  std::vector<paf::NoteRecord> notes;
+  std::unordered_set<uint16_t> seen;
+  for (uint16_t n = person.firstNote; n != 0 && seen.insert(n).second;
+       n = notes.back().nextNote) {
+    notes.push_back(records.note(n));
+  }
+  std::vector<const uint8_t*> texts;
+  for (const paf::NoteRecord& note : notes) texts.push_back(note.text);
+  std::vector<std::string> lines = gedcom_export::printedNoteLines(texts);
+  if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+  for (const std::string& line : lines) facts.notes.push_back(gedcom::toUtf8(line));
+  return facts;
+}
+
+}  // namespace pedigree_serve

@@ -1,0 +1,86 @@
+#include "pedigree_serve/serve_command.h"
+
+#include <malloc.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "family_file/family.h"
+#include "pedigree_serve/http_server.h"
+#include "pedigree_serve/site.h"
+#include "platform/fatal.h"
+#include "platform/private_dir.h"
+#include "platform/stop_signals.h"
+
+namespace pedigree_serve {
+namespace {
+
+constexpr const char* kProgram = "pedigree-serve";
+
+std::string urlHost(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+}  // namespace
+
+int runServeCommand(const Options& options, platform::Console& console) {
+  // Many worker threads would each keep an allocation arena of their own,
+  // holding memory that the cache has given up; a few shared ones keep the
+  // process near the cache's bound.
+  ::mallopt(M_ARENA_MAX, 4);
+  HttpServer* running = nullptr;
+  std::mutex mutex;
+  bool stopped = false;
+  platform::StopSignals stops([&](int) {
+    std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
+    if (running) running->stop();
+  });
+  platform::PrivateDir work(kProgram);
+  stops.removeOnStop(work.path());
+  const family_file::Family family =
+      family_file::openFamily(options.input, work.path(), kProgram);
+  Site site(family, work.path(), options.cacheBytes, kProgram);
+  HttpServer server(site, options.listen);
+  const int port = server.bind(options.port);
+  if (port < 0) {
+    platform::fail(1, std::string(kProgram) + ": cannot listen on " +
+                          urlHost(options.listen) + ":" +
+                          std::to_string(options.port) + ": " +
+                          std::strerror(errno ? errno : EADDRINUSE) + "\n");
+  }
+  if (!isLoopback(options.listen)) {
+    console.err(std::string(kProgram) + ": warning: listening on " +
+                options.listen +
+                ": anyone who can reach that address can read the family "
+                "file\n");
+  }
+  if (!options.quiet) {
+    console.err(std::string(kProgram) + ": " + options.input + ": " +
+                std::to_string(family.people.persons().size()) + " persons\n");
+  }
+  // A server on every address is opened through the loopback one.
+  const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"
+                            : options.listen == "::"    ? "::1"
+                                                        : options.listen;
+  console.out("Open http://" + urlHost(shown) + ":" +
+              std::to_string(port) + "/ in your browser\n");
+  console.flush();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopped) return 0;
+    running = &server;
+  }
+  const bool served = server.serve();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    running = nullptr;
+    if (!served && !stopped) {
+      platform::fail(1, std::string(kProgram) + ": the server stopped: " +
+                            std::strerror(errno) + "\n");
+    }
+  }
+  return 0;
+}
+
+}  // namespace pedigree_serve

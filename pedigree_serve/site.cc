@@ -1,0 +1,343 @@
+#include "pedigree_serve/site.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "family_file/chart_making.h"
+#include "pedigree_serve/html_text.h"
+#include "pedigree_serve/pages.h"
+#include "pedigree_serve/site_view.h"
+#include "pedigree_serve/web_files.h"
+#include "platform/fatal.h"
+#include "render/input_chunks.h"
+#include "render/render_document.h"
+
+namespace pedigree_serve {
+
+namespace {
+
+constexpr const char* kText = "text/plain; charset=utf-8";
+
+std::string readFile(const std::string& path) {
+  std::string bytes;
+  render::readChunks(path, [&bytes](std::string_view piece) {
+    bytes.append(piece);
+  });
+  return bytes;
+}
+
+bool writeFile(const std::string& path, std::string_view bytes) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) ==
+                       bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// The words of a path: "/person/@I5@/chart/3" gives person, @I5@, chart, 3.
+std::vector<std::string> segmentsOf(const std::string& path) {
+  std::vector<std::string> segments;
+  size_t at = 1;
+  while (at <= path.size()) {
+    const size_t end = std::min(path.find('/', at), path.size());
+    segments.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return segments;
+}
+
+int chartNumber(const std::string& text) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : 0;
+}
+
+std::string fileSafe(std::string_view xref) {
+  std::string name;
+  for (char c : xref) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+      name += c;
+  }
+  return name.empty() ? "person" : name;
+}
+
+}  // namespace
+
+Site::Site(const family_file::Family& family, const std::string& work,
+           std::size_t cacheBytes, std::string program)
+    : family_(family),
+      work_(work),
+      program_(std::move(program)),
+      familyName_(std::filesystem::path(family.input).filename().string()),
+      records_(family.database),
+      cascades_(cacheBytes / 4 * 3,
+                [](const Cascade& c) { return c.bytes(); }),
+      pdfs_(cacheBytes / 4, [](const std::string& s) { return s.size() + 64; }),
+      runner_([this] { runCharts(); }) {}
+
+Site::~Site() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  runner_.join();
+  for (auto& [key, cascade] : queue_) cascade->fail("The server is stopping.");
+}
+
+std::string Site::page(std::string_view title, std::string_view body,
+                       std::string_view words) const {
+  return pageHtml(title, familyName_.empty() ? family_.input : familyName_,
+                  words, body);
+}
+
+Reply Site::answer(const std::string& path, const Query& query) {
+  auto value = [&query](const char* name) {
+    auto it = query.find(name);
+    return it == query.end() ? std::string() : it->second;
+  };
+  try {
+    const std::vector<std::string> segments = segmentsOf(path);
+    if (path == "/") return start();
+    if (path == "/search") return search(value("q"));
+    if (path == "/find") return find(value("q"));
+    if (segments.size() == 2 && segments[0] == "static") {
+      return staticFile(segments[1]);
+    }
+    if (segments.size() >= 2 && segments[0] == "person") {
+      return person(path, query);
+    }
+    return notFound("There is no page " + path + ".");
+  } catch (const platform::FatalError& e) {
+    return failed(e.message);
+  }
+}
+
+Reply Site::start() const {
+  const auto& persons = family_.people.persons();
+  std::string body = "<h1>" + escape(familyName_) + "</h1>\n<p>" +
+                     std::to_string(persons.size()) + " persons, " +
+                     std::to_string(records_.families()) +
+                     " families.</p>\n"
+                     "<p>Type words of a name in the box above (a year of "
+                     "birth or death too), then choose a person to read "
+                     "their charts.</p>\n";
+  if (family_.imported) {
+    body += "<details><summary>" + std::to_string(family_.losses) +
+            " things of the file did not fit or were mended</summary>\n"
+            "<pre class=\"report\">" + escape(family_.importReport) +
+            "</pre></details>\n";
+  }
+  if (!persons.empty()) {
+    body += "<p>Or start with <a href=\"" + escape(personHref(persons.front())) +
+            "\">" + escape(persons.front().name) + "</a>.</p>\n";
+  }
+  return {200, "text/html; charset=utf-8", page(familyName_, body), {}, {}};
+}
+
+Reply Site::search(const std::string& words) const {
+  const auto found = family_.people.find(words);
+  std::string json = "{\"count\":" + std::to_string(found.size()) +
+                     ",\"persons\":[";
+  for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
+    const person_search::PersonEntry& p = *found[i];
+    const PersonFacts life = records_.events(p.rin);
+    if (i > 0) json += ',';
+    json += "{\"xref\":" + jsonString(p.xref) + ",\"name\":" +
+            jsonString(p.name) + ",\"born\":" +
+            jsonString(eventText(life.birth, true)) + ",\"died\":" +
+            jsonString(eventText(life.death, true)) + ",\"href\":" +
+            jsonString(personHref(p)) + "}";
+  }
+  return {200, "application/json", json + "]}", {}, {}};
+}
+
+Reply Site::find(const std::string& words) const {
+  const auto found = family_.people.find(words);
+  std::string body = "<h1>" + std::to_string(found.size()) +
+                     (found.size() == 1 ? " person matches" : " persons match") +
+                     " “" + escape(words) + "”</h1>\n<ul>\n";
+  for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
+    body += "<li><a href=\"" + escape(personHref(*found[i])) + "\">" +
+            escape(found[i]->listing) + "</a> " + escape(found[i]->xref) +
+            "</li>\n";
+  }
+  body += "</ul>\n";
+  if (found.size() > kSearchShown) {
+    body += "<p>and " + std::to_string(found.size() - kSearchShown) +
+            " more: add words or a year.</p>\n";
+  }
+  return {200, "text/html; charset=utf-8", page("Find " + words, body, words), {}, {}};
+}
+
+Reply Site::staticFile(const std::string& name) const {
+  const WebFile* file = webFile(name);
+  if (!file || name == "page.html") return notFound("There is no file " + name + ".");
+  const bool script = name.ends_with(".js");
+  return {200, script ? "text/javascript; charset=utf-8" : "text/css; charset=utf-8",
+          std::string(file->bytes), {}, {}};
+}
+
+Reply Site::notFound(const std::string& what) const {
+  const std::string body = "<h1>Not found</h1>\n<p class=\"missing\">" +
+                           escape(what) +
+                           "</p>\n<p><a href=\"/\">Back to the start</a></p>\n";
+  return {404, "text/html; charset=utf-8", page("Not found", body), {}, {}};
+}
+
+Reply Site::failed(const std::string& message) const {
+  const std::string body = "<h1>The charts could not be made</h1>\n<pre>" +
+                           escape(message) +
+                           "</pre>\n<p><a href=\"/\">Back to the start</a></p>\n";
+  return {500, "text/html; charset=utf-8", page("Failed", body), {}, {}};
+}
+
+Reply Site::person(const std::string& path, const Query& query) {
+  const std::vector<std::string> segments = segmentsOf(path);
+  View view;
+  view.person = family_.people.byXref(segments[1]);
+  if (!view.person) return notFound("No person " + segments[1] + " in this family.");
+  view.base = personHref(*view.person);
+  if (auto it = query.find("spouse"); it != query.end()) {
+    view.spouseWord = it->second;
+    view.query = "?spouse=" + addressPart(it->second);
+    if (it->second != "none") {
+      view.spouse = family_.people.byXref(it->second);
+      if (!view.spouse) return notFound("No person " + it->second + " in this family.");
+    }
+  } else if (const uint16_t partner = family_file::firstPartner(family_, view.person->rin)) {
+    view.spouse = family_.people.byRin(partner);
+  }
+  if (segments.size() == 2) return chartPage(view, 1);
+  if (segments.size() == 4 && segments[2] == "chart") {
+    const int n = chartNumber(segments[3]);
+    if (n > 0) return chartPage(view, n);
+  } else if (segments.size() == 3) {
+    if (segments[2] == "charts") return chartList(view);
+    if (segments[2] == "index") return indexPage(view);
+    if (segments[2] == "charts.pdf") return pdf(view);
+    if (segments[2] == "pedigree.rpt") {
+      // Once complete, a cascade's report does not change: it is sent from
+      // the cascade, which the reply keeps alive.
+      const auto made = cascade(view.key());
+      const std::string* bytes = nullptr;
+      const auto failure = made->whenDone(
+          [&bytes](const CascadeText& text) { bytes = &text.report; });
+      if (failure) return failed(*failure);
+      Reply reply{200, "application/octet-stream", {}, {}, "pedigree.rpt"};
+      reply.shared = std::shared_ptr<const std::string>(made, bytes);
+      return reply;
+    }
+  }
+  return notFound("There is no page " + path + ".");
+}
+
+std::shared_ptr<const Cascade> Site::cascade(const CascadeKey& key) {
+  return cascades_.get(key, [this](const CascadeKey& k) {
+    auto made = std::make_shared<Cascade>();
+    {
+      std::lock_guard<std::mutex> lock(queueMutex_);
+      queue_.emplace_back(k, made);
+    }
+    queued_.notify_one();
+    return made;
+  });
+}
+
+void Site::runCharts() {
+  for (;;) {
+    std::pair<CascadeKey, std::shared_ptr<Cascade>> next;
+    {
+      std::unique_lock<std::mutex> lock(queueMutex_);
+      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      next = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    try {
+      makeCascade(next.first, *next.second);
+      cascades_.resize(next.first, next.second->bytes());
+    } catch (const platform::FatalError& e) {
+      cascades_.forget(next.first);
+      next.second->fail(e.message);
+    }
+  }
+}
+
+// Runs the charts and hands the report to the cascade as the run writes it:
+// each time a chart is begun, what the file has gained since.
+void Site::makeCascade(const CascadeKey& key, Cascade& cascade) {
+  family_file::ChartRequest request;
+  request.rin = key.rin;
+  request.spouse = key.spouse;
+  const std::string reportPath = family_.database + "/pedigree.rpt";
+  ::unlink(reportPath.c_str());
+  int fd = -1;
+  std::size_t offset = 0;
+  auto follow = [&](int) {
+    if (fd < 0) fd = ::open(reportPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char buffer[65536];
+    std::string more;
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, offset)) > 0;) {
+      more.append(buffer, static_cast<size_t>(n));
+      offset += static_cast<size_t>(n);
+    }
+    if (!more.empty()) cascade.grow(more);
+  };
+  struct Closer {
+    int& fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{fd};
+  const family_file::Charts charts =
+      family_file::makeCharts(family_, request, program_, follow);
+  follow(0);
+  cascade.finish(readFile(charts.index));
+  ::unlink(charts.report.c_str());
+  ::unlink(charts.index.c_str());
+}
+
+std::shared_ptr<const std::string> Site::makePdf(const CascadeKey& key) {
+  std::string report;
+  std::string index;
+  const auto failure =
+      cascade(key)->whenDone([&](const CascadeText& text) {
+        report = text.report;
+        index = text.index;
+      });
+  if (failure) platform::fail(1, *failure);
+  std::lock_guard<std::mutex> lock(renderMutex_);
+  if (!font_) font_ = std::make_unique<render::MonospaceFont>();
+  if (!font_->ok()) platform::fail(1, font_->error());
+  render::RenderOptions drawing;
+  drawing.input = work_ + "/pedigree.rpt";
+  drawing.indexFile = work_ + "/pedigree.ndx";
+  drawing.output = work_ + "/charts.pdf";
+  if (!writeFile(drawing.input, report) || !writeFile(drawing.indexFile, index)) {
+    platform::fail(1, program_ + ": cannot write in " + work_ + "\n");
+  }
+  const render::RenderOutcome outcome = render::renderDocument(drawing, *font_);
+  std::string bytes = outcome.ok ? readFile(drawing.output) : std::string();
+  for (const std::string& file : {drawing.input, drawing.indexFile, drawing.output}) {
+    ::unlink(file.c_str());
+  }
+  if (!outcome.ok) platform::fail(1, outcome.error);
+  return std::make_shared<const std::string>(std::move(bytes));
+}
+
+Reply Site::pdf(const View& view) {
+  const auto bytes =
+      pdfs_.get(view.key(), [this](const CascadeKey& k) { return makePdf(k); });
+  Reply reply{200, "application/pdf", {}, {},
+              "pedigree-" + fileSafe(view.person->xref) + ".pdf"};
+  reply.shared = bytes;
+  return reply;
+}
+
+}  // namespace pedigree_serve
