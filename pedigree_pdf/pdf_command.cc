@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "family_file/chart_making.h"
+#include "family_file/drawing.h"
 #include "family_file/family.h"
 #include "paf/file_table.h"
 #include "pedigree_pdf/progress.h"
@@ -20,7 +21,6 @@
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
 #include "render/monospace_font.h"
-#include "render/render_document.h"
 
 namespace pedigree_pdf {
 namespace {
@@ -104,23 +104,17 @@ int find(const Options& options, platform::Console& console) {
 
 void render(const Options& options, const family_file::Charts& charts,
             const std::string& target, platform::Console& console) {
-  render::RenderOptions drawing;
-  drawing.input = charts.report;
-  drawing.output = target;
-  drawing.pngDir = options.pngDir;
-  if (options.index) drawing.indexFile = charts.index;
-  drawing.paper = options.paper == "a4" ? render::kA4 : render::kLetter;
+  family_file::DrawRequest request;
+  request.report = charts.report;
+  if (options.index) request.index = charts.index;
+  request.output = target;
+  request.pngDir = options.pngDir;
+  request.a4 = options.paper == "a4";
   const render::MonospaceFont font;
-  if (!font.ok()) platform::fail(1, font.error());
-  const auto warn = [&console](const std::string& warning) {
-    console.err(warning);
-  };
-  try {
-    render::renderDocument(drawing, font, warn);
-  } catch (const platform::FatalError& e) {
-    // The renderer's own failure status is not this command's.
-    platform::fail(1, std::string(kProgram) + ": " + e.message);
-  }
+  family_file::drawCharts(request, font, kProgram,
+                          [&console](const std::string& warning) {
+                            console.err(warning);
+                          });
 }
 
 void keep(const Options& options, const family_file::Family& family) {

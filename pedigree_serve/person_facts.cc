@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "gedcom/cp437.h"
+#include "platform/code_page_437.h"
 #include "gedcom_export/database_image.h"
 #include "gedcom_export/note_lines.h"
 #include "paf/dates.h"
@@ -46,7 +46,7 @@ Event eventOf(const gedcom_export::DatabaseImage& records,
   event.date.erase(event.date.find_last_not_of(' ') + 1);
   for (uint16_t level : where.level) {
     if (level == 0) continue;
-    std::string text = gedcom::toUtf8(records.pieceText(level));
+    std::string text = platform::cp437ToUtf8(records.pieceText(level));
     if (!text.empty()) event.place.push_back(std::move(text));
   }
   return event;
@@ -130,7 +130,7 @@ PersonFacts FamilyRecords::facts(uint16_t rin) const {
   for (const paf::NoteRecord& note : notes) texts.push_back(note.text);
   std::vector<std::string> lines = gedcom_export::printedNoteLines(texts);
   if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
-  for (const std::string& line : lines) facts.notes.push_back(gedcom::toUtf8(line));
+  for (const std::string& line : lines) facts.notes.push_back(platform::cp437ToUtf8(line));
   return facts;
 }
 

@@ -8,12 +8,13 @@
 #include <filesystem>
 
 #include "family_file/chart_making.h"
+#include "family_file/drawing.h"
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/pages.h"
 #include "pedigree_serve/site_view.h"
 #include "pedigree_serve/web_files.h"
 #include "platform/fatal.h"
-#include "render/input_chunks.h"
+#include "platform/whole_file.h"
 #include "render/render_document.h"
 
 namespace pedigree_serve {
@@ -22,11 +23,10 @@ namespace {
 
 constexpr const char* kText = "text/plain; charset=utf-8";
 
+// The bytes of a file; empty when it cannot be read.
 std::string readFile(const std::string& path) {
   std::string bytes;
-  render::readChunks(path, [&bytes](std::string_view piece) {
-    bytes.append(piece);
-  });
+  if (!platform::readWholeFile(path, bytes)) bytes.clear();
   return bytes;
 }
 
@@ -314,21 +314,23 @@ std::shared_ptr<const std::string> Site::makePdf(const CascadeKey& key) {
   if (failure) platform::fail(1, *failure);
   std::lock_guard<std::mutex> lock(renderMutex_);
   if (!font_) font_ = std::make_unique<render::MonospaceFont>();
-  if (!font_->ok()) platform::fail(1, font_->error());
-  render::RenderOptions drawing;
-  drawing.input = work_ + "/pedigree.rpt";
-  drawing.indexFile = work_ + "/pedigree.ndx";
+  family_file::DrawRequest drawing;
+  drawing.report = work_ + "/pedigree.rpt";
+  drawing.index = work_ + "/pedigree.ndx";
   drawing.output = work_ + "/charts.pdf";
-  if (!writeFile(drawing.input, report) || !writeFile(drawing.indexFile, index)) {
+  // The files go whichever way the drawing ends.
+  struct Removed {
+    const family_file::DrawRequest& files;
+    ~Removed() {
+      for (const std::string* file : {&files.report, &files.index, &files.output})
+        ::unlink(file->c_str());
+    }
+  } removed{drawing};
+  if (!writeFile(drawing.report, report) || !writeFile(drawing.index, index)) {
     platform::fail(1, program_ + ": cannot write in " + work_ + "\n");
   }
-  const render::RenderOutcome outcome = render::renderDocument(drawing, *font_);
-  std::string bytes = outcome.ok ? readFile(drawing.output) : std::string();
-  for (const std::string& file : {drawing.input, drawing.indexFile, drawing.output}) {
-    ::unlink(file.c_str());
-  }
-  if (!outcome.ok) platform::fail(1, outcome.error);
-  return std::make_shared<const std::string>(std::move(bytes));
+  family_file::drawCharts(drawing, *font_, program_, [](const std::string&) {});
+  return std::make_shared<const std::string>(readFile(drawing.output));
 }
 
 Reply Site::pdf(const View& view) {
