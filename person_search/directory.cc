@@ -95,6 +95,8 @@ void Directory::reserve(std::size_t persons) {
 }
 
 void Directory::add(PersonEntry person) {
+  indexed_ = false;
+  words_.clear();
   const std::size_t index = persons_.size();
   byRin_.emplace(person.rin, index);
   byXref_.emplace(person.xref, index);
@@ -111,13 +113,52 @@ const PersonEntry* Directory::byXref(std::string_view xref) const {
   return it == byXref_.end() ? nullptr : &persons_[it->second];
 }
 
+void Directory::indexWords() const {
+  std::lock_guard<std::mutex> lock(*indexing_);
+  if (indexed_) return;
+  words_.clear();
+  for (std::size_t i = 0; i < persons_.size(); ++i) {
+    for (const std::string& word : persons_[i].nameWords) {
+      words_.emplace_back(word, i);
+    }
+  }
+  std::sort(words_.begin(), words_.end());
+  indexed_ = true;
+}
+
+std::vector<std::size_t> Directory::withWordStarting(
+    std::string_view prefix) const {
+  auto first = std::lower_bound(
+      words_.begin(), words_.end(), prefix,
+      [](const auto& entry, std::string_view p) { return entry.first < p; });
+  std::vector<std::size_t> persons;
+  for (auto it = first;
+       it != words_.end() && it->first.substr(0, prefix.size()) == prefix;
+       ++it) {
+    persons.push_back(it->second);
+  }
+  std::sort(persons.begin(), persons.end());
+  persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
+  return persons;
+}
+
 std::vector<const PersonEntry*> Directory::find(std::string_view words) const {
   const Query query = parseQuery(words);
   std::vector<std::pair<Fit, const PersonEntry*>> found;
   if (query.words.empty() && query.years.empty()) return {};
-  for (const PersonEntry& person : persons_) {
-    const Fit fit = fitOf(person, query);
-    if (fit.matches) found.emplace_back(fit, &person);
+  // The persons of the query's first word are the only ones to look at;
+  // a query of years alone looks at everyone.
+  std::vector<std::size_t> candidates;
+  if (!query.words.empty()) {
+    indexWords();
+    candidates = withWordStarting(query.words.front());
+  } else {
+    candidates.resize(persons_.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+  }
+  for (std::size_t i : candidates) {
+    const Fit fit = fitOf(persons_[i], query);
+    if (fit.matches) found.emplace_back(fit, &persons_[i]);
   }
   // Every word matched whole first; then more whole pieces; then RIN order.
   const std::size_t wanted = query.words.size();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,9 +51,18 @@ class Directory {
   std::vector<const PersonEntry*> resolve(std::string_view who) const;
 
  private:
+  // The persons whose name has a word that starts with `prefix`, each once.
+  std::vector<std::size_t> withWordStarting(std::string_view prefix) const;
+  void indexWords() const;
+
   std::vector<PersonEntry> persons_;
   std::unordered_map<uint16_t, std::size_t> byRin_;
   std::unordered_map<std::string, std::size_t> byXref_;
+  // Every name word with its person, sorted, so that the persons a prefix
+  // names are one range; made at the first find() after the last add().
+  mutable std::vector<std::pair<std::string_view, std::size_t>> words_;
+  mutable bool indexed_ = false;
+  mutable std::unique_ptr<std::mutex> indexing_ = std::make_unique<std::mutex>();
 };
 
 }  // namespace person_search

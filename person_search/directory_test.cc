@@ -80,6 +80,12 @@ TEST_F(DirectoryTest, NamesAPerson) {
   }
 }
 
+TEST_F(DirectoryTest, APersonAddedAfterAFindIsFound) {
+  EXPECT_EQ(std::vector<uint16_t>{3}, rins("anna"));
+  people_.add(person(9, "Annabel Lee", {}));
+  EXPECT_EQ((std::vector<uint16_t>{3, 9}), rins("anna"));
+}
+
 TEST_F(DirectoryTest, XrefsLine) {
   EXPECT_EQ("58\t@I58@\tCarl Windsorff", xrefsLine(*people_.byRin(58)));
   EXPECT_EQ(nullptr, people_.byXref("@I5@"));
