@@ -9,8 +9,8 @@
 // Records (level 0) keep file order, children keep the order of the lines.
 //
 // Usage:
-//   gedcom::Problems problems;
-//   gedcom::Document doc = gedcom::readDocument(std::move(bytes), problems);
+//   gedcom::Reporter reporter;
+//   gedcom::Document doc = gedcom::readDocument(std::move(bytes), reporter);
 //   if (doc.refused()) { report doc.refusal(); }
 //   for (gedcom::NodeId rec : doc.records()) {
 //     if (doc.tag(rec) != "INDI") continue;
@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "gedcom/encoding.h"
-#include "gedcom/problems.h"
+#include "gedcom/reporter.h"
 #include "gedcom/xref_table.h"
 
 namespace gedcom {
@@ -54,6 +54,12 @@ struct Node {
   std::uint32_t valueLength = 0;
   std::uint16_t tagLength = 0;
   std::uint16_t levelAndFlags = 0;  // level as written (at most 8191) | flags
+};
+
+// Why a file could not be read as GEDCOM, and where.
+struct Refusal {
+  std::uint32_t line = 0;  // 1-based line of the file; 0 when not tied to one
+  std::string message;
 };
 
 // A piece of one of the document's buffers.
@@ -126,7 +132,7 @@ class Document {
   // GEDCOM, undecodable); then refusal() says why and where, and the
   // document holds no records.
   bool refused() const { return refused_; }
-  const Problem& refusal() const { return refusal_; }
+  const Refusal& refusal() const { return refusal_; }
 
   const Header& header() const { return header_; }
 
@@ -198,7 +204,7 @@ class Document {
   std::string_view joinedValue(const Node& node) const;
 
   bool refused_ = false;
-  Problem refusal_;
+  Refusal refusal_;
   Header header_;
   // The whole file in UTF-8. Held through a pointer so that moving the
   // document keeps it in place.
@@ -213,9 +219,9 @@ class Document {
 };
 
 // Reads a whole GEDCOM file given as its bytes. Never throws on bad input:
-// problems that still leave a document go into problems (with line numbers),
+// problems that still leave a document go to the reporter (with line numbers),
 // a file that is not GEDCOM comes back refused. Taking the bytes by value lets
 // a UTF-8 file be parsed in place without a copy.
-Document readDocument(std::string bytes, Problems& problems);
+Document readDocument(std::string bytes, Reporter& reporter);
 
 }  // namespace gedcom

@@ -59,8 +59,8 @@ Sizes countLines(std::string_view text) {
 }  // namespace
 
 DocumentBuilder::DocumentBuilder(std::string text, Header header,
-                                 Problems& problems)
-    : problems_(problems) {
+                                 Reporter& reporter)
+    : reporter_(reporter) {
   *doc_.text_ = std::move(text);
   doc_.header_ = std::move(header);
 }
@@ -77,7 +77,7 @@ Document DocumentBuilder::build() {
     return std::move(doc_);
   }
   if (!seenTrailer_) {
-    problems_.add("cut file", lastLine_,
+    reporter_.add(ReportKind::kCutFile, lastLine_,
                   "the file ends without TRLR: it may be cut short; read as "
                   "far as it goes");
   }
@@ -137,20 +137,20 @@ void DocumentBuilder::addLine(std::string_view line, std::uint32_t lineNumber) {
   }
   if (seenTrailer_) {
     if (line != "\x1A" && !afterTrailerWarned_) {
-      problems_.add("after TRLR", lineNumber,
+      reporter_.add(ReportKind::kAfterTrailer, lineNumber,
                     "lines after TRLR are ignored, from " + quoted(line));
       afterTrailerWarned_ = true;
     }
     return;
   }
   if (status == LineStatus::kNoLevel) {
-    problems_.add(
-        "bad line", lineNumber,
+    reporter_.add(
+        ReportKind::kBadLine, lineNumber,
         "not a GEDCOM line (no level number), ignored: " + quoted(line));
     return;
   }
   if (status == LineStatus::kTooLong) {
-    problems_.add("bad line", lineNumber,
+    reporter_.add(ReportKind::kBadLine, lineNumber,
                   "a tag or cross-reference longer than 65535 bytes, line "
                   "ignored");
     return;
@@ -176,7 +176,7 @@ void DocumentBuilder::addNode(const LineParts& parts,
   }
   node.valueLength = static_cast<std::uint32_t>(value.size());
   if (parts.tag.empty()) {
-    problems_.add("bad line", lineNumber, "a line without a tag");
+    reporter_.add(ReportKind::kBadLine, lineNumber, "a line without a tag");
   }
   NodeId id = static_cast<NodeId>(doc_.nodes_.size());
   if (!parts.xref.empty()) {
@@ -200,7 +200,7 @@ void DocumentBuilder::linkNode(NodeId id, std::uint32_t level,
   while (!open_.empty() && open_.back().level >= level) open_.pop_back();
   if (level == 0 || open_.empty()) {
     if (level != 0) {
-      problems_.add("level jump", lineNumber,
+      reporter_.add(ReportKind::kLevelJump, lineNumber,
                     "a line of level " + std::to_string(level) +
                         " outside any record, kept as a record");
     }
@@ -213,11 +213,12 @@ void DocumentBuilder::linkNode(NodeId id, std::uint32_t level,
   }
   Open& parent = open_.back();
   if (parent.node == kNoNode) {
-    problems_.add("bad line", lineNumber, "a line below CONC or CONT, ignored");
+    reporter_.add(ReportKind::kBadLine, lineNumber,
+                  "a line below CONC or CONT, ignored");
     return;
   }
   if (level > parent.level + 1) {
-    problems_.add("level jump", lineNumber,
+    reporter_.add(ReportKind::kLevelJump, lineNumber,
                   "level " + std::to_string(level) + " follows level " +
                       std::to_string(parent.level) +
                       "; attached to the line above");
@@ -237,13 +238,13 @@ void DocumentBuilder::addJoin(const LineParts& parts,
     open_.pop_back();
   }
   if (open_.empty() || open_.back().node == kNoNode) {
-    problems_.add("bad line", lineNumber,
+    reporter_.add(ReportKind::kBadLine, lineNumber,
                   std::string(parts.tag) + " without a line to continue");
     return;
   }
   NodeId parent = open_.back().node;
   if (parts.level > open_.back().level + 1) {
-    problems_.add("level jump", lineNumber,
+    reporter_.add(ReportKind::kLevelJump, lineNumber,
                   "level " + std::to_string(parts.level) + " follows level " +
                       std::to_string(open_.back().level) +
                       "; joined to the line above");
@@ -274,7 +275,7 @@ void DocumentBuilder::registerXref(NodeId id, std::uint32_t lineNumber) {
   std::string_view xref =
       std::string_view(*doc_.text_).substr(span.offset, span.length);
   if (xref == "@VOID@") {
-    problems_.add("bad xref", lineNumber,
+    reporter_.add(ReportKind::kBadXref, lineNumber,
                   "a record named @VOID@, which means no record: it cannot "
                   "be pointed to");
     return;
@@ -282,7 +283,7 @@ void DocumentBuilder::registerXref(NodeId id, std::uint32_t lineNumber) {
   const NodeId first =
       doc_.xrefs_.insert(*doc_.text_, span.offset, span.length, id);
   if (first != id) {
-    problems_.add("duplicate xref", lineNumber,
+    reporter_.add(ReportKind::kDuplicateXref, lineNumber,
                   "the cross-reference " + quoted(xref) +
                       " is used again (first at line " +
                       std::to_string(doc_.nodes_[first].line) +

@@ -8,7 +8,7 @@
 
 #include "gedcom/document.h"
 #include "gedcom/line_syntax.h"
-#include "gedcom/problems.h"
+#include "gedcom/reporter.h"
 
 namespace gedcom {
 
@@ -16,7 +16,7 @@ class DocumentBuilder {
  public:
   // Takes the text (UTF-8, no byte order mark) and the header facts known
   // from decoding; the version is filled in from the tree.
-  DocumentBuilder(std::string text, Header header, Problems& problems);
+  DocumentBuilder(std::string text, Header header, Reporter& reporter);
 
   Document build();
 
@@ -56,7 +56,7 @@ class DocumentBuilder {
   std::uint32_t offsetOf(std::string_view part) const;
 
   Document doc_;
-  Problems& problems_;
+  Reporter& reporter_;
   std::vector<Open> open_;
   std::vector<Piece> pieces_;
   std::uint32_t lastLine_ = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom/problems.h"
+#include "gedcom/reporter.h"
 
 namespace gedcom {
 
@@ -43,9 +43,9 @@ struct Detection {
 Detection detectEncoding(std::string_view bytes);
 
 // Decodes bytes (the byte order mark already removed) to UTF-8. Bytes not
-// valid in the encoding become U+FFFD and an "invalid byte" problem with its
+// valid in the encoding become U+FFFD and an "invalid byte" report with its
 // line number. Line ends are kept as they are.
 std::string decodeToUtf8(std::string_view bytes, Encoding encoding,
-                         Problems& problems);
+                         Reporter& reporter);
 
 }  // namespace gedcom

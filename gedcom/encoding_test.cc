@@ -80,7 +80,7 @@ TEST(EncodingTest, EachEncodingDecodesToTheSameText) {
     ASSERT_FALSE(r.doc.refused()) << r.doc.refusal().message;
     EXPECT_EQ(r.doc.header().encoding, c.expected);
     EXPECT_EQ(firstName(r.doc), "Jos\xC3\xA9 /M\xC3\xBCller/");
-    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(r.reports.empty());
   }
 }
 
@@ -94,7 +94,7 @@ TEST(EncodingTest, AsciiFileIsReadAsAscii) {
 TEST(EncodingTest, AsciiWithHighBytesIsReadAsWindows1252AndReported) {
   Reading r = readText(personFile("ASCII", "Jos\xE9 /Smith/"));
   EXPECT_EQ(firstName(r.doc), "Jos\xC3\xA9 /Smith/");
-  EXPECT_EQ(r.problems.count("not ASCII"), 1u);
+  EXPECT_EQ(r.reports.count(ReportKind::kNotAscii), 1u);
 }
 
 TEST(EncodingTest, Utf8BytesWinOverTheDeclaredCharacterSet) {
@@ -150,9 +150,9 @@ TEST(EncodingTest, AnselMarksComeBeforeTheirLetter) {
   // clang-format on
 
   for (const AnselCase& c : cases) {
-    Problems problems;
-    EXPECT_EQ(decodeToUtf8(c.ansel, Encoding::kAnsel, problems), c.utf8);
-    EXPECT_TRUE(problems.empty());
+    Reporter reporter;
+    EXPECT_EQ(decodeToUtf8(c.ansel, Encoding::kAnsel, reporter), c.utf8);
+    EXPECT_TRUE(reporter.empty());
   }
 }
 
@@ -187,8 +187,8 @@ TEST(EncodingTest, InvalidBytesBecomeReplacementsWithTheirLines) {
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.label);
-    Problems problems;
-    std::string text = decodeToUtf8(c.bytes, c.encoding, problems);
+    Reporter reporter;
+    std::string text = decodeToUtf8(c.bytes, c.encoding, reporter);
     std::string lineEnds =
         c.bytes.find('\r') != std::string::npos
             ? (c.bytes.find("\r\n") != std::string::npos ? "\r\n\r\n" : "\r\r")
@@ -196,21 +196,22 @@ TEST(EncodingTest, InvalidBytesBecomeReplacementsWithTheirLines) {
     EXPECT_EQ(text, "a" + lineEnds +
                         "b\xEF\xBF\xBD"
                         "c");
-    ASSERT_EQ(problems.count("invalid byte"), 1u);
-    EXPECT_EQ(problems.groups()[0].examples[0].line, 3u);
+    ASSERT_EQ(reporter.count(ReportKind::kInvalidByte), 1u);
+    EXPECT_EQ(reporter.reports()[0].line, 3u);
   }
 }
 
 TEST(EncodingTest, ManyInvalidBytesAreCountedAndTheFirstKept) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += "\xFF\n";
-  Problems problems;
-  decodeToUtf8(bytes, Encoding::kUtf8, problems);
-  ASSERT_EQ(problems.count("invalid byte"), 3000u);
-  const Problems::Group& group = problems.groups()[0];
-  ASSERT_EQ(group.examples.size(), Problems::kExamplesKept);
-  EXPECT_EQ(group.examples.back().line, Problems::kExamplesKept);
-  EXPECT_FALSE(problems.keepsExample("invalid byte"));
+  Reporter reporter(1000);
+  decodeToUtf8(bytes, Encoding::kUtf8, reporter);
+  ASSERT_EQ(reporter.count(ReportKind::kInvalidByte), 3000u);
+  ASSERT_EQ(reporter.reports().size(), 1000u);
+  EXPECT_EQ(reporter.reports().back().line, 1000u);
+  EXPECT_EQ(reporter.reports().back().text,
+            "byte 0xFF is not valid UTF-8; read as U+FFFD");
+  EXPECT_FALSE(reporter.keeps(ReportKind::kInvalidByte));
 }
 
 TEST(EncodingTest, CharNamesAreMatchedLoosely) {

@@ -7,7 +7,7 @@
 
 namespace gedcom {
 
-Document readDocument(std::string bytes, Problems& problems) {
+Document readDocument(std::string bytes, Reporter& reporter) {
   Detection detection = detectEncoding(bytes);
   Header header;
   header.declaredChar = detection.declaredChar;
@@ -15,14 +15,14 @@ Document readDocument(std::string bytes, Problems& problems) {
   std::string text;
   if (detection.encoding == Encoding::kUtf8) {
     bytes.erase(0, detection.bomLength);
-    repairUtf8(bytes, problems);
+    repairUtf8(bytes, reporter);
     text = std::move(bytes);
   } else {
     text = decodeToUtf8(std::string_view(bytes).substr(detection.bomLength),
-                        detection.encoding, problems);
+                        detection.encoding, reporter);
     std::string().swap(bytes);
   }
-  return DocumentBuilder(std::move(text), std::move(header), problems).build();
+  return DocumentBuilder(std::move(text), std::move(header), reporter).build();
 }
 
 }  // namespace gedcom

@@ -56,7 +56,7 @@ TEST(SharedFilesTest, EveryFileIsReadWithoutRefusalOrProblems) {
     ++files;
     Reading r = readText(slurp(entry.path()));
     ASSERT_FALSE(r.doc.refused()) << r.doc.refusal().message;
-    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(r.reports.empty());
     EXPECT_EQ(r.doc.tag(r.doc.records().front()), "HEAD");
     EXPECT_EQ(r.doc.tag(r.doc.records().back()), "TRLR");
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the reader's tests: a GEDCOM text in a few lines, and reading
-// it with its problems kept.
+// it with its reports kept.
 
 #include <string>
 #include <string_view>
@@ -10,13 +10,13 @@
 namespace gedcom {
 
 struct Reading {
-  Problems problems;
+  Reporter reports;
   Document doc;
 };
 
 inline Reading readText(std::string bytes) {
   Reading r;
-  r.doc = readDocument(std::move(bytes), r.problems);
+  r.doc = readDocument(std::move(bytes), r.reports);
   return r;
 }
 

@@ -49,6 +49,20 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
+// A read past the end of each file is counted apart.
+gedcom::ReportKind pastEndKind(int file) {
+  switch (file) {
+    case paf::kNameFile:
+      return gedcom::ReportKind::kNameRecordPastEnd;
+    case paf::kIndividualFile:
+      return gedcom::ReportKind::kIndividualRecordPastEnd;
+    case paf::kMarriageFile:
+      return gedcom::ReportKind::kMarriageRecordPastEnd;
+    default:  // notes2.dat; namadd2.dat is not read
+      return gedcom::ReportKind::kNoteRecordPastEnd;
+  }
+}
+
 // The record count of the header: bytes 1 to 10 as a decimal text, up to a
 // NUL, as the file set reads it.
 uint16_t headerCount(const std::string& bytes) {
@@ -60,14 +74,15 @@ uint16_t headerCount(const std::string& bytes) {
 
 }  // namespace
 
-DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
+DatabaseImage::DatabaseImage(const std::string& dir, gedcom::Reporter& warnings)
     : warnings_(warnings) {
   for (int n = 0; n < paf::kPafFileCount; ++n) {
     if (n == paf::kAddressFile) continue;
     FileImage& file = files_[n];
     const std::string path = platform::joinPath(dir, kFiles[n].name);
     if (!readWholeFile(path, file.bytes)) {
-      warnings_.warnf("cannot read %s: %s", path.c_str(), std::strerror(errno));
+      warnings_.add(gedcom::ReportKind::kUnreadableFile, 0,
+                    "cannot read " + path + ": " + std::strerror(errno));
       file.bytes.clear();
       continue;
     }
@@ -93,10 +108,10 @@ void DatabaseImage::record(int file, uint16_t n, uint8_t* buffer) const {
   if (start >= bytes.size()) {
     // A missing file was reported once when it was read.
     if (files_[file].opened) {
-      warnings_.limitedf(static_cast<WarningKind>(file),
-                         "%s: record %u lies past the end of the file; read "
-                         "as zeros",
-                         kFiles[file].name, static_cast<unsigned>(n));
+      warnings_.add(pastEndKind(file), 0,
+                    std::string(kFiles[file].name) + ": record " +
+                        std::to_string(n) +
+                        " lies past the end of the file; read as zeros");
     }
     return;
   }

@@ -3,6 +3,7 @@
 #include "gedcom_export/database_image.h"
 #include "gedcom_export/exporter.h"
 #include "gedcom_export/output_file.h"
+#include "gedcom_export/warnings.h"
 
 namespace gedcom_export {
 namespace {
@@ -50,31 +51,33 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& parsed) {
   return parsed.help || parsed.versionText || parsed.words.size() == 2;
 }
 
+// Prints the warnings so far and then why the export ends; gives status 1.
+int failed(platform::Console& console, const gedcom::Reporter& warnings,
+           const std::string& why) {
+  console.err(warningText(warnings) + "paf-export: " + why + "\n");
+  return 1;
+}
+
 int exportDatabase(const Arguments& parsed, platform::Console& console) {
-  Warnings warnings(console);
+  gedcom::Reporter warnings = exportWarnings();
   const std::string& dir = parsed.words[0];
   const std::string& target = parsed.words[1];
   DatabaseImage image(dir, warnings);
   if (!image.hasIndividuals()) {
-    warnings.warnf("no database in %s: indiv2.dat cannot be read", dir.c_str());
-    return 1;
+    return failed(console, warnings,
+                  "no database in " + dir + ": indiv2.dat cannot be read");
   }
   if (image.rinMax() == 0) {
-    warnings.warnf("%s/indiv2.dat names no persons in its header", dir.c_str());
-    return 1;
+    return failed(console, warnings,
+                  dir + "/indiv2.dat names no persons in its header");
   }
   OutputFile file(target);
-  if (!file.open()) {
-    warnings.warn(file.error());
-    return 1;
-  }
+  if (!file.open()) return failed(console, warnings, file.error());
   Exporter exporter(image, parsed.version, warnings);
   const ExportCounts counts = exporter.write(file);
-  warnings.finish();
-  if (!file.commit()) {
-    warnings.warn(file.error());
-    return 1;
-  }
+  if (!file.commit()) return failed(console, warnings, file.error());
+  const std::string text = warningText(warnings);
+  if (!text.empty()) console.err(text);
   console.errf(
       "paf-export: %ld persons, %ld families, %ld notes written to %s\n",
       counts.persons, counts.families, counts.notes, target.c_str());

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/huge_pages.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
+#include "platform/huge_pages.h"
 
 namespace gedcom_import {
 namespace {
@@ -35,7 +35,7 @@ void checkLimit(size_t count, const char* what) {
 class DatabaseWriter {
  public:
   DatabaseWriter(const gedcom::Document& doc, const Links& links,
-                 Losses& losses)
+                 gedcom::Reporter& losses)
       : doc_(doc),
         links_(links),
         writer_(doc, db_.builder, losses),
@@ -205,7 +205,7 @@ const char kNoteLimit[] =
 }  // namespace
 
 Database buildDatabase(const gedcom::Document& doc, const Links& links,
-                       Losses& losses) {
+                       gedcom::Reporter& losses) {
   DatabaseWriter writer(doc, links, losses);
   try {
     return writer.write();

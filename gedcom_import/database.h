@@ -6,7 +6,6 @@
 
 #include "gedcom/document.h"
 #include "gedcom_import/links.h"
-#include "gedcom_import/losses.h"
 #include "paf/paf_writer.h"
 
 // The persons and families of a GEDCOM document written into a PAF database
@@ -35,7 +34,7 @@ struct Database {
 // Throws LimitError when a file of the database would need more than 65535
 // records.
 Database buildDatabase(const gedcom::Document& doc, const Links& links,
-                       Losses& losses);
+                       gedcom::Reporter& losses);
 
 // Adds the note chains of db.notes to the builder, after the document is
 // gone, so that the two are not held at once. Throws LimitError.

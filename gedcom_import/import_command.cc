@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "gedcom/document.h"
-#include "platform/huge_pages.h"
 #include "gedcom_import/database.h"
+#include "gedcom_import/import_report.h"
 #include "gedcom_import/links.h"
-#include "gedcom_import/losses.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/output_dir.h"
+#include "platform/huge_pages.h"
 
 namespace gedcom_import {
 namespace {
@@ -32,19 +32,8 @@ bool readWhole(const std::string& path, std::string& bytes) {
   return in.gcount() == size;
 }
 
-// The reader's problems are losses too: each one found, with its line.
-void addProblems(const gedcom::Problems& problems, Losses& losses) {
-  for (const auto& group : problems.groups()) {
-    for (const gedcom::Problem& problem : group.examples) {
-      losses.add(group.kind, problem.line, "", problem.message);
-    }
-    if (group.count > group.examples.size()) {
-      const size_t more = group.count - group.examples.size();
-      losses.add(group.kind, 0, "", std::to_string(more) + " more of this kind",
-                 more);
-    }
-  }
-}
+// The reader keeps this many reports of each kind and counts the rest.
+constexpr size_t kReadingReportsKept = 1000;
 
 int refuse(std::string& err, const std::string& message) {
   err += "paf-import: " + message + "; nothing written\n";
@@ -52,17 +41,15 @@ int refuse(std::string& err, const std::string& message) {
 }
 
 // The document into a database in memory; 0, or 1 with the refusal in err.
-int convert(const gedcom::Document& doc, const gedcom::Problems& problems,
-            const Options& options, Database& db, Losses& losses,
-            std::string& err) {
+int convert(const gedcom::Document& doc, const Options& options, Database& db,
+            gedcom::Reporter& losses, std::string& err) {
   const std::string where = options.gedcom + ": ";
   if (doc.refused()) {
-    const gedcom::Problem& why = doc.refusal();
+    const gedcom::Refusal& why = doc.refusal();
     const std::string line =
         why.line ? "line " + std::to_string(why.line) + ": " : "";
     return refuse(err, where + line + why.message);
   }
-  addProblems(problems, losses);
   Links links = readLinks(doc, losses);
   if (links.persons.empty()) {
     return refuse(err, where + "holds no person (no INDI record)");
@@ -88,15 +75,15 @@ int convert(const gedcom::Document& doc, const gedcom::Problems& problems,
 }
 
 std::string summary(const Options& options, const Database& db,
-                    const Losses& losses) {
+                    const ImportReport& report) {
   std::string out = "paf-import: wrote " + std::to_string(db.persons) +
                     " persons, " + std::to_string(db.families) +
                     " families and " + std::to_string(db.builder.noteCount()) +
                     " note records into " + options.dir + "\n";
-  if (!losses.empty()) {
-    out += "paf-import: " + std::to_string(losses.all().size()) +
+  if (!report.empty()) {
+    out += "paf-import: " + std::to_string(report.entries()) +
            " things did not fit or were mended (all of them in " + options.dir +
-           "/import-report.txt):\n" + losses.summary();
+           "/import-report.txt):\n" + report.summary();
   }
   return out;
 }
@@ -112,15 +99,16 @@ int runImport(const Options& options, std::string& err) {
         err, "cannot read " + options.gedcom + ": " + std::strerror(errno));
   }
   Database db;
-  Losses losses;
+  gedcom::Reporter reading(kReadingReportsKept);
+  gedcom::Reporter losses;
   {
     // The document goes before the files are written, to keep memory low.
-    gedcom::Problems problems;
     const gedcom::Document doc =
-        gedcom::readDocument(std::move(bytes), problems);
-    const int status = convert(doc, problems, options, db, losses, err);
+        gedcom::readDocument(std::move(bytes), reading);
+    const int status = convert(doc, options, db, losses, err);
     if (status != 0) return status;
   }
+  const ImportReport report(reading, losses);
   try {
     addNotes(db);
   } catch (const LimitError& e) {
@@ -133,10 +121,10 @@ int runImport(const Options& options, std::string& err) {
   }
   files.push_back({"xrefs.txt", [&db] { return db.xrefsText(); }});
   files.push_back(
-      {"import-report.txt", [&losses] { return losses.reportText(); }});
+      {"import-report.txt", [&report] { return report.fileText(); }});
   const std::string failed = writeAll(options.dir, files, options.replace);
   if (!failed.empty()) return refuse(err, failed);
-  if (!options.quiet) err += summary(options, db, losses);
+  if (!options.quiet) err += summary(options, db, report);
   return 0;
 }
 

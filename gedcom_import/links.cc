@@ -11,7 +11,7 @@ using gedcom::NodeId;
 
 class LinkReader {
  public:
-  LinkReader(const Document& doc, Losses& losses)
+  LinkReader(const Document& doc, gedcom::Reporter& losses)
       : doc_(doc), losses_(losses), indexOf_(doc.records().size(), kNoIndex) {}
 
   Links read() {
@@ -54,7 +54,8 @@ class LinkReader {
       return static_cast<int32_t>(index & ~kFamilyBit);
     }
     if (value != "@VOID@") {
-      losses_.add("dangling pointer", doc_.line(line), current_,
+      losses_.add(gedcom::ReportKind::kDanglingPointer, doc_.line(line),
+                  current_,
                   std::string(doc_.tag(line)) + " " + std::string(value) +
                       ": no such " + (family ? "family" : "person"));
     }
@@ -103,8 +104,8 @@ class LinkReader {
   }
 
   void twice(NodeId line, const char* what) {
-    losses_.add("person listed twice", doc_.line(line), current_,
-                std::string(doc_.value(line)) + " " + what);
+    losses_.add(gedcom::ReportKind::kPersonListedTwice, doc_.line(line),
+                current_, std::string(doc_.value(line)) + " " + what);
   }
 
   static bool partnerOf(const FamilyLinks& family, size_t p) {
@@ -121,7 +122,8 @@ class LinkReader {
       if (f == kNone) continue;
       auto& list = person.families;
       if (!partnerOf(links_.families[f], p)) {
-        losses_.add("inconsistent link", doc_.line(line), current_,
+        losses_.add(gedcom::ReportKind::kInconsistentLink, doc_.line(line),
+                    current_,
                     "FAMS " + std::string(doc_.value(line)) +
                         ": the family does not list this person as a partner");
       } else if (std::find(list.begin(), list.end(), f) == list.end()) {
@@ -180,7 +182,7 @@ class LinkReader {
         const int32_t next = top.edge++ == 0 ? parents.husband : parents.wife;
         if (next == kNone || colour[next] == kBlack) continue;
         if (colour[next] == kGrey) {
-          losses_.add("own ancestor", doc_.line(person.node),
+          losses_.add(gedcom::ReportKind::kOwnAncestor, doc_.line(person.node),
                       std::string(person.xref),
                       "the parents' family " + std::string(parents.xref) +
                           " would make this person their own ancestor; the "
@@ -195,7 +197,7 @@ class LinkReader {
   }
 
   const Document& doc_;
-  Losses& losses_;
+  gedcom::Reporter& losses_;
   Links links_;
   // The person or family index of every record, by its place in
   // doc_.records() (kFamilyBit set for a family), kNoIndex for other records.
@@ -208,7 +210,7 @@ class LinkReader {
 
 }  // namespace
 
-Links readLinks(const Document& doc, Losses& losses) {
+Links readLinks(const Document& doc, gedcom::Reporter& losses) {
   return LinkReader(doc, losses).read();
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gedcom/document.h"
-#include "gedcom_import/losses.h"
+#include "gedcom/reporter.h"
 
 // The persons and families of a GEDCOM document and the links between them,
 // checked: pointers to records that do not exist, a family that lists a
@@ -34,7 +34,7 @@ struct Links {
   std::vector<FamilyLinks> families;  // FAM records in file order
 };
 
-Links readLinks(const gedcom::Document& doc, Losses& losses);
+Links readLinks(const gedcom::Document& doc, gedcom::Reporter& losses);
 
 // The index of the person with this xref ("@I1@" or "I1"), or kNone.
 int32_t findPerson(const gedcom::Document& doc, const Links& links,

@@ -71,15 +71,15 @@ char PersonWriter::sex(NodeId indi) const {
 }
 
 uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
-                             bool& cut) {
+                             gedcom::ReportKind cutKind, bool& cut) {
   if (trimBlanks(text).empty()) return 0;
   auto found = cleanPieces_.find(text);
   if (found != cleanPieces_.end()) return found->second;
-  const size_t lossesBefore = losses_.all().size();
-  const std::string fitted = fitter_.piece(text, origin, cut);
+  const size_t lossesBefore = losses_.reports().size();
+  const std::string fitted = fitter_.piece(text, origin, cutKind, cut);
   const uint16_t n = builder_.addPiece(fitted);
   // Only a text that lost nothing may skip the checks next time.
-  if (losses_.all().size() == lossesBefore) {
+  if (losses_.reports().size() == lossesBefore) {
     cleanPieces_.emplace(std::string(text), n);
   }
   return n;
@@ -109,10 +109,12 @@ void PersonWriter::name(NodeId indi, std::string_view xref,
   const Origin origin{doc_.line(nameNode), xref, "name"};
   bool cut = false;
   for (size_t i = 0; i < parts.given.size(); ++i) {
-    person.givenNames[i] = piece(parts.given[i], origin, cut);
+    person.givenNames[i] =
+        piece(parts.given[i], origin, gedcom::ReportKind::kNameCut, cut);
   }
-  person.surname = piece(parts.surname, origin, cut);
-  person.title = piece(parts.title, origin, cut);
+  person.surname =
+      piece(parts.surname, origin, gedcom::ReportKind::kNameCut, cut);
+  person.title = piece(parts.title, origin, gedcom::ReportKind::kNameCut, cut);
   // The whole name as the pieces gave it, so that what a cut took from any
   // piece (a suffix written only in NSFX, too) still prints in the notes.
   if (cut) noteLines.push_back("Name: " + fullName(parts));
@@ -133,7 +135,7 @@ paf::PafDate PersonWriter::date(NodeId event, const std::string& label,
       original += "(" + std::string(phrase) + ")";
     }
     noteLines.push_back(label + " date: " + original);
-    losses_.add("date", doc_.line(dateNode), xref,
+    losses_.add(gedcom::ReportKind::kDate, doc_.line(dateNode), xref,
                 label + " date \"" + original + "\" kept as \"" +
                     formatted(reading.date) + "\"");
   }
@@ -150,7 +152,7 @@ paf::Place PersonWriter::place(NodeId event, const std::string& label,
   // Places repeat: one that went in whole before is taken again as it is.
   auto known = cleanPlaces_.find(text);
   if (known != cleanPlaces_.end()) return known->second;
-  const size_t lossesBefore = losses_.all().size();
+  const size_t lossesBefore = losses_.reports().size();
   std::vector<std::string> levels = placeLevels(text);
   bool cut = false;
   // Empty levels give way first (from the smallest), so that no text is lost.
@@ -162,7 +164,7 @@ paf::Place PersonWriter::place(NodeId event, const std::string& label,
     }
   }
   if (levels.size() > kPlaceLevels) {
-    losses_.add("place levels", doc_.line(placeNode), xref,
+    losses_.add(gedcom::ReportKind::kPlaceLevels, doc_.line(placeNode), xref,
                 label + " place \"" + std::string(text) + "\" has " +
                     std::to_string(levels.size()) + " levels; 4 kept");
     levels.resize(kPlaceLevels);
@@ -171,10 +173,11 @@ paf::Place PersonWriter::place(NodeId event, const std::string& label,
   const std::string field = label + " place";
   const Origin origin{doc_.line(placeNode), xref, field};
   for (size_t i = 0; i < levels.size(); ++i) {
-    result.level[i] = piece(levels[i], origin, cut);
+    result.level[i] =
+        piece(levels[i], origin, gedcom::ReportKind::kPlaceCut, cut);
   }
   if (cut) noteLines.push_back(label + " place: " + std::string(text));
-  if (losses_.all().size() == lossesBefore) {
+  if (losses_.reports().size() == lossesBefore) {
     cleanPlaces_.emplace(std::string(text), result);
   }
   return result;
@@ -303,7 +306,7 @@ std::string PersonWriter::notes(NodeId indi, std::string_view xref,
     const NodeId record = doc_.find(doc_.value(line));
     if (record == kNoNode) {
       if (doc_.value(line) != "@VOID@") {
-        losses_.add("dangling pointer", doc_.line(line), xref,
+        losses_.add(gedcom::ReportKind::kDanglingPointer, doc_.line(line), xref,
                     std::string(tag) + " " + std::string(doc_.value(line)) +
                         ": no such note");
       }

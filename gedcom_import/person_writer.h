@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gedcom/document.h"
-#include "gedcom_import/losses.h"
+#include "gedcom/reporter.h"
 #include "gedcom_import/text_fit.h"
 #include "paf/paf_writer.h"
 
@@ -32,7 +32,7 @@ struct EventKind {
 class PersonWriter {
  public:
   PersonWriter(const gedcom::Document& doc, paf::PafBuilder& builder,
-               Losses& losses)
+               gedcom::Reporter& losses)
       : doc_(doc), builder_(builder), losses_(losses), fitter_(losses) {}
 
   // 'M', 'F' or 'U' from the SEX line.
@@ -65,13 +65,14 @@ class PersonWriter {
   std::string lifeEvent(gedcom::NodeId indi, std::string_view xref, bool birth,
                         paf::IndividualRecord& person,
                         std::vector<std::string>& noteLines);
-  uint16_t piece(std::string_view text, const Origin& origin, bool& cut);
+  uint16_t piece(std::string_view text, const Origin& origin,
+                 gedcom::ReportKind cutKind, bool& cut);
   // An event's date (and phrase) and place as the file writes them.
   std::string originalText(gedcom::NodeId event) const;
 
   const gedcom::Document& doc_;
   paf::PafBuilder& builder_;
-  Losses& losses_;
+  gedcom::Reporter& losses_;
   TextFitter fitter_;
   // Piece numbers of texts that went in unchanged, by their GEDCOM text.
   struct Hash {

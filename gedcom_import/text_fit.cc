@@ -25,18 +25,18 @@ std::string TextFitter::to437(std::string_view utf8, const Origin& origin,
       lines ? gedcom::LineFeeds::kKeep : gedcom::LineFeeds::kReplace);
   const std::string field(origin.field);
   if (counts.transliterated > 0) {
-    losses_.add("transliterated", origin.line, origin.xref,
+    losses_.add(gedcom::ReportKind::kTransliterated, origin.line, origin.xref,
                 field + ": " + std::to_string(counts.transliterated) +
                     " letter(s) outside code page 437 spelled otherwise");
   }
   if (counts.controls > 0) {
-    losses_.add("control character", origin.line, origin.xref,
+    losses_.add(gedcom::ReportKind::kControlCharacter, origin.line, origin.xref,
                 field + ": " + std::to_string(counts.controls) +
                     " control character(s) written as '?'");
   }
   const size_t other = counts.replaced - counts.controls;
   if (other > 0) {
-    losses_.add("unknown character", origin.line, origin.xref,
+    losses_.add(gedcom::ReportKind::kUnknownCharacter, origin.line, origin.xref,
                 field + ": " + std::to_string(other) +
                     " character(s) code page 437 cannot spell, written as '?'");
   }
@@ -44,11 +44,10 @@ std::string TextFitter::to437(std::string_view utf8, const Origin& origin,
 }
 
 std::string TextFitter::piece(std::string_view utf8, const Origin& origin,
-                              bool& cut) {
+                              gedcom::ReportKind cutKind, bool& cut) {
   std::string text = to437(utf8, origin);
   if (text.size() > kPieceLength) {
-    const bool place = origin.field.find("place") != std::string_view::npos;
-    losses_.add(place ? "place cut" : "name cut", origin.line, origin.xref,
+    losses_.add(cutKind, origin.line, origin.xref,
                 std::string(origin.field) + " \"" + std::string(utf8) +
                     "\" kept as \"" +
                     gedcom::toUtf8(text.substr(0, kPieceLength)) + "\"");

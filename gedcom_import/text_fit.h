@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom_import/losses.h"
+#include "gedcom/reporter.h"
 
 // UTF-8 text made into code page 437 text for a PAF field, every change
 // recorded as a loss.
@@ -21,18 +21,20 @@ struct Origin {
 
 class TextFitter {
  public:
-  explicit TextFitter(Losses& losses) : losses_(losses) {}
+  explicit TextFitter(gedcom::Reporter& losses) : losses_(losses) {}
 
   // The text in code page 437; transliterated letters and replaced control
   // characters are counted as losses. Line feeds are kept when `lines`.
   std::string to437(std::string_view utf8, const Origin& origin,
                     bool lines = false);
-  // A name piece or place level: in 437 and cut to 17 characters. Sets
-  // `cut` when it was cut (the caller keeps the original in the notes).
-  std::string piece(std::string_view utf8, const Origin& origin, bool& cut);
+  // A name piece or place level: in 437 and cut to 17 characters, a cut
+  // counted as a loss of `cutKind` (kNameCut, kPlaceCut). Sets `cut` when it
+  // was cut (the caller keeps the original in the notes).
+  std::string piece(std::string_view utf8, const Origin& origin,
+                    gedcom::ReportKind cutKind, bool& cut);
 
  private:
-  Losses& losses_;
+  gedcom::Reporter& losses_;
 };
 
 }  // namespace gedcom_import

@@ -54,8 +54,8 @@ void walk(const gedcom::Document& doc, gedcom::NodeId node,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  gedcom::Problems problems;
-  gedcom::Document doc = gedcom::readDocument(bytes, problems);
+  gedcom::Reporter reporter;
+  gedcom::Document doc = gedcom::readDocument(bytes, reporter);
   if (doc.refused()) {
     check(doc.records().empty() && !doc.refusal().message.empty());
   } else {
