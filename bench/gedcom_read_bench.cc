@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "gedcom/document.h"
+#include "gedcom/decode/read_document.h"
 
 namespace {
 

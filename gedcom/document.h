@@ -1,14 +1,16 @@
 #pragma once
 // A GEDCOM file read into a compact tree.
 //
-// The file is decoded to one UTF-8 buffer; every line becomes a small Node of
-// offsets into it. CONC and CONT lines are joined into their parent's value
+// The file, decoded to one UTF-8 buffer, is the document's text; every line
+// becomes a small Node of offsets into it. CONC and CONT lines are joined
+// into their parent's value
 // (CONT as "\n") and do not appear as nodes; values that had to be joined or
 // unescaped ("@@" -> "@") are written over their own continuation lines in
 // the buffer, or, when other lines lie between, live in a second buffer.
 // Records (level 0) keep file order, children keep the order of the lines.
 //
-// Usage:
+// Usage (readDocument, gedcom/decode/read_document.h, reads a file's bytes;
+// buildDocument, gedcom/document_builder.h, reads text already decoded):
 //   gedcom::Reporter reporter;
 //   gedcom::Document doc = gedcom::readDocument(std::move(bytes), reporter);
 //   if (doc.refused()) { report doc.refusal(); }
@@ -28,8 +30,6 @@
 #include <utility>
 #include <vector>
 
-#include "gedcom/encoding.h"
-#include "gedcom/reporter.h"
 #include "gedcom/xref_table.h"
 
 namespace gedcom {
@@ -70,9 +70,7 @@ struct Span {
 
 // Facts from the header record.
 struct Header {
-  std::string version;       // HEAD.GEDC.VERS, e.g. "5.5.1", "7.0"; may be ""
-  std::string declaredChar;  // HEAD.CHAR as written; "" when absent
-  Encoding encoding = Encoding::kUtf8;  // what the bytes were decoded as
+  std::string version;  // HEAD.GEDC.VERS, e.g. "5.5.1", "7.0"; may be ""
 };
 
 class Document;
@@ -217,11 +215,5 @@ class Document {
   std::vector<std::pair<NodeId, Span>> xrefSpans_;
   XrefTable xrefs_;  // the records' xrefs, as places in text_
 };
-
-// Reads a whole GEDCOM file given as its bytes. Never throws on bad input:
-// problems that still leave a document go to the reporter (with line numbers),
-// a file that is not GEDCOM comes back refused. Taking the bytes by value lets
-// a UTF-8 file be parsed in place without a copy.
-Document readDocument(std::string bytes, Reporter& reporter);
 
 }  // namespace gedcom

@@ -58,11 +58,13 @@ Sizes countLines(std::string_view text) {
 
 }  // namespace
 
-DocumentBuilder::DocumentBuilder(std::string text, Header header,
-                                 Reporter& reporter)
+Document buildDocument(std::string text, Reporter& reporter) {
+  return DocumentBuilder(std::move(text), reporter).build();
+}
+
+DocumentBuilder::DocumentBuilder(std::string text, Reporter& reporter)
     : reporter_(reporter) {
   *doc_.text_ = std::move(text);
-  doc_.header_ = std::move(header);
 }
 
 Document DocumentBuilder::build() {

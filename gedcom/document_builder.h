@@ -1,6 +1,5 @@
 #pragma once
-// Builds a Document from decoded UTF-8 text, line by line. Internal to the
-// reader; readDocument is the public entry point.
+// Builds a Document from decoded UTF-8 text, line by line.
 
 #include <cstdint>
 #include <string>
@@ -12,11 +11,15 @@
 
 namespace gedcom {
 
+// Reads a GEDCOM text (UTF-8 without a byte order mark) into a Document.
+// Never throws on bad input: problems that still leave a document go to the
+// reporter (with line numbers), a text that is not GEDCOM comes back refused.
+Document buildDocument(std::string text, Reporter& reporter);
+
+// The work of buildDocument.
 class DocumentBuilder {
  public:
-  // Takes the text (UTF-8, no byte order mark) and the header facts known
-  // from decoding; the version is filled in from the tree.
-  DocumentBuilder(std::string text, Header header, Reporter& reporter);
+  DocumentBuilder(std::string text, Reporter& reporter);
 
   Document build();
 

@@ -26,7 +26,7 @@ TEST(DocumentTest, LinesBecomeATreeWithLineNumbers) {
   EXPECT_EQ(recordTags(doc),
             (std::vector<std::string>{"HEAD", "INDI", "FAM", "TRLR"}));
   EXPECT_EQ(doc.header().version, "5.5.1");
-  EXPECT_EQ(doc.header().declaredChar, "UTF-8");
+  EXPECT_EQ(doc.childValue(doc.records()[0], "CHAR"), "UTF-8");
   NodeId person = doc.find("@I1@");
   ASSERT_NE(person, kNoNode);
   EXPECT_EQ(doc.xref(person), "@I1@");
@@ -254,19 +254,6 @@ TEST(DocumentTest, FileCutAnywhereIsReadAsFarAsItGoes) {
     EXPECT_EQ(r.reports.reports().back().kind, ReportKind::kCutFile);
     EXPECT_GT(r.reports.reports().back().line, 0u);
     EXPECT_EQ(r.doc.tag(r.doc.records()[0]), "HEAD");
-  }
-  for (bool bigEndian : {false, true}) {
-    std::string utf16 = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : std::string("0 HEAD\n0 @I1@ INDI\n1 NAME A\n")) {
-      utf16 += bigEndian ? '\0' : c;
-      utf16 += bigEndian ? c : '\0';
-    }
-    utf16 += bigEndian ? "\xD8\x3D\xDE" : "\x3D\xD8\x00";  // pair cut short
-    Reading r = readText(utf16);
-    ASSERT_FALSE(r.doc.refused());
-    EXPECT_EQ(firstName(r.doc), "A");
-    EXPECT_EQ(r.reports.count(ReportKind::kCutFile), 1u);
-    EXPECT_GE(r.reports.count(ReportKind::kInvalidByte), 1u);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "gedcom/document.h"
+#include "gedcom/document_builder.h"
+#include "gedcom/reporter.h"
 
 namespace gedcom {
 
@@ -14,9 +16,10 @@ struct Reading {
   Document doc;
 };
 
-inline Reading readText(std::string bytes) {
+// Reads text already in UTF-8.
+inline Reading readText(std::string text) {
   Reading r;
-  r.doc = readDocument(std::move(bytes), r.reports);
+  r.doc = buildDocument(std::move(text), r.reports);
   return r;
 }
 

@@ -1,6 +1,6 @@
 #include "gedcom_export/utf8_text.h"
 
-#include "gedcom/cp437.h"
+#include "gedcom/decode/cp437.h"
 
 namespace gedcom_export {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "gedcom/document.h"
+#include "gedcom/decode/read_document.h"
 #include "gedcom_import/database.h"
 #include "gedcom_import/import_report.h"
 #include "gedcom_import/links.h"

@@ -1,6 +1,6 @@
 #include "gedcom_import/person_writer.h"
 
-#include "gedcom/cp437.h"
+#include "gedcom/decode/cp437.h"
 #include "gedcom_import/date_reading.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/note_text.h"

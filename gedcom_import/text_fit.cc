@@ -1,6 +1,6 @@
 #include "gedcom_import/text_fit.h"
 
-#include "gedcom/cp437.h"
+#include "gedcom/decode/cp437.h"
 
 namespace gedcom_import {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom/cp437.h"
-#include "gedcom/document.h"
+#include "gedcom/decode/cp437.h"
+#include "gedcom/decode/read_document.h"
 
 namespace {
 

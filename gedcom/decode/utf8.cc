@@ -1,10 +1,10 @@
-#include "gedcom/utf8.h"
+#include "gedcom/decode/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#include "gedcom/invalid_bytes.h"
+#include "gedcom/decode/invalid_bytes.h"
 
 namespace gedcom {
 namespace {

@@ -1,4 +1,4 @@
-#include "gedcom/cp437.h"
+#include "gedcom/decode/cp437.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "gedcom/utf8.h"
+#include "gedcom/decode/utf8.h"
 #include "platform/code_page_437.h"
 #include "platform/utf8.h"
 

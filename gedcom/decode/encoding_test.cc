@@ -1,8 +1,9 @@
-#include "gedcom/encoding.h"
+#include "gedcom/decode/encoding.h"
 
 #include <gtest/gtest.h>
 
-#include "gedcom/test_reading.h"
+#include "gedcom/decode/decode.h"
+#include "gedcom/decode/test_bytes.h"
 
 namespace gedcom {
 namespace {
@@ -76,23 +77,24 @@ TEST(EncodingTest, EachEncodingDecodesToTheSameText) {
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.label);
-    Reading r = readText(c.bytes);
+    Reading r = readBytes(c.bytes);
     ASSERT_FALSE(r.doc.refused()) << r.doc.refusal().message;
-    EXPECT_EQ(r.doc.header().encoding, c.expected);
+    EXPECT_EQ(detectEncoding(c.bytes).encoding, c.expected);
     EXPECT_EQ(firstName(r.doc), "Jos\xC3\xA9 /M\xC3\xBCller/");
     EXPECT_TRUE(r.reports.empty());
   }
 }
 
 TEST(EncodingTest, AsciiFileIsReadAsAscii) {
-  Reading r = readText(personFile("ASCII", "John /Smith/"));
-  EXPECT_EQ(r.doc.header().encoding, Encoding::kAscii);
-  EXPECT_EQ(r.doc.header().declaredChar, "ASCII");
+  const std::string bytes = personFile("ASCII", "John /Smith/");
+  Reading r = readBytes(bytes);
+  EXPECT_EQ(detectEncoding(bytes).encoding, Encoding::kAscii);
+  EXPECT_EQ(detectEncoding(bytes).declaredChar, "ASCII");
   EXPECT_EQ(firstName(r.doc), "John /Smith/");
 }
 
 TEST(EncodingTest, AsciiWithHighBytesIsReadAsWindows1252AndReported) {
-  Reading r = readText(personFile("ASCII", "Jos\xE9 /Smith/"));
+  Reading r = readBytes(personFile("ASCII", "Jos\xE9 /Smith/"));
   EXPECT_EQ(firstName(r.doc), "Jos\xC3\xA9 /Smith/");
   EXPECT_EQ(r.reports.count(ReportKind::kNotAscii), 1u);
 }
@@ -100,9 +102,11 @@ TEST(EncodingTest, AsciiWithHighBytesIsReadAsWindows1252AndReported) {
 TEST(EncodingTest, Utf8BytesWinOverTheDeclaredCharacterSet) {
   for (const char* declared : {"ANSEL", "ANSI", "IBMPC", "ASCII"}) {
     SCOPED_TRACE(declared);
-    Reading r = readText(personFile(declared, "Ren\xC3\xA9 /\xC5\x81ukasz/"));
-    EXPECT_EQ(r.doc.header().encoding, Encoding::kUtf8);
-    EXPECT_EQ(r.doc.header().declaredChar, declared);
+    const std::string bytes =
+        personFile(declared, "Ren\xC3\xA9 /\xC5\x81ukasz/");
+    Reading r = readBytes(bytes);
+    EXPECT_EQ(detectEncoding(bytes).encoding, Encoding::kUtf8);
+    EXPECT_EQ(detectEncoding(bytes).declaredChar, declared);
     EXPECT_EQ(firstName(r.doc), "Ren\xC3\xA9 /\xC5\x81ukasz/");
   }
 }

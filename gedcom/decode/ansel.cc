@@ -1,10 +1,10 @@
-#include "gedcom/ansel.h"
+#include "gedcom/decode/ansel.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
-#include "gedcom/invalid_bytes.h"
-#include "gedcom/utf8.h"
+#include "gedcom/decode/invalid_bytes.h"
+#include "gedcom/decode/utf8.h"
 
 namespace gedcom {
 namespace {

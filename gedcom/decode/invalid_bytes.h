@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gedcom/encoding.h"
+#include "gedcom/decode/encoding.h"
 #include "gedcom/reporter.h"
 
 namespace gedcom {

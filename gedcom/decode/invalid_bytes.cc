@@ -1,9 +1,9 @@
-#include "gedcom/invalid_bytes.h"
+#include "gedcom/decode/invalid_bytes.h"
 
 #include <cstdio>
 #include <string>
 
-#include "gedcom/utf8.h"
+#include "gedcom/decode/utf8.h"
 
 namespace gedcom {
 

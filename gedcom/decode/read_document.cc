@@ -1,17 +1,16 @@
+#include "gedcom/decode/read_document.h"
+
 #include <utility>
 
-#include "gedcom/document.h"
+#include "gedcom/decode/decode.h"
+#include "gedcom/decode/encoding.h"
+#include "gedcom/decode/utf8.h"
 #include "gedcom/document_builder.h"
-#include "gedcom/encoding.h"
-#include "gedcom/utf8.h"
 
 namespace gedcom {
 
 Document readDocument(std::string bytes, Reporter& reporter) {
-  Detection detection = detectEncoding(bytes);
-  Header header;
-  header.declaredChar = detection.declaredChar;
-  header.encoding = detection.encoding;
+  const Detection detection = detectEncoding(bytes);
   std::string text;
   if (detection.encoding == Encoding::kUtf8) {
     bytes.erase(0, detection.bomLength);
@@ -22,7 +21,7 @@ Document readDocument(std::string bytes, Reporter& reporter) {
                         detection.encoding, reporter);
     std::string().swap(bytes);
   }
-  return DocumentBuilder(std::move(text), std::move(header), reporter).build();
+  return buildDocument(std::move(text), reporter);
 }
 
 }  // namespace gedcom

@@ -1,14 +1,13 @@
-// Decoding the bytes of a file to UTF-8 (see encoding.h).
+#include "gedcom/decode/decode.h"
 
 #include <unicode/ucnv.h>
 
 #include <array>
 #include <utility>
 
-#include "gedcom/ansel.h"
-#include "gedcom/encoding.h"
-#include "gedcom/invalid_bytes.h"
-#include "gedcom/utf8.h"
+#include "gedcom/decode/ansel.h"
+#include "gedcom/decode/invalid_bytes.h"
+#include "gedcom/decode/utf8.h"
 
 namespace gedcom {
 namespace {
