@@ -2,12 +2,12 @@
 // A GEDCOM file read into a compact tree.
 //
 // The file, decoded to one UTF-8 buffer, is the document's text; every line
-// becomes a small Node of offsets into it. CONC and CONT lines are joined
-// into their parent's value
-// (CONT as "\n") and do not appear as nodes; values that had to be joined or
-// unescaped ("@@" -> "@") are written over their own continuation lines in
-// the buffer, or, when other lines lie between, live in a second buffer.
-// Records (level 0) keep file order, children keep the order of the lines.
+// that the line reader (gedcom/line_reader.h) hands on becomes a small Node
+// of offsets into it. CONC and CONT lines are joined into their parent's
+// value (CONT as "\n") and do not appear as nodes; values that had to be
+// joined or unescaped ("@@" -> "@") lie over their own continuation lines in
+// the text, or, when other lines lie between, in a second buffer. Records
+// (level 0) keep file order, children keep the order of the lines.
 //
 // Usage (readDocument, gedcom/decode/read_document.h, reads a file's bytes;
 // buildDocument, gedcom/document_builder.h, reads text already decoded):
@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "gedcom/line_reader.h"
 #include "gedcom/xref_table.h"
 
 namespace gedcom {
@@ -54,12 +55,6 @@ struct Node {
   std::uint32_t valueLength = 0;
   std::uint16_t tagLength = 0;
   std::uint16_t levelAndFlags = 0;  // level as written (at most 8191) | flags
-};
-
-// Why a file could not be read as GEDCOM, and where.
-struct Refusal {
-  std::uint32_t line = 0;  // 1-based line of the file; 0 when not tied to one
-  std::string message;
 };
 
 // A piece of one of the document's buffers.
