@@ -11,9 +11,6 @@
 namespace gedcom_import {
 namespace {
 
-using gedcom::kNoNode;
-using gedcom::NodeId;
-
 const char kAdvice[] =
     "; import the ancestry of one person with --ancestors-of XREF";
 
@@ -34,11 +31,11 @@ void checkLimit(size_t count, const char* what) {
 
 class DatabaseWriter {
  public:
-  DatabaseWriter(const gedcom::Document& doc, const Links& links,
+  DatabaseWriter(const gedcom::Lineage& lineage, const Links& links,
                  gedcom::Reporter& losses)
-      : doc_(doc),
+      : lineage_(lineage),
         links_(links),
-        writer_(doc, db_.builder, losses),
+        writer_(db_.builder, losses),
         extraNotes_() {}
 
   Database write() {
@@ -70,7 +67,9 @@ class DatabaseWriter {
     for (uint32_t rin = 0; rin < rinMax; ++rin) db_.builder.addIndividual(gap);
     marriages_.assign(mrinMax, paf::MarriageRecord{});
     sex_.reserve(links_.persons.size());
-    for (const auto& p : links_.persons) sex_.push_back(writer_.sex(p.node));
+    for (const auto& p : links_.persons) {
+      sex_.push_back(PersonWriter::sex(lineage_.person(p.person)));
+    }
   }
 
   uint16_t rinOf(int32_t person) const {
@@ -80,8 +79,8 @@ class DatabaseWriter {
   // A partner's name as the notes name a marriage.
   std::string partnerText(int32_t partner) const {
     if (partner == kNone) return "";
-    return " with " +
-           plainName(doc_.childValue(links_.persons[partner].node, "NAME"));
+    const auto name = lineage_.person(links_.persons[partner].person).name();
+    return " with " + plainName(name ? name->value : std::string_view());
   }
 
   void writeMarriages() {
@@ -90,11 +89,12 @@ class DatabaseWriter {
       paf::MarriageRecord& m = marriages_[mrin_[f] - 1];
       m.husband = rinOf(family.husband);
       m.wife = rinOf(family.wife);
-      const NodeId marr = doc_.child(family.node, "MARR");
-      if (marr == kNoNode) continue;
+      const std::optional<gedcom::Event> marriage =
+          lineage_.family(family.family).marriage();
+      if (!marriage) continue;
       std::vector<std::string> lines;
       const EventFields fields =
-          writer_.event(marr, "Marriage", family.xref, lines);
+          writer_.event(*marriage, "Marriage", family.xref, lines);
       m.marriageDate = fields.date;
       m.marriagePlace = fields.place;
       // Marriages have no notes of their own: the partners keep the text.
@@ -161,17 +161,17 @@ class DatabaseWriter {
     platform::preferHugePages(db_.xrefLines.data(), db_.xrefLines.capacity());
     db_.xrefStarts.reserve(links_.persons.size());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
-      const NodeId node = links_.persons[p].node;
+      const gedcom::Person source = lineage_.person(links_.persons[p].person);
       paf::IndividualRecord& person =
           db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       std::vector<std::string> notes;
       const std::string_view xref = links_.persons[p].xref;
-      std::string search = writer_.fill(node, xref, person, notes);
+      std::string search = writer_.fill(source, xref, person, notes);
       auto extra = extraNotes_.find(p);
       if (extra != extraNotes_.end()) {
         notes.insert(notes.end(), extra->second.begin(), extra->second.end());
       }
-      db_.notes[rin_[p] - 1] = writer_.notes(node, xref, notes);
+      db_.notes[rin_[p] - 1] = writer_.notes(source, xref, notes);
       db_.xrefStarts.emplace_back(rin_[p], db_.xrefLines.size());
       std::string& lines = db_.xrefLines;
       lines += std::to_string(rin_[p]);
@@ -183,7 +183,7 @@ class DatabaseWriter {
     }
   }
 
-  const gedcom::Document& doc_;
+  const gedcom::Lineage& lineage_;
   const Links& links_;
   Database db_;
   PersonWriter writer_;
@@ -204,9 +204,9 @@ const char kNoteLimit[] =
 
 }  // namespace
 
-Database buildDatabase(const gedcom::Document& doc, const Links& links,
+Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
                        gedcom::Reporter& losses) {
-  DatabaseWriter writer(doc, links, losses);
+  DatabaseWriter writer(lineage, links, losses);
   try {
     return writer.write();
   } catch (const std::length_error&) {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/document.h"
+#include "gedcom/lineage.h"
+#include "gedcom/reporter.h"
 #include "gedcom_import/links.h"
 #include "paf/paf_writer.h"
 
@@ -33,7 +34,7 @@ struct Database {
 
 // Throws LimitError when a file of the database would need more than 65535
 // records.
-Database buildDatabase(const gedcom::Document& doc, const Links& links,
+Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
                        gedcom::Reporter& losses);
 
 // Adds the note chains of db.notes to the builder, after the document is

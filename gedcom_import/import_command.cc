@@ -50,12 +50,13 @@ int convert(const gedcom::Document& doc, const Options& options, Database& db,
         why.line ? "line " + std::to_string(why.line) + ": " : "";
     return refuse(err, where + line + why.message);
   }
-  Links links = readLinks(doc, losses);
+  const gedcom::Lineage lineage(doc);
+  Links links = readLinks(lineage, losses);
   if (links.persons.empty()) {
     return refuse(err, where + "holds no person (no INDI record)");
   }
   if (!options.ancestorsOf.empty()) {
-    const int32_t root = findPerson(doc, links, options.ancestorsOf);
+    const int32_t root = findPerson(lineage, links, options.ancestorsOf);
     if (root == kNone) {
       return refuse(err, where + "no person " + options.ancestorsOf);
     }
@@ -67,7 +68,7 @@ int convert(const gedcom::Document& doc, const Options& options, Database& db,
                            "--ancestors-of XREF");
   }
   try {
-    db = buildDatabase(doc, links, losses);
+    db = buildDatabase(lineage, links, losses);
   } catch (const LimitError& e) {
     return refuse(err, where + e.what());
   }
