@@ -96,19 +96,17 @@ char PersonWriter::sex(const gedcom::Person& person) {
   return 'U';
 }
 
-uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
-                             gedcom::ReportKind cutKind, bool& cut) {
-  if (trimBlanks(text).empty()) return 0;
+PersonWriter::AddedPiece PersonWriter::piece(std::string_view text,
+                                             const Origin& origin,
+                                             gedcom::ReportKind cutKind) {
+  if (trimBlanks(text).empty()) return {};
   auto found = cleanPieces_.find(text);
-  if (found != cleanPieces_.end()) return found->second;
-  const size_t lossesBefore = losses_.reports().size();
-  const std::string fitted = fitter_.piece(text, origin, cutKind, cut);
-  const uint16_t n = builder_.addPiece(fitted);
+  if (found != cleanPieces_.end()) return {found->second};
+  const Fitted fitted = fitter_.piece(text, origin, cutKind);
+  const uint16_t n = builder_.addPiece(fitted.text);
   // Only a text that lost nothing may skip the checks next time.
-  if (losses_.reports().size() == lossesBefore) {
-    cleanPieces_.emplace(std::string(text), n);
-  }
-  return n;
+  if (!fitted.lost) cleanPieces_.emplace(std::string(text), n);
+  return {n, fitted.lost, fitted.cut};
 }
 
 void PersonWriter::name(const gedcom::Name& name, std::string_view xref,
@@ -122,13 +120,16 @@ void PersonWriter::name(const gedcom::Name& name, std::string_view xref,
   }
   const Origin origin{name.line, xref, "name"};
   bool cut = false;
+  auto namePiece = [&](std::string_view text) {
+    const AddedPiece added = piece(text, origin, gedcom::ReportKind::kNameCut);
+    cut = cut || added.cut;
+    return added.number;
+  };
   for (size_t i = 0; i < parts.given.size(); ++i) {
-    record.givenNames[i] =
-        piece(parts.given[i], origin, gedcom::ReportKind::kNameCut, cut);
+    record.givenNames[i] = namePiece(parts.given[i]);
   }
-  record.surname =
-      piece(parts.surname, origin, gedcom::ReportKind::kNameCut, cut);
-  record.title = piece(parts.title, origin, gedcom::ReportKind::kNameCut, cut);
+  record.surname = namePiece(parts.surname);
+  record.title = namePiece(parts.title);
   // The whole name as the pieces gave it, so that what a cut took from any
   // piece (a suffix written only in NSFX, too) still prints in the notes.
   if (cut) noteLines.push_back("Name: " + fullName(parts));
@@ -149,17 +150,22 @@ paf::PafDate PersonWriter::date(const gedcom::Event& event,
   return reading.date;
 }
 
-paf::Place PersonWriter::place(const gedcom::Event& event,
-                               const std::string& label, std::string_view xref,
-                               std::vector<std::string>& noteLines) {
-  paf::Place result{};
+PlaceFields PersonWriter::place(const gedcom::Event& event,
+                                const std::string& label, std::string_view xref,
+                                std::vector<std::string>& noteLines) {
+  PlaceFields result;
   if (!event.place) return result;
   const std::string_view text = event.place->value;
   // Places repeat: one that went in whole before is taken again as it is.
   auto known = cleanPlaces_.find(text);
   if (known != cleanPlaces_.end()) return known->second;
-  const size_t lossesBefore = losses_.reports().size();
   std::vector<std::string> levels = placeLevels(text);
+  for (const std::string& level : levels) {
+    if (level.empty()) continue;
+    if (!result.text.empty()) result.text += ", ";
+    result.text += level;
+  }
+  bool lost = false;
   bool cut = false;
   // Empty levels give way first (from the smallest), so that no text is lost.
   for (size_t i = 0; levels.size() > kPlaceLevels && i < levels.size();) {
@@ -174,18 +180,19 @@ paf::Place PersonWriter::place(const gedcom::Event& event,
                 label + " place \"" + std::string(text) + "\" has " +
                     std::to_string(levels.size()) + " levels; 4 kept");
     levels.resize(kPlaceLevels);
-    cut = true;
+    lost = cut = true;
   }
   const std::string field = label + " place";
   const Origin origin{event.place->line, xref, field};
   for (size_t i = 0; i < levels.size(); ++i) {
-    result.level[i] =
-        piece(levels[i], origin, gedcom::ReportKind::kPlaceCut, cut);
+    const AddedPiece added =
+        piece(levels[i], origin, gedcom::ReportKind::kPlaceCut);
+    result.place.level[i] = added.number;
+    lost = lost || added.lost;
+    cut = cut || added.cut;
   }
   if (cut) noteLines.push_back(label + " place: " + std::string(text));
-  if (losses_.reports().size() == lossesBefore) {
-    cleanPlaces_.emplace(std::string(text), result);
-  }
+  if (!lost) cleanPlaces_.emplace(std::string(text), result);
   return result;
 }
 
@@ -194,31 +201,17 @@ EventFields PersonWriter::event(const gedcom::Event& event,
                                 std::vector<std::string>& noteLines) {
   EventFields fields;
   fields.date = date(event, label, xref, noteLines);
-  fields.place = place(event, label, xref, noteLines);
+  const PlaceFields place = this->place(event, label, xref, noteLines);
+  fields.place = place.place;
   std::string_view dateText;
   if (event.date) {
     dateText = trimBlanks(event.date->value);
     if (dateText.empty()) dateText = event.date->phrase;
   }
   fields.searchText = std::string(dateText);
-  // The place as a person writes it: its levels, the empty ones left out.
-  const std::string_view place =
-      event.place ? event.place->value : std::string_view();
-  bool firstLevel = true;
-  for (size_t start = 0; start <= place.size();) {
-    size_t comma = place.find(',', start);
-    if (comma == std::string_view::npos) comma = place.size();
-    const std::string_view level =
-        trimBlanks(place.substr(start, comma - start));
-    start = comma + 1;
-    if (level.empty()) continue;
-    if (!firstLevel) {
-      fields.searchText += ", ";
-    } else if (!fields.searchText.empty()) {
-      fields.searchText += ' ';
-    }
-    fields.searchText += level;
-    firstLevel = false;
+  if (!place.text.empty()) {
+    if (!fields.searchText.empty()) fields.searchText += ' ';
+    fields.searchText += place.text;
   }
   return fields;
 }
@@ -291,7 +284,7 @@ std::string PersonWriter::notes(const gedcom::Person& person,
   for (const std::string& line : extraNotes) append(line);
   if (body.empty()) return {};
   const Origin origin{person.line(), xref, "notes"};
-  return wrapLines(fitter_.to437("\n" + body, origin, true));
+  return wrapLines(fitter_.to437("\n" + body, origin, true).text);
 }
 
 }  // namespace gedcom_import

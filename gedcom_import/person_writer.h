@@ -12,8 +12,14 @@
 
 namespace gedcom_import {
 
-// An event's date and place as a PAF record holds them, and the note lines
-// that keep what they could not hold.
+// A place as a PAF record holds it, and as a person writes it (its levels
+// between commas, the empty ones left out) for xrefs.txt.
+struct PlaceFields {
+  paf::Place place{};
+  std::string text;
+};
+
+// An event's date and place as a PAF record holds them.
 struct EventFields {
   paf::PafDate date{};
   paf::Place place{};
@@ -55,8 +61,8 @@ class PersonWriter {
  private:
   paf::PafDate date(const gedcom::Event& event, const std::string& label,
                     std::string_view xref, std::vector<std::string>& noteLines);
-  paf::Place place(const gedcom::Event& event, const std::string& label,
-                   std::string_view xref, std::vector<std::string>& noteLines);
+  PlaceFields place(const gedcom::Event& event, const std::string& label,
+                    std::string_view xref, std::vector<std::string>& noteLines);
   void name(const gedcom::Name& name, std::string_view xref,
             paf::IndividualRecord& record, std::vector<std::string>& noteLines);
   // The birth (or the death) of a person from `found`, the first event of
@@ -67,8 +73,15 @@ class PersonWriter {
                         const LifeEvent (&kinds)[3], std::string_view xref,
                         paf::PafDate& date, paf::Place& place,
                         std::vector<std::string>& noteLines);
-  uint16_t piece(std::string_view text, const Origin& origin,
-                 gedcom::ReportKind cutKind, bool& cut);
+  // A name piece or place level added to the builder, and what fitting its
+  // text into the piece lost.
+  struct AddedPiece {
+    uint16_t number = 0;
+    bool lost = false;
+    bool cut = false;
+  };
+  AddedPiece piece(std::string_view text, const Origin& origin,
+                   gedcom::ReportKind cutKind);
 
   paf::PafBuilder& builder_;
   gedcom::Reporter& losses_;
@@ -82,7 +95,7 @@ class PersonWriter {
   };
   std::unordered_map<std::string, uint16_t, Hash, std::equal_to<>> cleanPieces_;
   // Places that went in unchanged, by their PLAC text.
-  std::unordered_map<std::string, paf::Place, Hash, std::equal_to<>>
+  std::unordered_map<std::string, PlaceFields, Hash, std::equal_to<>>
       cleanPlaces_;
 };
 

@@ -16,11 +16,12 @@ bool plainAscii(std::string_view text, bool lines) {
 
 }  // namespace
 
-std::string TextFitter::to437(std::string_view utf8, const Origin& origin,
-                              bool lines) {
-  if (plainAscii(utf8, lines)) return std::string(utf8);
+Fitted TextFitter::to437(std::string_view utf8, const Origin& origin,
+                         bool lines) {
+  if (plainAscii(utf8, lines)) return {std::string(utf8)};
   gedcom::Counts counts;
-  std::string out = gedcom::fromUtf8(
+  Fitted out;
+  out.text = gedcom::fromUtf8(
       utf8, counts,
       lines ? gedcom::LineFeeds::kKeep : gedcom::LineFeeds::kReplace);
   const std::string field(origin.field);
@@ -40,21 +41,22 @@ std::string TextFitter::to437(std::string_view utf8, const Origin& origin,
                 field + ": " + std::to_string(other) +
                     " character(s) code page 437 cannot spell, written as '?'");
   }
+  out.lost = counts.transliterated > 0 || counts.replaced > 0;
   return out;
 }
 
-std::string TextFitter::piece(std::string_view utf8, const Origin& origin,
-                              gedcom::ReportKind cutKind, bool& cut) {
-  std::string text = to437(utf8, origin);
-  if (text.size() > kPieceLength) {
+Fitted TextFitter::piece(std::string_view utf8, const Origin& origin,
+                         gedcom::ReportKind cutKind) {
+  Fitted out = to437(utf8, origin);
+  if (out.text.size() > kPieceLength) {
     losses_.add(cutKind, origin.line, origin.xref,
                 std::string(origin.field) + " \"" + std::string(utf8) +
                     "\" kept as \"" +
-                    gedcom::toUtf8(text.substr(0, kPieceLength)) + "\"");
-    text.resize(kPieceLength);
-    cut = true;
+                    gedcom::toUtf8(out.text.substr(0, kPieceLength)) + "\"");
+    out.text.resize(kPieceLength);
+    out.lost = out.cut = true;
   }
-  return text;
+  return out;
 }
 
 }  // namespace gedcom_import
