@@ -1,18 +1,17 @@
 #include "gedcom_import/database.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
+#include "gedcom_import/refusal.h"
 #include "platform/huge_pages.h"
 
 namespace gedcom_import {
 namespace {
-
-const char kAdvice[] =
-    "; import the ancestry of one person with --ancestors-of XREF";
 
 template <typename Records>
 std::vector<uint32_t> numbersOf(const Records& records) {
@@ -22,20 +21,14 @@ std::vector<uint32_t> numbersOf(const Records& records) {
   return numberRecords(xrefs);
 }
 
-void checkLimit(size_t count, const char* what) {
-  if (count > kMaxRecords) {
-    throw LimitError("the file needs " + std::to_string(count) + " " + what +
-                     ", more than the 65535 a PAF database holds" + kAdvice);
-  }
-}
-
 class DatabaseWriter {
  public:
   DatabaseWriter(const gedcom::Lineage& lineage, const Links& links,
-                 gedcom::Reporter& losses)
+                 gedcom::Reporter& losses, std::string_view gedcom)
       : lineage_(lineage),
         links_(links),
-        writer_(db_.builder, losses),
+        gedcom_(gedcom),
+        writer_(db_.builder, losses, gedcom),
         extraNotes_() {}
 
   Database write() {
@@ -69,6 +62,14 @@ class DatabaseWriter {
     sex_.reserve(links_.persons.size());
     for (const auto& p : links_.persons) {
       sex_.push_back(PersonWriter::sex(lineage_.person(p.person)));
+    }
+  }
+
+  void checkLimit(size_t count, const char* what) const {
+    if (count > kMaxRecords) {
+      refuseTooLarge(gedcom_, "the file needs " + std::to_string(count) + " " +
+                                  what +
+                                  ", more than the 65535 a PAF database holds");
     }
   }
 
@@ -185,6 +186,7 @@ class DatabaseWriter {
 
   const gedcom::Lineage& lineage_;
   const Links& links_;
+  std::string_view gedcom_;
   Database db_;
   PersonWriter writer_;
   // Note lines for persons from their marriages, by person index.
@@ -195,23 +197,24 @@ class DatabaseWriter {
   std::unordered_map<uint32_t, uint16_t> mirror_;
 };
 
-const char kPieceLimit[] =
-    "the file needs more name pieces (distinct words of names and places) "
-    "than the 65535 a PAF file holds";
-const char kNoteLimit[] =
-    "the notes of the file need more note records (254 characters each) "
-    "than the 65535 a PAF file holds";
+// The builder refuses a note chain past its 65535th record (by
+// std::length_error); the import ends there.
+uint16_t addNoteChain(paf::PafBuilder& builder, std::string_view text,
+                      std::string_view gedcom) {
+  try {
+    return builder.addNoteText(text);
+  } catch (const std::length_error&) {
+    refuseTooLarge(gedcom,
+                   "the notes of the file need more note records (254 "
+                   "characters each) than the 65535 a PAF file holds");
+  }
+}
 
 }  // namespace
 
 Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
-                       gedcom::Reporter& losses) {
-  DatabaseWriter writer(lineage, links, losses);
-  try {
-    return writer.write();
-  } catch (const std::length_error&) {
-    throw LimitError(kPieceLimit + std::string(kAdvice));
-  }
+                       gedcom::Reporter& losses, std::string_view gedcom) {
+  return DatabaseWriter(lineage, links, losses, gedcom).write();
 }
 
 std::string Database::xrefsText() const {
@@ -237,22 +240,18 @@ std::string Database::xrefsText() const {
   return text;
 }
 
-void addNotes(Database& db) {
+void addNotes(Database& db, std::string_view gedcom) {
   // About one record for every 254 bytes of text (the encoding adds a few).
   size_t records = 0;
   for (const std::string& text : db.notes) {
     if (!text.empty()) records += text.size() / paf::kNoteTextLength + 1;
   }
   db.builder.reserve(0, 0, std::min<size_t>(records, kMaxRecords));
-  try {
-    for (size_t i = 0; i < db.notes.size(); ++i) {
-      if (db.notes[i].empty()) continue;
-      db.builder.individual(static_cast<uint16_t>(i + 1)).firstNote =
-          db.builder.addNoteText(db.notes[i]);
-      db.notes[i] = std::string();
-    }
-  } catch (const std::length_error&) {
-    throw LimitError(kNoteLimit + std::string(kAdvice));
+  for (size_t i = 0; i < db.notes.size(); ++i) {
+    if (db.notes[i].empty()) continue;
+    db.builder.individual(static_cast<uint16_t>(i + 1)).firstNote =
+        addNoteChain(db.builder, db.notes[i], gedcom);
+    db.notes[i] = std::string();
   }
   db.notes = {};
 }

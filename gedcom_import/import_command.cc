@@ -10,6 +10,7 @@
 #include "gedcom_import/links.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/output_dir.h"
+#include "gedcom_import/refusal.h"
 #include "platform/huge_pages.h"
 
 namespace gedcom_import {
@@ -35,44 +36,32 @@ bool readWhole(const std::string& path, std::string& bytes) {
 // The reader keeps this many reports of each kind and counts the rest.
 constexpr size_t kReadingReportsKept = 1000;
 
-int refuse(std::string& err, const std::string& message) {
-  err += "paf-import: " + message + "; nothing written\n";
-  return 1;
-}
-
-// The document into a database in memory; 0, or 1 with the refusal in err.
-int convert(const gedcom::Document& doc, const Options& options, Database& db,
-            gedcom::Reporter& losses, std::string& err) {
-  const std::string where = options.gedcom + ": ";
+// The document into a database in memory; refuses a document that gives
+// none.
+Database convert(const gedcom::Document& doc, const Options& options,
+                 gedcom::Reporter& losses) {
+  const std::string& file = options.gedcom;
   if (doc.refused()) {
     const gedcom::Refusal& why = doc.refusal();
     const std::string line =
         why.line ? "line " + std::to_string(why.line) + ": " : "";
-    return refuse(err, where + line + why.message);
+    refuseFile(file, line + why.message);
   }
   const gedcom::Lineage lineage(doc);
   Links links = readLinks(lineage, losses);
   if (links.persons.empty()) {
-    return refuse(err, where + "holds no person (no INDI record)");
+    refuseFile(file, "holds no person (no INDI record)");
   }
   if (!options.ancestorsOf.empty()) {
     const int32_t root = findPerson(lineage, links, options.ancestorsOf);
-    if (root == kNone) {
-      return refuse(err, where + "no person " + options.ancestorsOf);
-    }
+    if (root == kNone) refuseFile(file, "no person " + options.ancestorsOf);
     links = ancestorsOf(links, static_cast<uint32_t>(root));
   } else if (links.persons.size() > kMaxRecords) {
-    return refuse(err, where + "holds " + std::to_string(links.persons.size()) +
-                           " persons, more than the 65535 a PAF database "
-                           "holds; import the ancestry of one person with "
-                           "--ancestors-of XREF");
+    refuseTooLarge(file, "holds " + std::to_string(links.persons.size()) +
+                             " persons, more than the 65535 a PAF database "
+                             "holds");
   }
-  try {
-    db = buildDatabase(lineage, links, losses);
-  } catch (const LimitError& e) {
-    return refuse(err, where + e.what());
-  }
-  return 0;
+  return buildDatabase(lineage, links, losses, file);
 }
 
 std::string summary(const Options& options, const Database& db,
@@ -91,13 +80,11 @@ std::string summary(const Options& options, const Database& db,
 
 }  // namespace
 
-int runImport(const Options& options, std::string& err) {
-  const std::string target = checkTarget(options.dir, options.replace);
-  if (!target.empty()) return refuse(err, target);
+std::string runImport(const Options& options) {
+  checkTarget(options.dir, options.replace);
   std::string bytes;
   if (!readWhole(options.gedcom, bytes)) {
-    return refuse(
-        err, "cannot read " + options.gedcom + ": " + std::strerror(errno));
+    refuse("cannot read " + options.gedcom + ": " + std::strerror(errno));
   }
   Database db;
   gedcom::Reporter reading(kReadingReportsKept);
@@ -106,15 +93,10 @@ int runImport(const Options& options, std::string& err) {
     // The document goes before the files are written, to keep memory low.
     const gedcom::Document doc =
         gedcom::readDocument(std::move(bytes), reading);
-    const int status = convert(doc, options, db, losses, err);
-    if (status != 0) return status;
+    db = convert(doc, options, losses);
   }
+  addNotes(db, options.gedcom);
   const ImportReport report(reading, losses);
-  try {
-    addNotes(db);
-  } catch (const LimitError& e) {
-    return refuse(err, options.gedcom + ": " + e.what());
-  }
   std::vector<OutputFile> files;
   for (int n = 0; n < 5; ++n) {
     files.push_back(
@@ -123,10 +105,8 @@ int runImport(const Options& options, std::string& err) {
   files.push_back({"xrefs.txt", [&db] { return db.xrefsText(); }});
   files.push_back(
       {"import-report.txt", [&report] { return report.fileText(); }});
-  const std::string failed = writeAll(options.dir, files, options.replace);
-  if (!failed.empty()) return refuse(err, failed);
-  if (!options.quiet) err += summary(options, db, report);
-  return 0;
+  writeAll(options.dir, files, options.replace);
+  return options.quiet ? std::string() : summary(options, db, report);
 }
 
 }  // namespace gedcom_import

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "gedcom_import/refusal.h"
 
 namespace gedcom_import {
 namespace {
@@ -58,9 +61,10 @@ std::string systemError(const std::string& what) {
 // file's write-back started at once, then fsync of every file. The disk then
 // takes the files side by side, and the fsyncs mostly find their data
 // written already, instead of each waiting in turn. Gives the message of
-// the first file that failed; empty when all are safely written.
-std::string writeFiles(const fs::path& work, const std::string& dir,
-                       const std::vector<OutputFile>& files) {
+// the first file that failed; nothing when all are safely written.
+std::optional<std::string> writeFiles(const fs::path& work,
+                                      const std::string& dir,
+                                      const std::vector<OutputFile>& files) {
   std::vector<std::string> problems(files.size());
   auto failed = [&](size_t i) {
     problems[i] =
@@ -81,57 +85,54 @@ std::string writeFiles(const fs::path& work, const std::string& dir,
   for (const std::string& problem : problems) {
     if (!problem.empty()) return problem;
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::string checkTarget(const std::string& dir, bool replace) {
+void checkTarget(const std::string& dir, bool replace) {
   std::error_code ec;
   const fs::file_status status = fs::status(dir, ec);
-  if (!fs::exists(status)) return {};
-  if (!fs::is_directory(status)) return dir + " exists and is not a directory";
-  if (replace) return {};
+  if (!fs::exists(status)) return;
+  if (!fs::is_directory(status)) refuse(dir + " exists and is not a directory");
+  if (replace) return;
   for (const char* name : kPafNames) {
     if (fs::exists(fs::symlink_status(fs::path(dir) / name, ec))) {
-      return dir + " already holds a PAF database (" + name +
-             "); give --replace to replace it";
+      refuse(dir + " already holds a PAF database (" + name +
+             "); give --replace to replace it");
     }
   }
-  return {};
 }
 
-std::string writeAll(const std::string& dir,
-                     const std::vector<OutputFile>& files, bool replace) {
+void writeAll(const std::string& dir, const std::vector<OutputFile>& files,
+              bool replace) {
   std::error_code ec;
   const bool existed = fs::exists(dir, ec);
   if (!existed && !fs::create_directories(dir, ec) && ec) {
-    return "cannot make " + dir + ": " + ec.message();
+    refuse("cannot make " + dir + ": " + ec.message());
   }
-  std::string problem = checkTarget(dir, replace);
-  if (!problem.empty()) return problem;
+  checkTarget(dir, replace);
   std::string pattern = (fs::path(dir) / ".paf-import-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return systemError("cannot write into " + dir);
+  if (!mkdtemp(pattern.data())) refuse(systemError("cannot write into " + dir));
   const fs::path work = pattern;
   auto undo = [&]() {
     fs::remove_all(work, ec);
     if (!existed) fs::remove(dir, ec);  // removes it only when empty
   };
-  problem = writeFiles(work, dir, files);
-  if (!problem.empty()) {
+  if (const std::optional<std::string> failed = writeFiles(work, dir, files)) {
     undo();
-    return problem;
+    refuse(*failed);
   }
   for (const OutputFile& file : files) {
     fs::rename(work / file.name, fs::path(dir) / file.name, ec);
     if (ec) {
-      problem = "cannot rename into " + dir + ": " + ec.message();
+      const std::string failed =
+          "cannot rename into " + dir + ": " + ec.message();
       undo();
-      return problem;
+      refuse(failed);
     }
   }
   fs::remove_all(work, ec);
-  return {};
 }
 
 }  // namespace gedcom_import

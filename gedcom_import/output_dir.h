@@ -16,13 +16,14 @@ struct OutputFile {
   std::function<std::string()> bytes;
 };
 
-// An error message when DIR cannot take the database: not a directory, or
-// already holding a PAF database and `replace` not given. Empty when fine.
-std::string checkTarget(const std::string& dir, bool replace);
+// Refuses the import (gedcom_import/refusal.h) when DIR cannot take the
+// database: not a directory, or already holding a PAF database and
+// `replace` not given.
+void checkTarget(const std::string& dir, bool replace);
 
 // Writes the files into DIR (made with its parents when missing). On failure
-// DIR is left as it was and the message says why; empty on success.
-std::string writeAll(const std::string& dir,
-                     const std::vector<OutputFile>& files, bool replace);
+// DIR is left as it was and the import is refused with the reason.
+void writeAll(const std::string& dir, const std::vector<OutputFile>& files,
+              bool replace);
 
 }  // namespace gedcom_import

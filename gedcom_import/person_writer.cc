@@ -1,9 +1,12 @@
 #include "gedcom_import/person_writer.h"
 
+#include <stdexcept>
+
 #include "gedcom/decode/cp437.h"
 #include "gedcom_import/date_reading.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/note_text.h"
+#include "gedcom_import/refusal.h"
 #include "paf/dates.h"
 
 namespace gedcom_import {
@@ -103,7 +106,14 @@ PersonWriter::AddedPiece PersonWriter::piece(std::string_view text,
   auto found = cleanPieces_.find(text);
   if (found != cleanPieces_.end()) return {found->second};
   const Fitted fitted = fitter_.piece(text, origin, cutKind);
-  const uint16_t n = builder_.addPiece(fitted.text);
+  uint16_t n = 0;
+  try {
+    n = builder_.addPiece(fitted.text);
+  } catch (const std::length_error&) {  // the builder's limit of a file
+    refuseTooLarge(gedcom_,
+                   "the file needs more name pieces (distinct words of names "
+                   "and places) than the 65535 a PAF file holds");
+  }
   // Only a text that lost nothing may skip the checks next time.
   if (!fitted.lost) cleanPieces_.emplace(std::string(text), n);
   return {n, fitted.lost, fitted.cut};

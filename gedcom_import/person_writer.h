@@ -37,8 +37,10 @@ struct LifeEvent {
 // Writes the fields of one person or marriage through the builder.
 class PersonWriter {
  public:
-  PersonWriter(paf::PafBuilder& builder, gedcom::Reporter& losses)
-      : builder_(builder), losses_(losses), fitter_(losses) {}
+  // `gedcom` names the file in a refusal.
+  PersonWriter(paf::PafBuilder& builder, gedcom::Reporter& losses,
+               std::string_view gedcom)
+      : builder_(builder), losses_(losses), fitter_(losses), gedcom_(gedcom) {}
 
   // 'M', 'F' or 'U' from the SEX line.
   static char sex(const gedcom::Person& person);
@@ -74,7 +76,7 @@ class PersonWriter {
                         paf::PafDate& date, paf::Place& place,
                         std::vector<std::string>& noteLines);
   // A name piece or place level added to the builder, and what fitting its
-  // text into the piece lost.
+  // text into the piece lost. Refuses the import past the 65535th piece.
   struct AddedPiece {
     uint16_t number = 0;
     bool lost = false;
@@ -86,6 +88,7 @@ class PersonWriter {
   paf::PafBuilder& builder_;
   gedcom::Reporter& losses_;
   TextFitter fitter_;
+  std::string_view gedcom_;
   // Piece numbers of texts that went in unchanged, by their GEDCOM text.
   struct Hash {
     using is_transparent = void;
