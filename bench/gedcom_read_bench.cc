@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "gedcom/document.h"
+#include "gedcom/decode/read_document.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   long before = peakKilobytes();
   std::size_t nodes = 0;
   {
-    gedcom::Problems problems;
-    gedcom::Document doc = gedcom::readDocument(std::move(bytes), problems);
+    gedcom::Reporter reporter;
+    gedcom::Document doc = gedcom::readDocument(std::move(bytes), reporter);
     if (doc.refused()) {
       std::fprintf(stderr, "refused: %s\n", doc.refusal().message.c_str());
       return 1;
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 3; ++round) {
     std::string copy = slurp(argv[1]);
     auto start = std::chrono::steady_clock::now();
-    gedcom::Problems problems;
-    gedcom::Document doc = gedcom::readDocument(std::move(copy), problems);
+    gedcom::Reporter reporter;
+    gedcom::Document doc = gedcom::readDocument(std::move(copy), reporter);
     std::chrono::duration<double> took =
         std::chrono::steady_clock::now() - start;
     if (took.count() < best) best = took.count();

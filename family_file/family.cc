@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "gedcom_export/database_image.h"
+#include "gedcom_export/warnings.h"
 #include "gedcom_import/import_command.h"
 #include "paf/file_table.h"
 #include "person_search/paf_directory.h"
-#include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/whole_file.h"
 
@@ -83,9 +83,11 @@ void importGedcom(const std::string& input, const std::string& database,
   options.gedcom = input;
   options.dir = database;
   options.quiet = true;
-  std::string err;
-  if (gedcom_import::runImport(options, err) != 0) {
-    platform::fail(1, asProgram(err, program));
+  try {
+    gedcom_import::runImport(options);
+  } catch (const platform::FatalError& refused) {
+    // The import's refusal, in the words of the command that asked for it.
+    platform::fail(1, asProgram(refused.message, program));
   }
 }
 
@@ -114,8 +116,7 @@ Family openFamily(const std::string& input, const std::string& work,
     }
     linkPafFolder(input, family.database, program);
   }
-  platform::Console quiet = platform::Console::capturing();
-  gedcom_export::Warnings warnings(quiet);
+  gedcom::Reporter warnings = gedcom_export::exportWarnings();
   const gedcom_export::DatabaseImage image(family.database, warnings);
   if (image.rinMax() == 0) {
     platform::fail(1, program + ": " + input + " holds no person\n");
@@ -126,8 +127,7 @@ Family openFamily(const std::string& input, const std::string& work,
 }
 
 uint16_t firstPartner(const Family& family, uint16_t rin) {
-  platform::Console quiet = platform::Console::capturing();
-  gedcom_export::Warnings warnings(quiet);
+  gedcom::Reporter warnings = gedcom_export::exportWarnings();
   const gedcom_export::DatabaseImage image(family.database, warnings);
   const paf::IndividualRecord person = image.individual(rin);
   if (person.firstMarriage == 0) return 0;

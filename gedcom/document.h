@@ -1,16 +1,18 @@
 #pragma once
 // A GEDCOM file read into a compact tree.
 //
-// The file is decoded to one UTF-8 buffer; every line becomes a small Node of
-// offsets into it. CONC and CONT lines are joined into their parent's value
-// (CONT as "\n") and do not appear as nodes; values that had to be joined or
-// unescaped ("@@" -> "@") are written over their own continuation lines in
-// the buffer, or, when other lines lie between, live in a second buffer.
-// Records (level 0) keep file order, children keep the order of the lines.
+// The file, decoded to one UTF-8 buffer, is the document's text; every line
+// that the line reader (gedcom/line_reader.h) hands on becomes a small Node
+// of offsets into it. CONC and CONT lines are joined into their parent's
+// value (CONT as "\n") and do not appear as nodes; values that had to be
+// joined or unescaped ("@@" -> "@") lie over their own continuation lines in
+// the text, or, when other lines lie between, in a second buffer. Records
+// (level 0) keep file order, children keep the order of the lines.
 //
-// Usage:
-//   gedcom::Problems problems;
-//   gedcom::Document doc = gedcom::readDocument(std::move(bytes), problems);
+// Usage (readDocument, gedcom/decode/read_document.h, reads a file's bytes;
+// buildDocument, gedcom/document_builder.h, reads text already decoded):
+//   gedcom::Reporter reporter;
+//   gedcom::Document doc = gedcom::readDocument(std::move(bytes), reporter);
 //   if (doc.refused()) { report doc.refusal(); }
 //   for (gedcom::NodeId rec : doc.records()) {
 //     if (doc.tag(rec) != "INDI") continue;
@@ -28,8 +30,7 @@
 #include <utility>
 #include <vector>
 
-#include "gedcom/encoding.h"
-#include "gedcom/problems.h"
+#include "gedcom/line_reader.h"
 #include "gedcom/xref_table.h"
 
 namespace gedcom {
@@ -64,9 +65,7 @@ struct Span {
 
 // Facts from the header record.
 struct Header {
-  std::string version;       // HEAD.GEDC.VERS, e.g. "5.5.1", "7.0"; may be ""
-  std::string declaredChar;  // HEAD.CHAR as written; "" when absent
-  Encoding encoding = Encoding::kUtf8;  // what the bytes were decoded as
+  std::string version;  // HEAD.GEDC.VERS, e.g. "5.5.1", "7.0"; may be ""
 };
 
 class Document;
@@ -126,7 +125,7 @@ class Document {
   // GEDCOM, undecodable); then refusal() says why and where, and the
   // document holds no records.
   bool refused() const { return refused_; }
-  const Problem& refusal() const { return refusal_; }
+  const Refusal& refusal() const { return refusal_; }
 
   const Header& header() const { return header_; }
 
@@ -198,7 +197,7 @@ class Document {
   std::string_view joinedValue(const Node& node) const;
 
   bool refused_ = false;
-  Problem refusal_;
+  Refusal refusal_;
   Header header_;
   // The whole file in UTF-8. Held through a pointer so that moving the
   // document keeps it in place.
@@ -211,11 +210,5 @@ class Document {
   std::vector<std::pair<NodeId, Span>> xrefSpans_;
   XrefTable xrefs_;  // the records' xrefs, as places in text_
 };
-
-// Reads a whole GEDCOM file given as its bytes. Never throws on bad input:
-// problems that still leave a document go into problems (with line numbers),
-// a file that is not GEDCOM comes back refused. Taking the bytes by value lets
-// a UTF-8 file be parsed in place without a copy.
-Document readDocument(std::string bytes, Problems& problems);
 
 }  // namespace gedcom

@@ -22,11 +22,11 @@ TEST(DocumentTest, LinesBecomeATreeWithLineNumbers) {
       "1 FAMS @F1@\n1 FAMS @F2@\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
   const Document& doc = r.doc;
   ASSERT_FALSE(doc.refused());
-  EXPECT_TRUE(r.problems.empty());
+  EXPECT_TRUE(r.reports.empty());
   EXPECT_EQ(recordTags(doc),
             (std::vector<std::string>{"HEAD", "INDI", "FAM", "TRLR"}));
   EXPECT_EQ(doc.header().version, "5.5.1");
-  EXPECT_EQ(doc.header().declaredChar, "UTF-8");
+  EXPECT_EQ(doc.childValue(doc.records()[0], "CHAR"), "UTF-8");
   NodeId person = doc.find("@I1@");
   ASSERT_NE(person, kNoNode);
   EXPECT_EQ(doc.xref(person), "@I1@");
@@ -70,7 +70,7 @@ TEST(DocumentTest, LineEndsAndLeadingBlanksAreAllRead) {
     ASSERT_FALSE(r.doc.refused());
     EXPECT_EQ(firstName(r.doc), "A /B/");
     EXPECT_EQ(r.doc.records().size(), 3u);
-    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(r.reports.empty());
   }
 }
 
@@ -150,7 +150,7 @@ TEST(DocumentTest, ManyRecordsAreFoundByXref) {
   EXPECT_EQ(r.doc.find("@I2001@"), kNoNode);
   EXPECT_EQ(r.doc.find("@S1@"), kNoNode);  // @S01@ is another xref
   EXPECT_EQ(r.doc.find("@I@"), kNoNode);
-  EXPECT_EQ(r.problems.count("duplicate xref"), 1u);
+  EXPECT_EQ(r.reports.count(ReportKind::kDuplicateXref), 1u);
 }
 
 TEST(DocumentTest, DoubledAtSignsAreUnescapedByVersion) {
@@ -174,7 +174,7 @@ TEST(DocumentTest, PointersAndVoid) {
   NodeId famc = r.doc.child(person, "FAMC");
   EXPECT_TRUE(r.doc.isPointer(famc));
   EXPECT_EQ(r.doc.find(r.doc.value(famc)), kNoNode);  // even with a record
-  EXPECT_EQ(r.problems.count("bad xref"), 1u);
+  EXPECT_EQ(r.reports.count(ReportKind::kBadXref), 1u);
   EXPECT_EQ(r.doc.childValue(person, "FAMS"), "@F1@");  // trailing blanks
   EXPECT_TRUE(r.doc.isPointer(r.doc.child(person, "FAMS")));
   EXPECT_FALSE(r.doc.isPointer(r.doc.child(person, "DATE")));
@@ -192,9 +192,9 @@ TEST(DocumentTest, LevelJumpsAttachToTheLineAbove) {
   NodeId place = doc.child(birth, "PLAC");
   EXPECT_EQ(doc.childValue(place, "NOTE"), "deep");
   EXPECT_NE(doc.child(doc.find("@I1@"), "DEAT"), kNoNode);
-  ASSERT_EQ(r.problems.count("level jump"), 2u);
-  EXPECT_EQ(r.problems.groups()[0].examples[0].line, 4u);
-  EXPECT_EQ(r.problems.groups()[0].examples[1].line, 6u);
+  ASSERT_EQ(r.reports.count(ReportKind::kLevelJump), 2u);
+  EXPECT_EQ(r.reports.reports()[0].line, 4u);
+  EXPECT_EQ(r.reports.reports()[1].line, 6u);
 }
 
 TEST(DocumentTest, OddLinesAreReportedAndSkipped) {
@@ -206,11 +206,12 @@ TEST(DocumentTest, OddLinesAreReportedAndSkipped) {
   EXPECT_EQ(recordTags(doc),
             (std::vector<std::string>{"HEAD", "", "INDI", "INDI", "TRLR"}));
   EXPECT_EQ(doc.value(doc.find("@I2@")), "x");
-  EXPECT_EQ(doc.line(doc.find("@I2@")), 4u);    // the first of duplicates wins
-  EXPECT_EQ(r.problems.count("bad line"), 3u);  // no tag, no level, below CONC
-  EXPECT_EQ(r.problems.count("duplicate xref"), 1u);
-  EXPECT_EQ(r.problems.count("after TRLR"), 1u);
-  EXPECT_EQ(r.problems.count("cut file"), 0u);
+  EXPECT_EQ(doc.line(doc.find("@I2@")), 4u);  // the first of duplicates wins
+  EXPECT_EQ(r.reports.count(ReportKind::kBadLine),
+            3u);  // no tag, no level, below CONC
+  EXPECT_EQ(r.reports.count(ReportKind::kDuplicateXref), 1u);
+  EXPECT_EQ(r.reports.count(ReportKind::kAfterTrailer), 1u);
+  EXPECT_EQ(r.reports.count(ReportKind::kCutFile), 0u);
 }
 
 TEST(DocumentTest, NotGedcomIsRefused) {
@@ -249,22 +250,10 @@ TEST(DocumentTest, FileCutAnywhereIsReadAsFarAsItGoes) {
     SCOPED_TRACE(cut);
     Reading r = readText(whole.substr(0, cut));
     ASSERT_FALSE(r.doc.refused());
-    ASSERT_EQ(r.problems.count("cut file"), 1u);
-    EXPECT_GT(r.problems.groups().back().examples[0].line, 0u);
+    ASSERT_EQ(r.reports.count(ReportKind::kCutFile), 1u);
+    EXPECT_EQ(r.reports.reports().back().kind, ReportKind::kCutFile);
+    EXPECT_GT(r.reports.reports().back().line, 0u);
     EXPECT_EQ(r.doc.tag(r.doc.records()[0]), "HEAD");
-  }
-  for (bool bigEndian : {false, true}) {
-    std::string utf16 = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : std::string("0 HEAD\n0 @I1@ INDI\n1 NAME A\n")) {
-      utf16 += bigEndian ? '\0' : c;
-      utf16 += bigEndian ? c : '\0';
-    }
-    utf16 += bigEndian ? "\xD8\x3D\xDE" : "\x3D\xD8\x00";  // pair cut short
-    Reading r = readText(utf16);
-    ASSERT_FALSE(r.doc.refused());
-    EXPECT_EQ(firstName(r.doc), "A");
-    EXPECT_EQ(r.problems.count("cut file"), 1u);
-    EXPECT_GE(r.problems.count("invalid byte"), 1u);
   }
 }
 

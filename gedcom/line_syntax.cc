@@ -17,7 +17,7 @@ std::size_t tokenEnd(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-LineStatus splitLine(std::string_view line, LineParts& parts) {
+LineStatus parseLine(std::string_view line, LineParts& parts) {
   parts = LineParts();
   std::size_t i = skipBlanks(line, 0);
   if (i == line.size()) return LineStatus::kBlank;

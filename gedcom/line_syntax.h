@@ -23,9 +23,9 @@ enum class LineStatus {
   kTooLong,  // a tag or xref longer than 65535 bytes
 };
 
-// Splits one line (without its line end). Leading blanks and tabs are
-// skipped; blanks between the parts may be repeated.
-LineStatus splitLine(std::string_view line, LineParts& parts);
+// Parses one line (without its line end) into its parts. Leading blanks and
+// tabs are skipped; blanks between the parts may be repeated.
+LineStatus parseLine(std::string_view line, LineParts& parts);
 
 // True when a value is a pointer: "@X1@", no blank, not an escape "@#...".
 bool isPointerValue(std::string_view value);

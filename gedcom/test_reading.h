@@ -1,22 +1,25 @@
 #pragma once
 // Helpers for the reader's tests: a GEDCOM text in a few lines, and reading
-// it with its problems kept.
+// it with its reports kept.
 
 #include <string>
 #include <string_view>
 
 #include "gedcom/document.h"
+#include "gedcom/document_builder.h"
+#include "gedcom/reporter.h"
 
 namespace gedcom {
 
 struct Reading {
-  Problems problems;
+  Reporter reports;
   Document doc;
 };
 
-inline Reading readText(std::string bytes) {
+// Reads text already in UTF-8.
+inline Reading readText(std::string text) {
   Reading r;
-  r.doc = readDocument(std::move(bytes), r.problems);
+  r.doc = buildDocument(std::move(text), r.reports);
   return r;
 }
 

@@ -12,9 +12,23 @@ namespace {
 constexpr size_t kIndividualLength =
     paf::kPafFiles[paf::kIndividualFile].recordLength;
 
+// A read past the end of each file is counted apart.
+gedcom::ReportKind pastEndKind(int file) {
+  switch (file) {
+    case paf::kNameFile:
+      return gedcom::ReportKind::kNameRecordPastEnd;
+    case paf::kIndividualFile:
+      return gedcom::ReportKind::kIndividualRecordPastEnd;
+    case paf::kMarriageFile:
+      return gedcom::ReportKind::kMarriageRecordPastEnd;
+    default:  // notes2.dat; namadd2.dat is not read
+      return gedcom::ReportKind::kNoteRecordPastEnd;
+  }
+}
+
 }  // namespace
 
-DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
+DatabaseImage::DatabaseImage(const std::string& dir, gedcom::Reporter& warnings)
     : warnings_(warnings) {
   for (int n = 0; n < paf::kPafFileCount; ++n) {
     if (n == paf::kAddressFile) continue;
@@ -23,7 +37,8 @@ DatabaseImage::DatabaseImage(const std::string& dir, Warnings& warnings)
     std::string bytes;
     if (!platform::readWholeFile(path, bytes,
                                  platform::FileKinds::kOrdinaryOnly)) {
-      warnings_.warnf("cannot read %s: %s", path.c_str(), std::strerror(errno));
+      warnings_.add(gedcom::ReportKind::kUnreadableFile, 0,
+                    "cannot read " + path + ": " + std::strerror(errno));
       continue;
     }
     file.records = paf::MemoryRecords(std::move(bytes));
@@ -47,10 +62,9 @@ void DatabaseImage::record(int file, uint16_t n, uint8_t* buffer) const {
       paf::readRecord(files_[file].records, kind.recordLength, n, buffer);
   // A missing file was reported once when it was read.
   if (got == 0 && files_[file].opened) {
-    warnings_.limitedf(static_cast<WarningKind>(file),
-                       "%s: record %u lies past the end of the file; read "
-                       "as zeros",
-                       kind.name, static_cast<unsigned>(n));
+    warnings_.add(pastEndKind(file), 0,
+                  std::string(kind.name) + ": record " + std::to_string(n) +
+                      " lies past the end of the file; read as zeros");
   }
 }
 

@@ -4,17 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom_export/warnings.h"
+#include "gedcom/reporter.h"
 #include "paf/record_source.h"
 #include "paf/records.h"
 
 // The PAF files of a directory read whole into memory once, and their records
 // read from those bytes as the run reads them from the files
 // (paf/record_source.h): record n starts at n * record length, a record the
-// file does not hold at all reads as zeros (here with a warning), a record
-// cut short is completed with zeros, and links are handed on as they stand.
-// A bulk export reads every record, which one positioned read per record
-// would make slow.
+// file does not hold at all reads as zeros (reported), a record cut short is
+// completed with zeros, and links are handed on as they stand. A bulk export
+// reads every record, which one positioned read per record would make slow.
 namespace gedcom_export {
 
 struct FileImage {
@@ -28,7 +27,7 @@ class DatabaseImage {
   // Reads name2.dat, indiv2.dat, marr2.dat and notes2.dat from `dir` (the
   // submitter file is not read). A file that cannot be read is reported and
   // then reads as empty.
-  DatabaseImage(const std::string& dir, Warnings& warnings);
+  DatabaseImage(const std::string& dir, gedcom::Reporter& warnings);
 
   // False when indiv2.dat could not be read: there is nothing to export.
   bool hasIndividuals() const;
@@ -49,7 +48,7 @@ class DatabaseImage {
   void record(int file, uint16_t n, uint8_t* buffer) const;
 
   FileImage files_[paf::kPafFileCount];
-  Warnings& warnings_;
+  gedcom::Reporter& warnings_;
 };
 
 }  // namespace gedcom_export

@@ -3,6 +3,7 @@
 #include "gedcom_export/database_image.h"
 #include "gedcom_export/exporter.h"
 #include "gedcom_export/output_file.h"
+#include "gedcom_export/warnings.h"
 #include "platform/command_line.h"
 #include "platform/fatal.h"
 
@@ -60,25 +61,30 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   return parsed;
 }
 
-[[noreturn]] void notWritten(const std::string& why) {
-  platform::fail(kNotWritten, "paf-export: " + why + "\n");
+// Ends the export: the warnings so far, then why.
+[[noreturn]] void notWritten(const gedcom::Reporter& warnings,
+                             const std::string& why) {
+  platform::fail(kNotWritten,
+                 warningText(warnings) + "paf-export: " + why + "\n");
 }
 
 void exportDatabase(const Arguments& parsed, platform::Console& console) {
-  Warnings warnings(console);
+  gedcom::Reporter warnings = exportWarnings();
   const std::string& dir = parsed.words[0];
   const std::string& target = parsed.words[1];
   DatabaseImage image(dir, warnings);
   if (!image.hasIndividuals())
-    notWritten("no database in " + dir + ": indiv2.dat cannot be read");
+    notWritten(warnings,
+               "no database in " + dir + ": indiv2.dat cannot be read");
   if (image.rinMax() == 0)
-    notWritten(dir + "/indiv2.dat names no persons in its header");
+    notWritten(warnings, dir + "/indiv2.dat names no persons in its header");
   OutputFile file(target);
-  if (!file.open()) notWritten(file.error());
+  if (!file.open()) notWritten(warnings, file.error());
   Exporter exporter(image, parsed.version, warnings);
   const ExportCounts counts = exporter.write(file);
-  warnings.finish();
-  if (!file.commit()) notWritten(file.error());
+  if (!file.commit()) notWritten(warnings, file.error());
+  const std::string text = warningText(warnings);
+  if (!text.empty()) console.err(text);
   if (!file.warning().empty()) {
     console.err("paf-export: warning: " + file.warning() + "\n");
   }

@@ -29,7 +29,7 @@ const char* sexWord(char sex) {
 }  // namespace
 
 Exporter::Exporter(const DatabaseImage& image, GedcomVersion version,
-                   Warnings& warnings)
+                   gedcom::Reporter& warnings)
     : image_(image),
       version_(version),
       warnings_(warnings),
@@ -60,10 +60,10 @@ ExportCounts Exporter::write(TextSink& sink) {
   sink.write(out_);
   out_.clear();
   if (utf8_.replacedControls() > 0) {
-    warnings_.warnf(
-        "%ld control characters in names, places or notes "
-        "written as U+FFFD",
-        utf8_.replacedControls());
+    warnings_.add(gedcom::ReportKind::kReplacedControls, 0,
+                  std::to_string(utf8_.replacedControls()) +
+                      " control characters in names, places or notes "
+                      "written as U+FFFD");
   }
   return counts_;
 }
@@ -79,10 +79,12 @@ void Exporter::findPersons() {
     if (image_.individual(held).sex != 'D') exported_[rin] = true;
   }
   if (held < rinMax) {
-    warnings_.warnf(
-        "indiv2.dat holds %u of the %u persons its header names;"
-        " RINs %u to %u are not exported",
-        held, rinMax, held + 1U, static_cast<unsigned>(rinMax));
+    warnings_.add(gedcom::ReportKind::kPersonsMissing, 0,
+                  "indiv2.dat holds " + std::to_string(held) + " of the " +
+                      std::to_string(rinMax) +
+                      " persons its header names; RINs " +
+                      std::to_string(held + 1U) + " to " +
+                      std::to_string(rinMax) + " are not exported");
   }
 }
 
@@ -109,9 +111,9 @@ std::vector<uint16_t> Exporter::chainOf(const paf::IndividualRecord& person) {
   ++chain_;
   for (uint16_t mrin = person.firstMarriage; mrin != 0;) {
     if (stamps_[mrin] == chain_) {
-      warnings_.limitedf(
-          WarningKind::kLoop, "Marriage chain of RIN %u loops at MRIN %u",
-          static_cast<unsigned>(person.rin), static_cast<unsigned>(mrin));
+      warnings_.add(gedcom::ReportKind::kLoop, 0,
+                    "Marriage chain of RIN " + std::to_string(person.rin) +
+                        " loops at MRIN " + std::to_string(mrin));
       break;
     }
     stamps_[mrin] = chain_;
@@ -120,10 +122,10 @@ std::vector<uint16_t> Exporter::chainOf(const paf::IndividualRecord& person) {
       chain.push_back(mrin);
       reached_[mrin] = true;
     } else {
-      warnings_.limitedf(WarningKind::kForeignMarriage,
-                         "RIN %u: marriage %u of the chain does not name them",
-                         static_cast<unsigned>(person.rin),
-                         static_cast<unsigned>(mrin));
+      warnings_.add(gedcom::ReportKind::kForeignMarriage, 0,
+                    "RIN " + std::to_string(person.rin) + ": marriage " +
+                        std::to_string(mrin) +
+                        " of the chain does not name them");
     }
     mrin = person.sex == 'M' ? m.husbandNextMarriage : m.wifeNextMarriage;
   }
@@ -208,9 +210,9 @@ void Exporter::writeNotes(const paf::IndividualRecord& person) {
   ++chain_;
   for (uint16_t n = person.firstNote; n != 0; n = records.back().nextNote) {
     if (stamps_[n] == chain_) {
-      warnings_.limitedf(
-          WarningKind::kLoop, "Note chain of RIN %u loops at record %u",
-          static_cast<unsigned>(person.rin), static_cast<unsigned>(n));
+      warnings_.add(gedcom::ReportKind::kLoop, 0,
+                    "Note chain of RIN " + std::to_string(person.rin) +
+                        " loops at record " + std::to_string(n));
       break;
     }
     stamps_[n] = chain_;
@@ -245,9 +247,9 @@ void Exporter::writeFamily(uint16_t mrin) {
 void Exporter::writePartner(const char* tag, uint16_t rin, uint16_t mrin) {
   if (rin == 0) return;
   if (!exported_[rin]) {
-    warnings_.limitedf(WarningKind::kAbsentPartner,
-                       "marriage %u: partner RIN %u is not a person; left out",
-                       static_cast<unsigned>(mrin), static_cast<unsigned>(rin));
+    warnings_.add(gedcom::ReportKind::kAbsentPartner, 0,
+                  "marriage " + std::to_string(mrin) + ": partner RIN " +
+                      std::to_string(rin) + " is not a person; left out");
     return;
   }
   lines_.raw(1, tag, personXref(rin));

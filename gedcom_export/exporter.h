@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/reporter.h"
 #include "gedcom_export/database_image.h"
 #include "gedcom_export/gedcom_lines.h"
 #include "gedcom_export/utf8_text.h"
-#include "gedcom_export/warnings.h"
 
 // A PAF database as a GEDCOM file: every person of RIN 1 to rin_max whose
 // record is not deleted ("D") as "@I<RIN>@", and every marriage that their
 // chains of marriages and their parents' links reach as "@F<MRIN>@", with
 // the names, sex, dates, places and notes as the charts print them. Links
 // the file cannot honour (to deleted persons, to records the files do not
-// hold, chains that loop) are left out with a warning; nothing is invented.
+// hold, chains that loop) are left out and reported; nothing is invented.
 namespace gedcom_export {
 
 // Where the text goes: called with parts of the file in order.
@@ -34,7 +34,7 @@ struct ExportCounts {
 class Exporter {
  public:
   Exporter(const DatabaseImage& image, GedcomVersion version,
-           Warnings& warnings);
+           gedcom::Reporter& warnings);
 
   // Writes the whole file, header to trailer, into `sink`.
   ExportCounts write(TextSink& sink);
@@ -60,7 +60,7 @@ class Exporter {
 
   const DatabaseImage& image_;
   GedcomVersion version_;
-  Warnings& warnings_;
+  gedcom::Reporter& warnings_;
   Utf8Text utf8_;
   std::string out_;
   GedcomLines lines_;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "gedcom_export/warnings.h"
 #include "paf/paf_writer.h"
-#include "platform/console.h"
 #include "tests/support/temp_dir.h"
 
 namespace gedcom_export {
@@ -33,13 +33,11 @@ Exported exportOf(const paf::PafBuilder& builder,
   testing_support::TempDir dir;
   builder.write(dir.path());
   if (damage) damage(dir);
-  platform::Console console = platform::Console::capturing();
-  Warnings warnings(console);
+  gedcom::Reporter warnings = exportWarnings();
   DatabaseImage image(dir.path(), warnings);
   StringSink sink;
   Exporter(image, version, warnings).write(sink);
-  warnings.finish();
-  return {sink.text_, console.capturedErr()};
+  return {sink.text_, warningText(warnings)};
 }
 
 // The lines of record `xref`, from its "0" line up to the next record.

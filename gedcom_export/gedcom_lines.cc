@@ -42,7 +42,7 @@ void GedcomLines::text(int level, std::string_view tag,
     const std::string_view part =
         value.substr(start, end == std::string_view::npos ? end : end - start);
     if (version_ == GedcomVersion::k551) {
-      splitLine(lineLevel, lineTag, part, level + 1);
+      lineWithConcs(lineLevel, lineTag, part, level + 1);
     } else {
       oneLine(lineLevel, lineTag, part, true);
     }
@@ -100,8 +100,8 @@ void GedcomLines::appendEscaped(std::string_view value) {
   out_ += value;
 }
 
-void GedcomLines::splitLine(int level, std::string_view tag,
-                            std::string_view value, int concLevel) {
+void GedcomLines::lineWithConcs(int level, std::string_view tag,
+                                std::string_view value, int concLevel) {
   std::string_view lineTag = tag;
   int lineLevel = level;
   for (;;) {

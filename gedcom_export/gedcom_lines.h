@@ -31,8 +31,8 @@ class GedcomLines {
                bool escape);
   void appendEscaped(std::string_view value);
   // One line of a 5.5.1 value and its CONC lines at `concLevel`.
-  void splitLine(int level, std::string_view tag, std::string_view value,
-                 int concLevel);
+  void lineWithConcs(int level, std::string_view tag, std::string_view value,
+                     int concLevel);
 
   std::string& out_;
   GedcomVersion version_;

@@ -1,46 +1,26 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
-#include <string_view>
 
-#include "platform/console.h"
+#include "gedcom/reporter.h"
 
-// The warnings of one export, on standard error, each line starting with
-// "paf-export: ". A damaged file can give a warning for every record, so the
-// warnings of one kind are printed for the first few cases and then only
-// counted, with one closing line per kind.
+// The warnings of one export. The reader of the database and the exporter
+// report what they leave out to a gedcom::Reporter made by exportWarnings();
+// the command prints them with warningText. A damaged file can give a
+// warning for every record, so only the first few of a kind are kept and
+// printed, the rest counted in one closing line per kind.
 namespace gedcom_export {
 
-enum class WarningKind {
-  kNameRecordMissing,  // a record past the end of name2.dat, ...
-  kIndividualRecordMissing,
-  kMarriageRecordMissing,
-  kNoteRecordMissing,
-  kForeignMarriage,  // a marriage of a person's chain that does not name them
-  kAbsentPartner,    // a partner who is not a person of the file
-  kLoop,             // a chain of marriages or notes that loops
-  kCount
-};
+inline constexpr std::size_t kShownPerKind = 5;
 
-class Warnings {
- public:
-  explicit Warnings(platform::Console& console) : console_(console) {}
+inline gedcom::Reporter exportWarnings() {
+  return gedcom::Reporter(kShownPerKind);
+}
 
-  // A warning printed as it stands.
-  void warn(std::string_view text);
-  void warnf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // A warning of a kind that is printed a few times and then counted.
-  void limitedf(WarningKind kind, const char* format, ...)
-      __attribute__((format(printf, 3, 4)));
-  // The closing lines of the counted warnings.
-  void finish();
-
- private:
-  static constexpr int kShownPerKind = 5;
-
-  platform::Console& console_;
-  unsigned counts_[static_cast<int>(WarningKind::kCount)] = {};
-};
+// Each kept report as "paf-export: TEXT\n" in the order they arose, then,
+// for every kind of which more arose than were kept, one line
+// "paf-export: N <what the kind counts> in all\n".
+std::string warningText(const gedcom::Reporter& warnings);
 
 }  // namespace gedcom_export

@@ -1,21 +1,17 @@
 #include "gedcom_import/database.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
 
-#include "platform/huge_pages.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
+#include "gedcom_import/refusal.h"
+#include "platform/huge_pages.h"
 
 namespace gedcom_import {
 namespace {
-
-using gedcom::kNoNode;
-using gedcom::NodeId;
-
-const char kAdvice[] =
-    "; import the ancestry of one person with --ancestors-of XREF";
 
 template <typename Records>
 std::vector<uint32_t> numbersOf(const Records& records) {
@@ -25,20 +21,14 @@ std::vector<uint32_t> numbersOf(const Records& records) {
   return numberRecords(xrefs);
 }
 
-void checkLimit(size_t count, const char* what) {
-  if (count > kMaxRecords) {
-    throw LimitError("the file needs " + std::to_string(count) + " " + what +
-                     ", more than the 65535 a PAF database holds" + kAdvice);
-  }
-}
-
 class DatabaseWriter {
  public:
-  DatabaseWriter(const gedcom::Document& doc, const Links& links,
-                 Losses& losses)
-      : doc_(doc),
+  DatabaseWriter(const gedcom::Lineage& lineage, const Links& links,
+                 gedcom::Reporter& losses, std::string_view gedcom)
+      : lineage_(lineage),
         links_(links),
-        writer_(doc, db_.builder, losses),
+        gedcom_(gedcom),
+        writer_(db_.builder, losses, gedcom),
         extraNotes_() {}
 
   Database write() {
@@ -70,7 +60,17 @@ class DatabaseWriter {
     for (uint32_t rin = 0; rin < rinMax; ++rin) db_.builder.addIndividual(gap);
     marriages_.assign(mrinMax, paf::MarriageRecord{});
     sex_.reserve(links_.persons.size());
-    for (const auto& p : links_.persons) sex_.push_back(writer_.sex(p.node));
+    for (const auto& p : links_.persons) {
+      sex_.push_back(PersonWriter::sex(lineage_.person(p.person)));
+    }
+  }
+
+  void checkLimit(size_t count, const char* what) const {
+    if (count > kMaxRecords) {
+      refuseTooLarge(gedcom_, "the file needs " + std::to_string(count) + " " +
+                                  what +
+                                  ", more than the 65535 a PAF database holds");
+    }
   }
 
   uint16_t rinOf(int32_t person) const {
@@ -80,8 +80,8 @@ class DatabaseWriter {
   // A partner's name as the notes name a marriage.
   std::string partnerText(int32_t partner) const {
     if (partner == kNone) return "";
-    return " with " +
-           plainName(doc_.childValue(links_.persons[partner].node, "NAME"));
+    const auto name = lineage_.person(links_.persons[partner].person).name();
+    return " with " + plainName(name ? name->value : std::string_view());
   }
 
   void writeMarriages() {
@@ -90,11 +90,12 @@ class DatabaseWriter {
       paf::MarriageRecord& m = marriages_[mrin_[f] - 1];
       m.husband = rinOf(family.husband);
       m.wife = rinOf(family.wife);
-      const NodeId marr = doc_.child(family.node, "MARR");
-      if (marr == kNoNode) continue;
+      const std::optional<gedcom::Event> marriage =
+          lineage_.family(family.family).marriage();
+      if (!marriage) continue;
       std::vector<std::string> lines;
       const EventFields fields =
-          writer_.event(marr, "Marriage", family.xref, lines);
+          writer_.event(*marriage, "Marriage", family.xref, lines);
       m.marriageDate = fields.date;
       m.marriagePlace = fields.place;
       // Marriages have no notes of their own: the partners keep the text.
@@ -161,17 +162,17 @@ class DatabaseWriter {
     platform::preferHugePages(db_.xrefLines.data(), db_.xrefLines.capacity());
     db_.xrefStarts.reserve(links_.persons.size());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
-      const NodeId node = links_.persons[p].node;
+      const gedcom::Person source = lineage_.person(links_.persons[p].person);
       paf::IndividualRecord& person =
           db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       std::vector<std::string> notes;
       const std::string_view xref = links_.persons[p].xref;
-      std::string search = writer_.fill(node, xref, person, notes);
+      std::string search = writer_.fill(source, xref, person, notes);
       auto extra = extraNotes_.find(p);
       if (extra != extraNotes_.end()) {
         notes.insert(notes.end(), extra->second.begin(), extra->second.end());
       }
-      db_.notes[rin_[p] - 1] = writer_.notes(node, xref, notes);
+      db_.notes[rin_[p] - 1] = writer_.notes(source, xref, notes);
       db_.xrefStarts.emplace_back(rin_[p], db_.xrefLines.size());
       std::string& lines = db_.xrefLines;
       lines += std::to_string(rin_[p]);
@@ -183,8 +184,9 @@ class DatabaseWriter {
     }
   }
 
-  const gedcom::Document& doc_;
+  const gedcom::Lineage& lineage_;
   const Links& links_;
+  std::string_view gedcom_;
   Database db_;
   PersonWriter writer_;
   // Note lines for persons from their marriages, by person index.
@@ -195,23 +197,24 @@ class DatabaseWriter {
   std::unordered_map<uint32_t, uint16_t> mirror_;
 };
 
-const char kPieceLimit[] =
-    "the file needs more name pieces (distinct words of names and places) "
-    "than the 65535 a PAF file holds";
-const char kNoteLimit[] =
-    "the notes of the file need more note records (254 characters each) "
-    "than the 65535 a PAF file holds";
+// The builder refuses a note chain past its 65535th record (by
+// std::length_error); the import ends there.
+uint16_t addNoteChain(paf::PafBuilder& builder, std::string_view text,
+                      std::string_view gedcom) {
+  try {
+    return builder.addNoteText(text);
+  } catch (const std::length_error&) {
+    refuseTooLarge(gedcom,
+                   "the notes of the file need more note records (254 "
+                   "characters each) than the 65535 a PAF file holds");
+  }
+}
 
 }  // namespace
 
-Database buildDatabase(const gedcom::Document& doc, const Links& links,
-                       Losses& losses) {
-  DatabaseWriter writer(doc, links, losses);
-  try {
-    return writer.write();
-  } catch (const std::length_error&) {
-    throw LimitError(kPieceLimit + std::string(kAdvice));
-  }
+Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
+                       gedcom::Reporter& losses, std::string_view gedcom) {
+  return DatabaseWriter(lineage, links, losses, gedcom).write();
 }
 
 std::string Database::xrefsText() const {
@@ -237,22 +240,18 @@ std::string Database::xrefsText() const {
   return text;
 }
 
-void addNotes(Database& db) {
+void addNotes(Database& db, std::string_view gedcom) {
   // About one record for every 254 bytes of text (the encoding adds a few).
   size_t records = 0;
   for (const std::string& text : db.notes) {
     if (!text.empty()) records += text.size() / paf::kNoteTextLength + 1;
   }
   db.builder.reserve(0, 0, std::min<size_t>(records, kMaxRecords));
-  try {
-    for (size_t i = 0; i < db.notes.size(); ++i) {
-      if (db.notes[i].empty()) continue;
-      db.builder.individual(static_cast<uint16_t>(i + 1)).firstNote =
-          db.builder.addNoteText(db.notes[i]);
-      db.notes[i] = std::string();
-    }
-  } catch (const std::length_error&) {
-    throw LimitError(kNoteLimit + std::string(kAdvice));
+  for (size_t i = 0; i < db.notes.size(); ++i) {
+    if (db.notes[i].empty()) continue;
+    db.builder.individual(static_cast<uint16_t>(i + 1)).firstNote =
+        addNoteChain(db.builder, db.notes[i], gedcom);
+    db.notes[i] = std::string();
   }
   db.notes = {};
 }

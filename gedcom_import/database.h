@@ -1,23 +1,17 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "gedcom/document.h"
+#include "gedcom/lineage.h"
+#include "gedcom/reporter.h"
 #include "gedcom_import/links.h"
-#include "gedcom_import/losses.h"
 #include "paf/paf_writer.h"
 
 // The persons and families of a GEDCOM document written into a PAF database
 // in memory.
 namespace gedcom_import {
-
-// The document needs more records than a PAF file holds.
-class LimitError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Database {
   paf::PafBuilder builder;
@@ -32,13 +26,15 @@ struct Database {
   size_t families = 0;
 };
 
-// Throws LimitError when a file of the database would need more than 65535
-// records.
-Database buildDatabase(const gedcom::Document& doc, const Links& links,
-                       Losses& losses);
+// Refuses the import (gedcom_import/refusal.h) when a file of the database
+// would need more than 65535 records; `gedcom` names the file in the
+// refusal.
+Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
+                       gedcom::Reporter& losses, std::string_view gedcom);
 
 // Adds the note chains of db.notes to the builder, after the document is
-// gone, so that the two are not held at once. Throws LimitError.
-void addNotes(Database& db);
+// gone, so that the two are not held at once. Refuses the import when they
+// need more than 65535 note records.
+void addNotes(Database& db, std::string_view gedcom);
 
 }  // namespace gedcom_import

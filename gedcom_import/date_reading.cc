@@ -1,7 +1,9 @@
 #include "gedcom_import/date_reading.h"
 
+#include <array>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,7 @@ constexpr unsigned kMaxDual = paf::kMaxDualYearOffset;
 
 // The fields of a date before packing.
 struct Fields {
-  unsigned year = 0, month = 0, day = 0, modifier = paf::kModifierExact,
-           dual = 0;
+  unsigned year = 0, month = 0, day = 0, modifier = paf::kModifierExact, dual = 0;
   paf::PafDate pack() const {
     return paf::makeDate(year, month, day, modifier, dual);
   }
@@ -43,6 +44,57 @@ std::vector<std::string> words(std::string_view text) {
     if (i > start) out.push_back(upper(text.substr(start, i - start)));
   }
   return out;
+}
+
+// White space as std::isspace has it in the "C" locale, without the call.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The words of a date value, split at white space, as views into it: a few
+// are kept without allocating, more in a vector.
+class Words {
+ public:
+  explicit Words(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && isSpace(text[i])) ++i;
+      const std::size_t start = i;
+      while (i < text.size() && !isSpace(text[i])) ++i;
+      if (i > start) add(text.substr(start, i - start));
+    }
+  }
+  std::span<const std::string_view> all() const {
+    if (!more_.empty()) return more_;
+    return std::span<const std::string_view>(few_.data(), size_);
+  }
+
+ private:
+  void add(std::string_view word) {
+    if (more_.empty() && size_ < few_.size()) {
+      few_[size_++] = word;
+      return;
+    }
+    if (more_.empty()) more_.assign(few_.begin(), few_.end());
+    more_.push_back(word);
+  }
+
+  std::array<std::string_view, 8> few_{};
+  std::size_t size_ = 0;
+  std::vector<std::string_view> more_;
+};
+
+using WordSpan = std::span<const std::string_view>;
+
+char asciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when word is upperWord, case ignored.
+bool is(std::string_view word, std::string_view upperWord) {
+  if (word.size() != upperWord.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (asciiUpper(word[i]) != upperWord[i]) return false;
+  }
+  return true;
 }
 
 std::string_view trim(std::string_view text) {
@@ -79,19 +131,19 @@ std::optional<unsigned> printedWord(const std::string& word) {
   return std::nullopt;
 }
 
-std::optional<unsigned> gedcomMonth(const std::string& word) {
-  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR",
-                                            "MAY", "JUN", "JUL", "AUG",
-                                            "SEP", "OCT", "NOV", "DEC"};
-  static constexpr const char* kFullNames[] = {
+// The month of a word of a standard date, case ignored.
+std::optional<unsigned> gedcomMonth(std::string_view w) {
+  static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR",
+                                                 "MAY", "JUN", "JUL", "AUG",
+                                                 "SEP", "OCT", "NOV", "DEC"};
+  static constexpr std::string_view kFullNames[] = {
       "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
       "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
   // Other programs also write the English names in full or with a dot.
-  std::string_view w = word;
   if (w.size() > 3 && w.back() == '.') w.remove_suffix(1);
   for (unsigned m = 0; m < 12; ++m) {
-    if (w == kMonths[m] || w == kFullNames[m]) return m + 1;
-    if (m == 8 && w == "SEPT") return m + 1;
+    if (is(w, kMonths[m]) || is(w, kFullNames[m])) return m + 1;
+    if (m == 8 && is(w, "SEPT")) return m + 1;
   }
   return std::nullopt;
 }
@@ -117,21 +169,21 @@ struct Parsed {
   bool exact = true;
 };
 
-// [day] [MON] year[/yy] [B.C.], the words of `w` from `begin` to `end`.
-Parsed standardDate(const std::vector<std::string>& w, size_t begin,
-                    size_t end) {
+// [day] [MON] year[/yy] [B.C.], the words of `w` from `begin` to `end`:
+// the one reading of the standard form.
+Parsed standardDate(WordSpan w, size_t begin, size_t end) {
   Parsed out;
-  if (end > begin &&
-      (w[end - 1] == "B.C." || w[end - 1] == "BCE" || w[end - 1] == "BC")) {
+  if (end > begin && (is(w[end - 1], "B.C.") || is(w[end - 1], "BCE") ||
+                      is(w[end - 1], "BC"))) {
     out.exact = false;  // the packed date has no epoch
     return out;
   }
   const size_t count = end - begin;
   if (count < 1 || count > 3) return out;
   Fields f;
-  const std::string& yearWord = w[end - 1];
+  const std::string_view yearWord = w[end - 1];
   const size_t slash = yearWord.find('/');
-  auto year = number(std::string_view(yearWord).substr(0, slash));
+  auto year = number(yearWord.substr(0, slash));
   if (!year) return out;
   if (count >= 2) {
     auto month = gedcomMonth(w[end - 2]);
@@ -148,8 +200,8 @@ Parsed standardDate(const std::vector<std::string>& w, size_t begin,
     return out;
   }
   f.year = *year;
-  if (slash != std::string::npos) {
-    auto dual = shortDual(f.year, std::string_view(yearWord).substr(slash + 1));
+  if (slash != std::string_view::npos) {
+    auto dual = shortDual(f.year, yearWord.substr(slash + 1));
     if (!dual) out.exact = false;
     f.dual = dual.value_or(0);
   }
@@ -157,9 +209,9 @@ Parsed standardDate(const std::vector<std::string>& w, size_t begin,
   return out;
 }
 
-size_t find(const std::vector<std::string>& w, const char* word, size_t from) {
+size_t find(WordSpan w, std::string_view word, size_t from) {
   for (size_t i = from; i < w.size(); ++i) {
-    if (w[i] == word) return i;
+    if (is(w[i], word)) return i;
   }
   return w.size();
 }
@@ -184,8 +236,7 @@ std::optional<Fields> printedForm(const std::vector<std::string>& input);
 
 // A range "BET a AND b" or a period "FROM a TO b" (either end may be missing
 // in a period).
-Parsed range(const std::vector<std::string>& w, size_t begin, size_t split,
-             size_t end) {
+Parsed range(WordSpan w, size_t begin, size_t split, size_t end) {
   Parsed a = standardDate(w, begin, split);
   Parsed b = split < end ? standardDate(w, split + 1, end) : Parsed{};
   Parsed out;
@@ -209,26 +260,26 @@ Parsed withModifier(Parsed p, unsigned modifier, bool exact) {
 }
 
 // A date value without a calendar escape and without a phrase.
-Parsed gregorian(const std::vector<std::string>& w) {
+Parsed gregorian(WordSpan w) {
   if (w.empty()) return {};
-  const std::string& first = w[0];
+  const std::string_view first = w[0];
   const size_t n = w.size();
-  if (first == "BEF")
+  if (is(first, "BEF"))
     return withModifier(standardDate(w, 1, n), paf::kModifierBefore, true);
-  if (first == "AFT")
+  if (is(first, "AFT"))
     return withModifier(standardDate(w, 1, n), paf::kModifierAfter, true);
-  if (first == "ABT")
+  if (is(first, "ABT"))
     return withModifier(standardDate(w, 1, n), paf::kModifierAbout, true);
-  if (first == "EST" || first == "CAL")
+  if (is(first, "EST") || is(first, "CAL"))
     return withModifier(standardDate(w, 1, n), paf::kModifierAbout, false);
-  if (first == "INT") {
+  if (is(first, "INT")) {
     size_t end = 1;
     while (end < n && w[end][0] != '(') ++end;
     return withModifier(standardDate(w, 1, end), paf::kModifierAbout, false);
   }
-  if (first == "BET") return range(w, 1, find(w, "AND", 1), n);
-  if (first == "FROM") return range(w, 1, find(w, "TO", 1), n);
-  if (first == "TO")
+  if (is(first, "BET")) return range(w, 1, find(w, "AND", 1), n);
+  if (is(first, "FROM")) return range(w, 1, find(w, "TO", 1), n);
+  if (is(first, "TO"))
     return withModifier(standardDate(w, 1, n), paf::kModifierBefore, false);
   return standardDate(w, 0, n);
 }
@@ -393,73 +444,16 @@ std::string calendarOf(std::string_view& text) {
     text = trim(text.substr(close + 1));
     return name;
   }
-  static constexpr const char* kNames[] = {"GREGORIAN", "JULIAN", "HEBREW",
-                                           "FRENCH_R"};
-  const std::string head = upper(text.substr(0, text.find(' ')));
-  for (const char* name : kNames) {
-    if (head == name) {
+  static constexpr std::string_view kNames[] = {"GREGORIAN", "JULIAN", "HEBREW",
+                                                "FRENCH_R"};
+  const std::string_view head = text.substr(0, text.find(' '));
+  for (std::string_view name : kNames) {
+    if (is(head, name)) {
       text = trim(text.substr(head.size()));
-      return name;
+      return std::string(name);
     }
   }
   return "GREGORIAN";
-}
-
-char asciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool sameLetters(std::string_view word, const char* upperWord) {
-  size_t i = 0;
-  for (; i < word.size() && upperWord[i] != '\0'; ++i) {
-    if (asciiUpper(word[i]) != upperWord[i]) return false;
-  }
-  return i == word.size() && upperWord[i] == '\0';
-}
-
-// The common forms, "[ABT|BEF|AFT] [day] [MON] year", read without building
-// words; anything else gives nothing and takes the general way.
-std::optional<Fields> quickDate(std::string_view text) {
-  std::string_view w[4];
-  size_t n = 0;
-  for (size_t i = 0; i < text.size();) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    if (i == start) break;
-    if (n == 4) return std::nullopt;
-    w[n++] = text.substr(start, i - start);
-  }
-  Fields f;
-  size_t at = 0;
-  if (n > 0) {
-    if (sameLetters(w[0], "ABT"))
-      f.modifier = paf::kModifierAbout, at = 1;
-    else if (sameLetters(w[0], "BEF"))
-      f.modifier = paf::kModifierBefore, at = 1;
-    else if (sameLetters(w[0], "AFT"))
-      f.modifier = paf::kModifierAfter, at = 1;
-  }
-  const size_t count = n - at;
-  if (count < 1 || count > 3) return std::nullopt;
-  const auto year = number(w[n - 1]);
-  if (!year || *year < 1 || *year > kMaxYear) return std::nullopt;
-  f.year = *year;
-  if (count >= 2) {
-    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR",
-                                              "MAY", "JUN", "JUL", "AUG",
-                                              "SEP", "OCT", "NOV", "DEC"};
-    for (unsigned m = 0; m < 12 && f.month == 0; ++m) {
-      if (sameLetters(w[n - 2], kMonths[m])) f.month = m + 1;
-    }
-    if (f.month == 0) return std::nullopt;
-  }
-  if (count == 3) {
-    const auto day = number(w[at]);
-    if (!day || *day < 1 || *day > 31) return std::nullopt;
-    f.day = *day;
-  }
-  return f;
 }
 
 }  // namespace
@@ -467,9 +461,6 @@ std::optional<Fields> quickDate(std::string_view text) {
 DateReading readDate(std::string_view value, std::string_view phrase) {
   value = trim(value);
   phrase = trim(phrase);
-  if (phrase.empty() && !value.empty()) {
-    if (auto f = quickDate(value)) return {f->pack(), true};
-  }
   if (value.empty()) return readPhrase(phrase);
   if (value.front() == '(') {
     std::string_view inner = value.substr(1);
@@ -477,14 +468,14 @@ DateReading readDate(std::string_view value, std::string_view phrase) {
     return readPhrase(inner);
   }
   const std::string calendar = calendarOf(value);
-  Parsed parsed = gregorian(words(value));
+  const Words words(value);
+  Parsed parsed = gregorian(words.all());
   if (calendar == "JULIAN" && parsed.fields) {
     // Julian dates lie days away from Gregorian ones: keep the year only.
     Fields f;
     f.year = parsed.fields->year;
-    f.modifier = parsed.fields->modifier == paf::kModifierExact
-                     ? paf::kModifierAbout
-                     : parsed.fields->modifier;
+    f.modifier = parsed.fields->modifier == paf::kModifierExact ? paf::kModifierAbout
+                                                      : parsed.fields->modifier;
     return {f.pack(), false};
   }
   if (calendar != "GREGORIAN") return {paf::PafDate{}, false};

@@ -13,6 +13,20 @@ namespace {
 
 using testing_support::TempDir;
 
+// The import as main runs it: the exit status and standard error.
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome run(const Options& options) {
+  try {
+    return {0, runImport(options)};
+  } catch (const platform::FatalError& error) {
+    return {error.status, error.message};
+  }
+}
+
 // A file cut at any byte is written (what it holds, the cut reported) or
 // refused with nothing written; never a crash, never a part of DIR.
 TEST(ImportCommand, EveryCutOfAFile) {
@@ -26,11 +40,10 @@ TEST(ImportCommand, EveryCutOfAFile) {
     options.gedcom = input;
     options.dir = out.file("db");
     options.quiet = true;
-    std::string err;
-    const int status = runImport(options, err);
-    ASSERT_TRUE(status == 0 || status == 1) << err;
-    if (status == 1) {
-      EXPECT_FALSE(out.exists("db")) << err;
+    const Outcome outcome = run(options);
+    ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.err;
+    if (outcome.status == 1) {
+      EXPECT_FALSE(out.exists("db")) << outcome.err;
       continue;
     }
     EXPECT_EQ(7u, testing_support::filesIn(out.file("db")).size());
@@ -69,10 +82,10 @@ TEST(ImportCommand, FileLimits) {
     Options options;
     options.gedcom = out.file("in.ged");
     options.dir = out.file("db");
-    std::string err;
-    EXPECT_EQ(1, runImport(options, err));
-    EXPECT_NE(std::string::npos, err.find(c.limit)) << err;
-    EXPECT_NE(std::string::npos, err.find("65535")) << err;
+    const Outcome outcome = run(options);
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_NE(std::string::npos, outcome.err.find(c.limit)) << outcome.err;
+    EXPECT_NE(std::string::npos, outcome.err.find("65535")) << outcome.err;
     EXPECT_FALSE(out.exists("db"));
   }
 }

@@ -6,35 +6,35 @@
 namespace gedcom_import {
 namespace {
 
-using gedcom::Document;
-using gedcom::NodeId;
+using gedcom::Link;
+using gedcom::Role;
+
+const char* tagOf(Role role) {
+  switch (role) {
+    case Role::kHusband:
+      return "HUSB";
+    case Role::kWife:
+      return "WIFE";
+    case Role::kChild:
+      return "CHIL";
+  }
+  return "";
+}
 
 class LinkReader {
  public:
-  LinkReader(const Document& doc, Losses& losses)
-      : doc_(doc), losses_(losses), indexOf_(doc.records().size(), kNoIndex) {}
+  LinkReader(const gedcom::Lineage& lineage, gedcom::Reporter& losses)
+      : lineage_(lineage), losses_(losses) {}
 
   Links read() {
-    size_t persons = 0, families = 0;
-    for (NodeId record : doc_.records()) {
-      const std::string_view tag = doc_.tag(record);
-      persons += tag == "INDI";
-      families += tag == "FAM";
+    links_.persons.reserve(lineage_.personCount());
+    for (uint32_t p = 0; p < lineage_.personCount(); ++p) {
+      links_.persons.push_back({p, lineage_.person(p).xref(), {}, kNone});
     }
-    links_.persons.reserve(persons);
-    links_.families.reserve(families);
-    for (size_t r = 0; r < doc_.records().size(); ++r) {
-      const NodeId record = doc_.records()[r];
-      const std::string_view tag = doc_.tag(record);
-      if (tag == "INDI") {
-        indexOf_[r] = static_cast<uint32_t>(links_.persons.size());
-        links_.persons.push_back({record, doc_.xref(record), {}, kNone});
-      } else if (tag == "FAM") {
-        indexOf_[r] =
-            kFamilyBit | static_cast<uint32_t>(links_.families.size());
-        links_.families.push_back(
-            {record, doc_.xref(record), kNone, kNone, {}});
-      }
+    links_.families.reserve(lineage_.familyCount());
+    for (uint32_t f = 0; f < lineage_.familyCount(); ++f) {
+      links_.families.push_back(
+          {f, lineage_.family(f).xref(), kNone, kNone, {}});
     }
     childIn_.assign(links_.persons.size(), kNone);
     for (size_t f = 0; f < links_.families.size(); ++f) readFamily(f);
@@ -45,66 +45,58 @@ class LinkReader {
   }
 
  private:
-  // The record a pointer line names, of the wanted tag; kNone otherwise
-  // (a loss, except for @VOID@, which points nowhere on purpose).
-  int32_t target(NodeId line, bool family) {
-    const std::string_view value = doc_.value(line);
-    const uint32_t index = indexOfRecord(doc_.find(value));
-    if (index != kNoIndex && ((index & kFamilyBit) != 0) == family) {
-      return static_cast<int32_t>(index & ~kFamilyBit);
+  // The person or family a pointer line names; kNone otherwise (a loss,
+  // except for @VOID@, which points nowhere on purpose). The persons and
+  // families of links_ are those of the lineage, in its order.
+  int32_t target(const Link& link, const char* tag, bool family,
+                 std::string_view xref) {
+    if (link.target != gedcom::kNoRecord) {
+      return static_cast<int32_t>(link.target);
     }
-    if (value != "@VOID@") {
-      losses_.add("dangling pointer", doc_.line(line), current_,
-                  std::string(doc_.tag(line)) + " " + std::string(value) +
+    if (!link.isVoid()) {
+      losses_.add(gedcom::ReportKind::kDanglingPointer, link.line, xref,
+                  std::string(tag) + " " + std::string(link.xref) +
                       ": no such " + (family ? "family" : "person"));
     }
     return kNone;
   }
 
-  // The person or family index of a record node; kNoIndex for kNoNode and
-  // for records that are neither. The records are in node order.
-  uint32_t indexOfRecord(NodeId record) const {
-    const std::vector<NodeId>& records = doc_.records();
-    const auto it = std::lower_bound(records.begin(), records.end(), record);
-    if (it == records.end() || *it != record) return kNoIndex;
-    return indexOf_[static_cast<size_t>(it - records.begin())];
-  }
-
   void readFamily(size_t f) {
     FamilyLinks& family = links_.families[f];
-    current_ = std::string(family.xref);
-    for (NodeId child = doc_.firstChild(family.node); child != gedcom::kNoNode;
-         child = doc_.nextSibling(child)) {
-      const std::string_view tag = doc_.tag(child);
-      if (tag == "HUSB" || tag == "WIFE") {
-        int32_t& slot = tag == "HUSB" ? family.husband : family.wife;
-        const int32_t p = target(child, false);
-        if (p == kNone) continue;
-        if (slot != kNone || (tag == "WIFE" && p == family.husband)) {
-          twice(child, "listed twice as a partner; the second is dropped");
+    for (const gedcom::Member& member :
+         lineage_.family(family.family).members()) {
+      const int32_t p =
+          target(member.person, tagOf(member.role), false, family.xref);
+      if (p == kNone) continue;
+      if (member.role != Role::kChild) {
+        int32_t& slot =
+            member.role == Role::kHusband ? family.husband : family.wife;
+        if (slot != kNone ||
+            (member.role == Role::kWife && p == family.husband)) {
+          twice(member.person, family.xref,
+                "listed twice as a partner; the second is dropped");
           continue;
         }
         slot = p;
-      } else if (tag == "CHIL") {
-        const int32_t p = target(child, false);
-        if (p == kNone) continue;
-        const auto c = static_cast<uint32_t>(p);
-        if (std::find(family.children.begin(), family.children.end(), c) !=
-            family.children.end()) {
-          twice(child, "listed twice as a child; the second is dropped");
-          continue;
-        }
-        family.children.push_back(c);
+        continue;
       }
+      const auto c = static_cast<uint32_t>(p);
+      if (std::find(family.children.begin(), family.children.end(), c) !=
+          family.children.end()) {
+        twice(member.person, family.xref,
+              "listed twice as a child; the second is dropped");
+        continue;
+      }
+      family.children.push_back(c);
     }
     for (uint32_t c : family.children) {
       if (childIn_[c] == kNone) childIn_[c] = static_cast<int32_t>(f);
     }
   }
 
-  void twice(NodeId line, const char* what) {
-    losses_.add("person listed twice", doc_.line(line), current_,
-                std::string(doc_.value(line)) + " " + what);
+  void twice(const Link& link, std::string_view xref, const char* what) {
+    losses_.add(gedcom::ReportKind::kPersonListedTwice, link.line, xref,
+                std::string(link.xref) + " " + what);
   }
 
   static bool partnerOf(const FamilyLinks& family, size_t p) {
@@ -114,27 +106,28 @@ class LinkReader {
 
   void readPerson(size_t p) {
     PersonLinks& person = links_.persons[p];
-    current_ = std::string(person.xref);
+    const gedcom::Person record = lineage_.person(person.person);
     int32_t firstFamc = kNone, birthFamc = kNone;
-    for (NodeId line : doc_.children(person.node, "FAMS")) {
-      const int32_t f = target(line, true);
+    for (const Link& fams : record.spouseFamilies()) {
+      const int32_t f = target(fams, "FAMS", true, person.xref);
       if (f == kNone) continue;
       auto& list = person.families;
       if (!partnerOf(links_.families[f], p)) {
-        losses_.add("inconsistent link", doc_.line(line), current_,
-                    "FAMS " + std::string(doc_.value(line)) +
+        losses_.add(gedcom::ReportKind::kInconsistentLink, fams.line,
+                    person.xref,
+                    "FAMS " + std::string(fams.xref) +
                         ": the family does not list this person as a partner");
       } else if (std::find(list.begin(), list.end(), f) == list.end()) {
         list.push_back(static_cast<uint32_t>(f));
       }
     }
-    for (NodeId line : doc_.children(person.node, "FAMC")) {
-      const int32_t f = target(line, true);
+    for (const gedcom::ParentFamily& famc : record.parentFamilies()) {
+      const int32_t f = target(famc.family, "FAMC", true, person.xref);
       if (f == kNone) continue;
       if (firstFamc == kNone) firstFamc = f;
-      const std::string_view pedi = doc_.childValue(line, "PEDI");
-      if (birthFamc == kNone && (pedi == "birth" || pedi == "BIRTH"))
+      if (birthFamc == kNone && famc.pedigree == gedcom::Pedigree::kBirth) {
         birthFamc = f;
+      }
     }
     person.parents = birthFamc != kNone ? birthFamc : firstFamc;
     if (person.parents == kNone) person.parents = childIn_[p];
@@ -180,8 +173,8 @@ class LinkReader {
         const int32_t next = top.edge++ == 0 ? parents.husband : parents.wife;
         if (next == kNone || colour[next] == kBlack) continue;
         if (colour[next] == kGrey) {
-          losses_.add("own ancestor", doc_.line(person.node),
-                      std::string(person.xref),
+          losses_.add(gedcom::ReportKind::kOwnAncestor,
+                      lineage_.person(person.person).line(), person.xref,
                       "the parents' family " + std::string(parents.xref) +
                           " would make this person their own ancestor; the "
                           "link to it is dropped");
@@ -194,31 +187,25 @@ class LinkReader {
     }
   }
 
-  const Document& doc_;
-  Losses& losses_;
+  const gedcom::Lineage& lineage_;
+  gedcom::Reporter& losses_;
   Links links_;
-  // The person or family index of every record, by its place in
-  // doc_.records() (kFamilyBit set for a family), kNoIndex for other records.
-  static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
-  static constexpr uint32_t kFamilyBit = 0x80000000u;
-  std::vector<uint32_t> indexOf_;
   std::vector<int32_t> childIn_;  // the first family that lists a child
-  std::string current_;
 };
 
 }  // namespace
 
-Links readLinks(const Document& doc, Losses& losses) {
-  return LinkReader(doc, losses).read();
+Links readLinks(const gedcom::Lineage& lineage, gedcom::Reporter& losses) {
+  return LinkReader(lineage, losses).read();
 }
 
-int32_t findPerson(const Document& doc, const Links& links,
+int32_t findPerson(const gedcom::Lineage& lineage, const Links& links,
                    std::string_view xref) {
   std::string key(xref);
   if (key.empty() || key.front() != '@') key = "@" + key + "@";
-  const NodeId record = doc.find(key);
+  const uint32_t person = lineage.findPerson(key);
   for (size_t p = 0; p < links.persons.size(); ++p) {
-    if (links.persons[p].node == record) return static_cast<int32_t>(p);
+    if (links.persons[p].person == person) return static_cast<int32_t>(p);
   }
   return kNone;
 }

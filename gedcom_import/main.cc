@@ -45,8 +45,11 @@ int main(int argc, char** argv) {
     std::printf("paf-import %s\n", PEDIGREE_VERSION);
     return 0;
   }
-  std::string err;
-  const int status = runImport(options, err);
-  std::fputs(err.c_str(), stderr);
-  return status;
+  try {
+    std::fputs(runImport(options).c_str(), stderr);
+    return 0;
+  } catch (const platform::FatalError& refused) {
+    std::fputs(refused.message.c_str(), stderr);
+    return platform::exitStatus(refused.status);
+  }
 }

@@ -34,8 +34,8 @@ std::vector<std::string> splitWords(std::string_view text) {
   return out;
 }
 
-NameParts nameParts(const NameSource& source) {
-  const std::string_view name = source.name;
+NameParts nameParts(const gedcom::Name& source) {
+  const std::string_view name = source.value;
   const size_t open = name.find('/');
   const size_t close =
       open == std::string_view::npos ? open : name.find('/', open + 1);
@@ -48,12 +48,12 @@ NameParts nameParts(const NameSource& source) {
     if (close != std::string_view::npos) suffix = name.substr(close + 1);
   }
   NameParts parts;
-  parts.given = splitWords(source.givn ? *source.givn : given);
-  parts.surname = collapse(source.surn ? *source.surn : surname);
-  if (source.nsfx && !trimBlanks(*source.nsfx).empty()) {
-    parts.title = collapse(*source.nsfx);
-  } else if (source.npfx && !trimBlanks(*source.npfx).empty()) {
-    parts.title = collapse(*source.npfx);
+  parts.given = splitWords(source.given ? *source.given : given);
+  parts.surname = collapse(source.surname ? *source.surname : surname);
+  if (source.suffix && !trimBlanks(*source.suffix).empty()) {
+    parts.title = collapse(*source.suffix);
+  } else if (source.prefix && !trimBlanks(*source.prefix).empty()) {
+    parts.title = collapse(*source.prefix);
   } else {
     parts.title = collapse(suffix);
   }

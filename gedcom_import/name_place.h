@@ -1,20 +1,14 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gedcom/lineage.h"
+
 // Names and places of GEDCOM text taken apart into the pieces of a PAF
 // record, still in UTF-8 and uncut.
 namespace gedcom_import {
-
-// The NAME line of a person and the piece lines under it (absent ones are
-// nullopt).
-struct NameSource {
-  std::string_view name;
-  std::optional<std::string_view> givn{}, surn{}, nsfx{}, npfx{};
-};
 
 struct NameParts {
   std::vector<std::string> given;  // every given name, in order
@@ -24,7 +18,7 @@ struct NameParts {
 
 // Each piece from its own line when given, else from NAME ("Given Names
 // /Surname/ Suffix"); the title is the suffix, else the prefix.
-NameParts nameParts(const NameSource& source);
+NameParts nameParts(const gedcom::Name& name);
 
 // NAME as a person reads it: slashes dropped, blanks collapsed.
 std::string plainName(std::string_view name);

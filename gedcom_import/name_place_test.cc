@@ -28,7 +28,7 @@ TEST(NameParts, ParsedFromName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const NameParts parts = nameParts({c.name});
+    const NameParts parts = nameParts({0, c.name});
     EXPECT_EQ(c.given, parts.given);
     EXPECT_EQ(c.surname, parts.surname);
     EXPECT_EQ(c.title, parts.title);
@@ -36,19 +36,19 @@ TEST(NameParts, ParsedFromName) {
 }
 
 TEST(NameParts, PieceLinesWinOverName) {
-  NameSource source{"Bill /Smith/ Sr."};
-  source.givn = "William Henry";
-  source.npfx = "Dr.";
+  gedcom::Name source{0, "Bill /Smith/ Sr."};
+  source.given = "William Henry";
+  source.prefix = "Dr.";
   NameParts parts = nameParts(source);
   EXPECT_EQ((Words{"William", "Henry"}), parts.given);
   EXPECT_EQ("Smith", parts.surname);  // no SURN: taken from NAME
   EXPECT_EQ("Dr.", parts.title);      // NPFX when there is no NSFX
-  source.nsfx = "Jr.";
-  source.surn = "Smyth";
+  source.suffix = "Jr.";
+  source.surname = "Smyth";
   parts = nameParts(source);
   EXPECT_EQ("Jr.", parts.title);
   EXPECT_EQ("Smyth", parts.surname);
-  source.givn = "Ann,Lee";
+  source.given = "Ann,Lee";
   EXPECT_EQ((Words{"Ann", "Lee"}), nameParts(source).given);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gedcom_import/refusal.h"
 #include "paf/file_table.h"
 
 namespace gedcom_import {
@@ -26,31 +27,28 @@ std::vector<std::string> recoverTarget(const std::string& dir) {
   return platform::FolderSwitch(dir, importFileNames(), kTag).recover();
 }
 
-std::string checkTarget(const std::string& dir, bool replace) {
+void checkTarget(const std::string& dir, bool replace) {
   std::error_code ec;
   const fs::file_status status = fs::status(dir, ec);
-  if (!fs::exists(status)) return {};
-  if (!fs::is_directory(status)) return dir + " exists and is not a directory";
-  if (replace) return {};
+  if (!fs::exists(status)) return;
+  if (!fs::is_directory(status)) refuse(dir + " exists and is not a directory");
+  if (replace) return;
   for (const paf::PafFileKind& file : paf::kPafFiles) {
     if (fs::exists(fs::symlink_status(fs::path(dir) / file.name, ec))) {
-      return dir + " already holds a PAF database (" + file.name +
-             "); give --replace to replace it";
+      refuse(dir + " already holds a PAF database (" + file.name +
+             "); give --replace to replace it");
     }
   }
-  return {};
 }
 
-WriteOutcome writeAll(const std::string& dir,
-                      const std::vector<OutputFile>& files, bool replace) {
-  WriteOutcome outcome;
-  outcome.failure = checkTarget(dir, replace);
-  if (!outcome.failure.empty()) return outcome;
+std::vector<std::string> writeAll(const std::string& dir,
+                                  const std::vector<OutputFile>& files,
+                                  bool replace) {
+  checkTarget(dir, replace);
   platform::SwitchOutcome switched =
       platform::FolderSwitch(dir, importFileNames(), kTag).put(files);
-  outcome.failure = std::move(switched.failure);
-  outcome.warnings = std::move(switched.warnings);
-  return outcome;
+  if (!switched.written) refuse(switched.failure);
+  return switched.warnings;
 }
 
 }  // namespace gedcom_import

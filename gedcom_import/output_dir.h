@@ -24,20 +24,16 @@ std::vector<std::string> importFileNames();
 // kill), before anything looks at DIR; the lines say what was found.
 std::vector<std::string> recoverTarget(const std::string& dir);
 
-// An error message when DIR cannot take the database: not a directory, or
-// already holding a PAF database and `replace` not given. Empty when fine.
-std::string checkTarget(const std::string& dir, bool replace);
+// Refuses the import (gedcom_import/refusal.h) when DIR cannot take the
+// database: not a directory, or already holding a PAF database and
+// `replace` not given.
+void checkTarget(const std::string& dir, bool replace);
 
-// What writeAll did: the message of what failed (empty when the new files
-// are in place) and the warnings of things that went wrong once they were.
-struct WriteOutcome {
-  std::string failure;
-  std::vector<std::string> warnings;
-};
-
-// Writes the files into DIR (made with its parents when missing). On failure
-// DIR is left as it was and the message says why.
-WriteOutcome writeAll(const std::string& dir,
-                      const std::vector<OutputFile>& files, bool replace);
+// Writes the files into DIR (made with its parents when missing) and gives
+// the warnings of what went wrong once they were in place. On a failure
+// before that DIR is left as it was and the import is refused, saying why.
+std::vector<std::string> writeAll(const std::string& dir,
+                                  const std::vector<OutputFile>& files,
+                                  bool replace);
 
 }  // namespace gedcom_import

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/fatal.h"
 #include "tests/support/temp_dir.h"
 
 namespace gedcom_import {
@@ -23,14 +24,18 @@ std::vector<OutputFile> database(const std::string& side) {
 TEST(OutputDir, ReplacesTheWholeDatabaseAndKeepsTheRest) {
   TempDir parent;
   const std::string dir = parent.file("tree");
-  EXPECT_EQ("", writeAll(dir, database("old"), false).failure);
+  EXPECT_TRUE(writeAll(dir, database("old"), false).empty());
   testing_support::writeFile(dir + "/letters.txt", "mine");
-  EXPECT_NE(std::string::npos,
-            writeAll(dir, database("new"), false).failure.find(
-                "already holds a PAF database (name2.dat); give --replace"));
-  const WriteOutcome replaced = writeAll(dir, database("new"), true);
-  EXPECT_EQ("", replaced.failure);
-  EXPECT_TRUE(replaced.warnings.empty());
+  try {
+    writeAll(dir, database("new"), false);
+    ADD_FAILURE() << "a second import without --replace was not refused";
+  } catch (const platform::FatalError& refused) {
+    EXPECT_EQ(1, refused.status);
+    EXPECT_NE(std::string::npos,
+              refused.message.find("already holds a PAF database (name2.dat); "
+                                   "give --replace"));
+  }
+  EXPECT_TRUE(writeAll(dir, database("new"), true).empty());
   const auto files = testing_support::filesIn(dir);
   EXPECT_EQ(importFileNames().size() + 1, files.size());
   for (const auto& [name, bytes] : files) {

@@ -1,29 +1,33 @@
 #include "gedcom_import/person_writer.h"
 
-#include "gedcom/cp437.h"
+#include <stdexcept>
+
+#include "gedcom/decode/cp437.h"
 #include "gedcom_import/date_reading.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/note_text.h"
+#include "gedcom_import/refusal.h"
 #include "paf/date_fields.h"
 #include "paf/dates.h"
 
 namespace gedcom_import {
 namespace {
 
-using gedcom::kNoNode;
-using gedcom::NodeId;
+using gedcom::EventKind;
 
 constexpr size_t kGivenPieces = 3;
 constexpr size_t kPlaceLevels = 4;
 
 // The events that give a birth or a death, the first with something to say
 // winning; the later ones stand in when the first is missing.
-constexpr EventKind kBirthEvents[] = {{"BIRT", "Birth", "b."},
-                                      {"CHR", "Christening", "chr."},
-                                      {"BAPM", "Baptism", "bapt."}};
-constexpr EventKind kDeathEvents[] = {{"DEAT", "Death", "d."},
-                                      {"BURI", "Burial", "bur."},
-                                      {"CREM", "Cremation", "crem."}};
+constexpr LifeEvent kBirthEvents[] = {
+    {EventKind::kBirth, "Birth", "b."},
+    {EventKind::kChristening, "Christening", "chr."},
+    {EventKind::kBaptism, "Baptism", "bapt."}};
+constexpr LifeEvent kDeathEvents[] = {
+    {EventKind::kDeath, "Death", "d."},
+    {EventKind::kBurial, "Burial", "bur."},
+    {EventKind::kCremation, "Cremation", "crem."}};
 
 std::string join(const std::vector<std::string>& words, size_t from) {
   std::string out;
@@ -62,98 +66,118 @@ paf::PafDate noLaterThan(paf::PafDate date) {
   return paf::encodeDate(fields);
 }
 
+// The date value as the file writes it, with its phrase in parentheses.
+std::string dateWithPhrase(const gedcom::EventDate& date) {
+  std::string text(trimBlanks(date.value));
+  if (!date.phrase.empty()) {
+    text += text.empty() ? "" : " ";
+    text += "(" + std::string(date.phrase) + ")";
+  }
+  return text;
+}
+
+// An event's date (and phrase) and place as the file writes them.
+std::string originalText(const gedcom::Event& event) {
+  std::string text = event.date ? dateWithPhrase(*event.date) : "";
+  const std::string_view place =
+      event.place ? trimBlanks(event.place->value) : std::string_view();
+  if (!place.empty()) {
+    text += std::string(text.empty() ? "" : " ") + std::string(place);
+  }
+  return text;
+}
+
 }  // namespace
 
-char PersonWriter::sex(NodeId indi) const {
-  const std::string_view value = trimBlanks(doc_.childValue(indi, "SEX"));
-  if (value.empty()) return 'U';
-  if (value[0] == 'M' || value[0] == 'm') return 'M';
-  if (value[0] == 'F' || value[0] == 'f') return 'F';
+char PersonWriter::sex(const gedcom::Person& person) {
+  switch (person.sex()) {
+    case gedcom::Sex::kMale:
+      return 'M';
+    case gedcom::Sex::kFemale:
+      return 'F';
+    case gedcom::Sex::kUnknown:
+      break;
+  }
   return 'U';
 }
 
-uint16_t PersonWriter::piece(std::string_view text, const Origin& origin,
-                             bool& cut) {
-  if (trimBlanks(text).empty()) return 0;
+PersonWriter::AddedPiece PersonWriter::piece(std::string_view text,
+                                             const Origin& origin,
+                                             gedcom::ReportKind cutKind) {
+  if (trimBlanks(text).empty()) return {};
   auto found = cleanPieces_.find(text);
-  if (found != cleanPieces_.end()) return found->second;
-  const size_t lossesBefore = losses_.all().size();
-  const std::string fitted = fitter_.piece(text, origin, cut);
-  const uint16_t n = builder_.addPiece(fitted);
-  // Only a text that lost nothing may skip the checks next time.
-  if (losses_.all().size() == lossesBefore) {
-    cleanPieces_.emplace(std::string(text), n);
+  if (found != cleanPieces_.end()) return {found->second};
+  const Fitted fitted = fitter_.piece(text, origin, cutKind);
+  uint16_t n = 0;
+  try {
+    n = builder_.addPiece(fitted.text);
+  } catch (const std::length_error&) {  // the builder's limit of a file
+    refuseTooLarge(gedcom_,
+                   "the file needs more name pieces (distinct words of names "
+                   "and places) than the 65535 a PAF file holds");
   }
-  return n;
+  // Only a text that lost nothing may skip the checks next time.
+  if (!fitted.lost) cleanPieces_.emplace(std::string(text), n);
+  return {n, fitted.lost, fitted.cut};
 }
 
-void PersonWriter::name(NodeId indi, std::string_view xref,
-                        paf::IndividualRecord& person,
+void PersonWriter::name(const gedcom::Name& name, std::string_view xref,
+                        paf::IndividualRecord& record,
                         std::vector<std::string>& noteLines) {
-  const NodeId nameNode = doc_.child(indi, "NAME");
-  if (nameNode == kNoNode) return;
-  NameSource source{doc_.value(nameNode)};
-  auto optional = [&](const char* tag) -> std::optional<std::string_view> {
-    const NodeId n = doc_.child(nameNode, tag);
-    if (n == kNoNode) return std::nullopt;
-    return doc_.value(n);
-  };
-  source.givn = optional("GIVN");
-  source.surn = optional("SURN");
-  source.nsfx = optional("NSFX");
-  source.npfx = optional("NPFX");
-  NameParts parts = nameParts(source);
+  NameParts parts = nameParts(name);
   if (parts.given.size() > kGivenPieces) {
     // The names beyond the third share the third piece.
     parts.given[kGivenPieces - 1] = join(parts.given, kGivenPieces - 1);
     parts.given.resize(kGivenPieces);
   }
-  const Origin origin{doc_.line(nameNode), xref, "name"};
+  const Origin origin{name.line, xref, "name"};
   bool cut = false;
+  auto namePiece = [&](std::string_view text) {
+    const AddedPiece added = piece(text, origin, gedcom::ReportKind::kNameCut);
+    cut = cut || added.cut;
+    return added.number;
+  };
   for (size_t i = 0; i < parts.given.size(); ++i) {
-    person.givenNames[i] = piece(parts.given[i], origin, cut);
+    record.givenNames[i] = namePiece(parts.given[i]);
   }
-  person.surname = piece(parts.surname, origin, cut);
-  person.title = piece(parts.title, origin, cut);
+  record.surname = namePiece(parts.surname);
+  record.title = namePiece(parts.title);
   // The whole name as the pieces gave it, so that what a cut took from any
   // piece (a suffix written only in NSFX, too) still prints in the notes.
   if (cut) noteLines.push_back("Name: " + fullName(parts));
 }
 
-paf::PafDate PersonWriter::date(NodeId event, const std::string& label,
-                                std::string_view xref,
+paf::PafDate PersonWriter::date(const gedcom::Event& event,
+                                const std::string& label, std::string_view xref,
                                 std::vector<std::string>& noteLines) {
-  const NodeId dateNode = doc_.child(event, "DATE");
-  if (dateNode == kNoNode) return {};
-  const std::string_view value = doc_.value(dateNode);
-  const std::string_view phrase = doc_.childValue(dateNode, "PHRASE");
-  const DateReading reading = readDate(value, phrase);
+  if (!event.date) return {};
+  const DateReading reading = readDate(event.date->value, event.date->phrase);
   if (!reading.exact) {
-    std::string original(trimBlanks(value));
-    if (!phrase.empty()) {
-      original += original.empty() ? "" : " ";
-      original += "(" + std::string(phrase) + ")";
-    }
+    const std::string original = dateWithPhrase(*event.date);
     noteLines.push_back(label + " date: " + original);
-    losses_.add("date", doc_.line(dateNode), xref,
+    losses_.add(gedcom::ReportKind::kDate, event.date->line, xref,
                 label + " date \"" + original + "\" kept as \"" +
                     formatted(reading.date) + "\"");
   }
   return reading.date;
 }
 
-paf::Place PersonWriter::place(NodeId event, const std::string& label,
-                               std::string_view xref,
-                               std::vector<std::string>& noteLines) {
-  paf::Place result{};
-  const NodeId placeNode = doc_.child(event, "PLAC");
-  if (placeNode == kNoNode) return result;
-  const std::string_view text = doc_.value(placeNode);
+PlaceFields PersonWriter::place(const gedcom::Event& event,
+                                const std::string& label, std::string_view xref,
+                                std::vector<std::string>& noteLines) {
+  PlaceFields result;
+  if (!event.place) return result;
+  const std::string_view text = event.place->value;
   // Places repeat: one that went in whole before is taken again as it is.
   auto known = cleanPlaces_.find(text);
   if (known != cleanPlaces_.end()) return known->second;
-  const size_t lossesBefore = losses_.all().size();
   std::vector<std::string> levels = placeLevels(text);
+  for (const std::string& level : levels) {
+    if (level.empty()) continue;
+    if (!result.text.empty()) result.text += ", ";
+    result.text += level;
+  }
+  bool lost = false;
   bool cut = false;
   // Empty levels give way first (from the smallest), so that no text is lost.
   for (size_t i = 0; levels.size() > kPlaceLevels && i < levels.size();) {
@@ -164,129 +188,93 @@ paf::Place PersonWriter::place(NodeId event, const std::string& label,
     }
   }
   if (levels.size() > kPlaceLevels) {
-    losses_.add("place levels", doc_.line(placeNode), xref,
+    losses_.add(gedcom::ReportKind::kPlaceLevels, event.place->line, xref,
                 label + " place \"" + std::string(text) + "\" has " +
                     std::to_string(levels.size()) + " levels; 4 kept");
     levels.resize(kPlaceLevels);
-    cut = true;
+    lost = cut = true;
   }
   const std::string field = label + " place";
-  const Origin origin{doc_.line(placeNode), xref, field};
+  const Origin origin{event.place->line, xref, field};
   for (size_t i = 0; i < levels.size(); ++i) {
-    result.level[i] = piece(levels[i], origin, cut);
+    const AddedPiece added =
+        piece(levels[i], origin, gedcom::ReportKind::kPlaceCut);
+    result.place.level[i] = added.number;
+    lost = lost || added.lost;
+    cut = cut || added.cut;
   }
   if (cut) noteLines.push_back(label + " place: " + std::string(text));
-  if (losses_.all().size() == lossesBefore) {
-    cleanPlaces_.emplace(std::string(text), result);
-  }
+  if (!lost) cleanPlaces_.emplace(std::string(text), result);
   return result;
 }
 
-std::string PersonWriter::originalText(NodeId event) const {
-  const NodeId dateNode = doc_.child(event, "DATE");
-  std::string text(trimBlanks(doc_.childValue(event, "DATE")));
-  if (dateNode != kNoNode) {
-    const std::string_view phrase = doc_.childValue(dateNode, "PHRASE");
-    if (!phrase.empty()) {
-      text += std::string(text.empty() ? "" : " ") + "(" + std::string(phrase) +
-              ")";
-    }
-  }
-  const std::string_view place = trimBlanks(doc_.childValue(event, "PLAC"));
-  if (!place.empty())
-    text += std::string(text.empty() ? "" : " ") + std::string(place);
-  return text;
-}
-
-EventFields PersonWriter::event(NodeId event, const std::string& label,
-                                std::string_view xref,
+EventFields PersonWriter::event(const gedcom::Event& event,
+                                const std::string& label, std::string_view xref,
                                 std::vector<std::string>& noteLines) {
   EventFields fields;
   fields.date = date(event, label, xref, noteLines);
-  fields.place = place(event, label, xref, noteLines);
-  std::string_view dateText = trimBlanks(doc_.childValue(event, "DATE"));
-  const NodeId dateNode = doc_.child(event, "DATE");
-  if (dateText.empty() && dateNode != kNoNode) {
-    dateText = doc_.childValue(dateNode, "PHRASE");
+  const PlaceFields place = this->place(event, label, xref, noteLines);
+  fields.place = place.place;
+  std::string_view dateText;
+  if (event.date) {
+    dateText = trimBlanks(event.date->value);
+    if (dateText.empty()) dateText = event.date->phrase;
   }
   fields.searchText = std::string(dateText);
-  // The place as a person writes it: its levels, the empty ones left out.
-  const std::string_view place = doc_.childValue(event, "PLAC");
-  bool firstLevel = true;
-  for (size_t start = 0; start <= place.size();) {
-    size_t comma = place.find(',', start);
-    if (comma == std::string_view::npos) comma = place.size();
-    const std::string_view level =
-        trimBlanks(place.substr(start, comma - start));
-    start = comma + 1;
-    if (level.empty()) continue;
-    if (!firstLevel) {
-      fields.searchText += ", ";
-    } else if (!fields.searchText.empty()) {
-      fields.searchText += ' ';
-    }
-    fields.searchText += level;
-    firstLevel = false;
+  if (!place.text.empty()) {
+    if (!fields.searchText.empty()) fields.searchText += ' ';
+    fields.searchText += place.text;
   }
   return fields;
 }
 
-// The first event of the person that says something (a date or a place)
-// and its kind: of the first kind when there is one, else of a stand-in.
-std::pair<NodeId, size_t> PersonWriter::lifeEventNode(
-    NodeId indi, const EventKind (&kinds)[3]) const {
-  NodeId found[3] = {kNoNode, kNoNode, kNoNode};
-  for (NodeId node = doc_.firstChild(indi); node != kNoNode;
-       node = doc_.nextSibling(node)) {
-    const std::string_view tag = doc_.tag(node);
-    for (size_t k = 0; k < 3; ++k) {
-      if (found[k] != kNoNode || tag != kinds[k].tag) continue;
-      if (doc_.child(node, "DATE") != kNoNode ||
-          doc_.child(node, "PLAC") != kNoNode) {
-        found[k] = node;
-      }
-    }
-    if (found[0] != kNoNode) break;
-  }
-  for (size_t k = 0; k < 3; ++k) {
-    if (found[k] != kNoNode) return {found[k], k};
-  }
-  return {kNoNode, 0};
-}
-
-std::string PersonWriter::lifeEvent(NodeId indi, std::string_view xref,
-                                    bool birth, paf::IndividualRecord& person,
-                                    std::vector<std::string>& noteLines) {
-  const auto& kinds = birth ? kBirthEvents : kDeathEvents;
-  const auto [node, k] = lifeEventNode(indi, kinds);
-  if (node == kNoNode) return {};
+std::string PersonWriter::lifeEvent(
+    const std::optional<gedcom::Event> (&found)[3], const LifeEvent (&kinds)[3],
+    std::string_view xref, paf::PafDate& date, paf::Place& place,
+    std::vector<std::string>& noteLines) {
+  size_t k = 0;
+  while (k < 3 && !found[k]) ++k;
+  if (k == 3) return {};
   const bool standIn = k > 0;
   std::vector<std::string> scratch;
   EventFields fields =
-      event(node, kinds[k].label, xref, standIn ? scratch : noteLines);
+      event(*found[k], kinds[k].label, xref, standIn ? scratch : noteLines);
   if (standIn) {
     // The whole original goes into the notes: one line says it all.
     fields.date = noLaterThan(fields.date);
     noteLines.push_back(std::string(kinds[k].label) + ": " +
-                        originalText(node));
+                        originalText(*found[k]));
   }
-  (birth ? person.birthDate : person.deathDate) = fields.date;
-  (birth ? person.birthPlace : person.deathPlace) = fields.place;
+  date = fields.date;
+  place = fields.place;
   return std::string("  ") + kinds[k].searchWord + " " + fields.searchText;
 }
 
-std::string PersonWriter::fill(NodeId indi, std::string_view xref,
-                               paf::IndividualRecord& person,
+std::string PersonWriter::fill(const gedcom::Person& person,
+                               std::string_view xref,
+                               paf::IndividualRecord& record,
                                std::vector<std::string>& extraNotes) {
-  name(indi, xref, person, extraNotes);
-  person.sex = sex(indi);
-  std::string search = plainName(doc_.childValue(indi, "NAME"));
-  search += lifeEvent(indi, xref, true, person, extraNotes);
-  search += lifeEvent(indi, xref, false, person, extraNotes);
+  const std::optional<gedcom::Name> name = person.name();
+  if (name) this->name(*name, xref, record, extraNotes);
+  record.sex = sex(person);
+  std::string search = plainName(name ? name->value : std::string_view());
+  std::optional<gedcom::Event> birth[3], death[3];
+  for (const gedcom::Event& event : person.events()) {
+    if (!event.date && !event.place) continue;
+    for (size_t k = 0; k < 3; ++k) {
+      if (!birth[k] && event.kind == kBirthEvents[k].kind) birth[k] = event;
+      if (!death[k] && event.kind == kDeathEvents[k].kind) death[k] = event;
+    }
+  }
+  search += lifeEvent(birth, kBirthEvents, xref, record.birthDate,
+                      record.birthPlace, extraNotes);
+  search += lifeEvent(death, kDeathEvents, xref, record.deathDate,
+                      record.deathPlace, extraNotes);
   return search;
 }
 
-std::string PersonWriter::notes(NodeId indi, std::string_view xref,
+std::string PersonWriter::notes(const gedcom::Person& person,
+                                std::string_view xref,
                                 const std::vector<std::string>& extraNotes) {
   std::string body;
   auto append = [&body](std::string_view text) {
@@ -294,29 +282,21 @@ std::string PersonWriter::notes(NodeId indi, std::string_view xref,
     if (!body.empty()) body += '\n';
     body.append(text);
   };
-  for (NodeId line = doc_.firstChild(indi); line != kNoNode;
-       line = doc_.nextSibling(line)) {
-    const std::string_view tag = doc_.tag(line);
-    if (tag != "NOTE" && tag != "SNOTE") continue;
-    if (!doc_.isPointer(line)) {
-      append(doc_.value(line));
-      continue;
-    }
-    const NodeId record = doc_.find(doc_.value(line));
-    if (record == kNoNode) {
-      if (doc_.value(line) != "@VOID@") {
-        losses_.add("dangling pointer", doc_.line(line), xref,
-                    std::string(tag) + " " + std::string(doc_.value(line)) +
-                        ": no such note");
+  for (const gedcom::Note& note : person.notes()) {
+    if (note.pointer && !note.found) {
+      if (!note.isVoid()) {
+        losses_.add(gedcom::ReportKind::kDanglingPointer, note.line, xref,
+                    std::string(note.shared ? "SNOTE " : "NOTE ") +
+                        std::string(note.xref) + ": no such note");
       }
       continue;
     }
-    append(doc_.value(record));
+    append(note.text);
   }
   for (const std::string& line : extraNotes) append(line);
   if (body.empty()) return {};
-  const Origin origin{doc_.line(indi), xref, "notes"};
-  return wrapLines(fitter_.to437("\n" + body, origin, true));
+  const Origin origin{person.line(), xref, "notes"};
+  return wrapLines(fitter_.to437("\n" + body, origin, true).text);
 }
 
 }  // namespace gedcom_import

@@ -5,15 +5,21 @@
 #include <utility>
 #include <vector>
 
-#include "gedcom/document.h"
-#include "gedcom_import/losses.h"
+#include "gedcom/lineage.h"
+#include "gedcom/reporter.h"
 #include "gedcom_import/text_fit.h"
 #include "paf/paf_writer.h"
 
 namespace gedcom_import {
 
-// An event's date and place as a PAF record holds them, and the note lines
-// that keep what they could not hold.
+// A place as a PAF record holds it, and as a person writes it (its levels
+// between commas, the empty ones left out) for xrefs.txt.
+struct PlaceFields {
+  paf::Place place{};
+  std::string text;
+};
+
+// An event's date and place as a PAF record holds them.
 struct EventFields {
   paf::PafDate date{};
   paf::Place place{};
@@ -22,8 +28,8 @@ struct EventFields {
 
 // An event that gives a birth or a death, with its words for the notes
 // and for xrefs.txt.
-struct EventKind {
-  const char* tag;
+struct LifeEvent {
+  gedcom::EventKind kind;
   const char* label;
   const char* searchWord;
 };
@@ -31,48 +37,58 @@ struct EventKind {
 // Writes the fields of one person or marriage through the builder.
 class PersonWriter {
  public:
-  PersonWriter(const gedcom::Document& doc, paf::PafBuilder& builder,
-               Losses& losses)
-      : doc_(doc), builder_(builder), losses_(losses), fitter_(losses) {}
+  // `gedcom` names the file in a refusal.
+  PersonWriter(paf::PafBuilder& builder, gedcom::Reporter& losses,
+               std::string_view gedcom)
+      : builder_(builder), losses_(losses), fitter_(losses), gedcom_(gedcom) {}
 
   // 'M', 'F' or 'U' from the SEX line.
-  char sex(gedcom::NodeId indi) const;
+  static char sex(const gedcom::Person& person);
 
-  // Name, sex, birth and death of an INDI record; `extraNotes` are lines
-  // (UTF-8) to add to the notes, and lines for what did not fit are added
-  // to it. Gives the line of xrefs.txt after the RIN and xref.
-  std::string fill(gedcom::NodeId indi, std::string_view xref,
-                   paf::IndividualRecord& person,
+  // Name, sex, birth and death of a person; `extraNotes` are lines (UTF-8)
+  // to add to the notes, and lines for what did not fit are added to it.
+  // Gives the line of xrefs.txt after the RIN and xref.
+  std::string fill(const gedcom::Person& person, std::string_view xref,
+                   paf::IndividualRecord& record,
                    std::vector<std::string>& extraNotes);
   // The person's notes with the extra lines, as the text for
   // PafBuilder::addNoteText (empty for none).
-  std::string notes(gedcom::NodeId indi, std::string_view xref,
+  std::string notes(const gedcom::Person& person, std::string_view xref,
                     const std::vector<std::string>& extraNotes);
 
-  // The date and place of an event line; `label` names it in note lines.
-  EventFields event(gedcom::NodeId event, const std::string& label,
+  // The date and place of an event; `label` names it in note lines.
+  EventFields event(const gedcom::Event& event, const std::string& label,
                     std::string_view xref, std::vector<std::string>& noteLines);
 
  private:
-  paf::PafDate date(gedcom::NodeId event, const std::string& label,
+  paf::PafDate date(const gedcom::Event& event, const std::string& label,
                     std::string_view xref, std::vector<std::string>& noteLines);
-  paf::Place place(gedcom::NodeId event, const std::string& label,
-                   std::string_view xref, std::vector<std::string>& noteLines);
-  void name(gedcom::NodeId indi, std::string_view xref,
-            paf::IndividualRecord& person, std::vector<std::string>& noteLines);
-  std::pair<gedcom::NodeId, size_t> lifeEventNode(
-      gedcom::NodeId indi, const EventKind (&kinds)[3]) const;
-  std::string lifeEvent(gedcom::NodeId indi, std::string_view xref, bool birth,
-                        paf::IndividualRecord& person,
+  PlaceFields place(const gedcom::Event& event, const std::string& label,
+                    std::string_view xref, std::vector<std::string>& noteLines);
+  void name(const gedcom::Name& name, std::string_view xref,
+            paf::IndividualRecord& record, std::vector<std::string>& noteLines);
+  // The birth (or the death) of a person from `found`, the first event of
+  // each of the three kinds that says something (a date or a place): of
+  // the first kind when there is one, else of a stand-in. Gives the words
+  // for xrefs.txt.
+  std::string lifeEvent(const std::optional<gedcom::Event> (&found)[3],
+                        const LifeEvent (&kinds)[3], std::string_view xref,
+                        paf::PafDate& date, paf::Place& place,
                         std::vector<std::string>& noteLines);
-  uint16_t piece(std::string_view text, const Origin& origin, bool& cut);
-  // An event's date (and phrase) and place as the file writes them.
-  std::string originalText(gedcom::NodeId event) const;
+  // A name piece or place level added to the builder, and what fitting its
+  // text into the piece lost. Refuses the import past the 65535th piece.
+  struct AddedPiece {
+    uint16_t number = 0;
+    bool lost = false;
+    bool cut = false;
+  };
+  AddedPiece piece(std::string_view text, const Origin& origin,
+                   gedcom::ReportKind cutKind);
 
-  const gedcom::Document& doc_;
   paf::PafBuilder& builder_;
-  Losses& losses_;
+  gedcom::Reporter& losses_;
   TextFitter fitter_;
+  std::string_view gedcom_;
   // Piece numbers of texts that went in unchanged, by their GEDCOM text.
   struct Hash {
     using is_transparent = void;
@@ -82,7 +98,7 @@ class PersonWriter {
   };
   std::unordered_map<std::string, uint16_t, Hash, std::equal_to<>> cleanPieces_;
   // Places that went in unchanged, by their PLAC text.
-  std::unordered_map<std::string, paf::Place, Hash, std::equal_to<>>
+  std::unordered_map<std::string, PlaceFields, Hash, std::equal_to<>>
       cleanPlaces_;
 };
 

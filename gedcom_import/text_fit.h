@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom_import/losses.h"
+#include "gedcom/reporter.h"
 
 // UTF-8 text made into code page 437 text for a PAF field, every change
 // recorded as a loss.
@@ -19,20 +19,28 @@ struct Origin {
   std::string_view field;  // "name", "birth place", "notes", ...
 };
 
+// A text in code page 437 and what making it cost.
+struct Fitted {
+  std::string text;
+  bool lost = false;  // a loss was reported: a letter, a character, a cut
+  bool cut = false;   // cut to kPieceLength
+};
+
 class TextFitter {
  public:
-  explicit TextFitter(Losses& losses) : losses_(losses) {}
+  explicit TextFitter(gedcom::Reporter& losses) : losses_(losses) {}
 
   // The text in code page 437; transliterated letters and replaced control
-  // characters are counted as losses. Line feeds are kept when `lines`.
-  std::string to437(std::string_view utf8, const Origin& origin,
-                    bool lines = false);
-  // A name piece or place level: in 437 and cut to 17 characters. Sets
-  // `cut` when it was cut (the caller keeps the original in the notes).
-  std::string piece(std::string_view utf8, const Origin& origin, bool& cut);
+  // characters are reported as losses. Line feeds are kept when `lines`.
+  Fitted to437(std::string_view utf8, const Origin& origin, bool lines = false);
+  // A name piece or place level: in 437 and cut to 17 characters, a cut
+  // reported as a loss of `cutKind` (kNameCut, kPlaceCut); the caller keeps
+  // the original of a cut text in the notes.
+  Fitted piece(std::string_view utf8, const Origin& origin,
+               gedcom::ReportKind cutKind);
 
  private:
-  Losses& losses_;
+  gedcom::Reporter& losses_;
 };
 
 }  // namespace gedcom_import

@@ -2,21 +2,19 @@
 
 #include <unordered_set>
 
-#include "platform/code_page_437.h"
 #include "gedcom_export/database_image.h"
 #include "gedcom_export/note_lines.h"
+#include "gedcom_export/warnings.h"
 #include "paf/dates.h"
-#include "platform/console.h"
+#include "platform/code_page_437.h"
 
 namespace pedigree_serve {
 
 struct FamilyRecords::Image {
   explicit Image(const std::string& database)
-      : console(platform::Console::capturing()),
-        warnings(console),
+      : warnings(gedcom_export::exportWarnings()),
         records(database, warnings) {}
-  platform::Console console;
-  gedcom_export::Warnings warnings;
+  gedcom::Reporter warnings;
   gedcom_export::DatabaseImage records;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paf/paf_writer.h"
-#include "platform/console.h"
+#include "gedcom_export/warnings.h"
 #include "tests/support/temp_dir.h"
 
 namespace person_search {
@@ -32,8 +32,7 @@ class PafDirectoryTest : public ::testing::Test {
   }
 
   Directory read(std::string_view xrefs) {
-    platform::Console console = platform::Console::capturing();
-    gedcom_export::Warnings warnings(console);
+    gedcom::Reporter warnings = gedcom_export::exportWarnings();
     gedcom_export::DatabaseImage image(dir_.path(), warnings);
     return readDirectory(image, xrefs);
   }

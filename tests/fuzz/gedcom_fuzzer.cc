@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom/cp437.h"
-#include "gedcom/document.h"
+#include "gedcom/decode/cp437.h"
 #include "platform/code_page_437.h"
+#include "gedcom/decode/read_document.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void walk(const gedcom::Document& doc, gedcom::NodeId node,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  gedcom::Problems problems;
-  gedcom::Document doc = gedcom::readDocument(bytes, problems);
+  gedcom::Reporter reporter;
+  gedcom::Document doc = gedcom::readDocument(bytes, reporter);
   if (doc.refused()) {
     check(doc.records().empty() && !doc.refusal().message.empty());
   } else {

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom/problems.h"
+#include "gedcom/reporter.h"
 
 namespace gedcom {
 
 // Decodes ANSEL to UTF-8 in NFC: each letter is written before its marks and
 // the cluster normalized (0xE2 'e' -> U+00E9). Bytes ANSEL does not define
-// become U+FFFD and an "invalid byte" problem with the line number.
-std::string decodeAnsel(std::string_view bytes, Problems& problems);
+// become U+FFFD and an "invalid byte" report with the line number.
+std::string decodeAnsel(std::string_view bytes, Reporter& reporter);
 
 }  // namespace gedcom

@@ -1,9 +1,9 @@
-#include "gedcom/encoding.h"
+#include "gedcom/decode/encoding.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "gedcom/utf8.h"
+#include "gedcom/decode/utf8.h"
 
 namespace gedcom {
 namespace {

@@ -10,8 +10,9 @@
 #include <map>
 #include <sstream>
 
+#include "gedcom/decode/encoding.h"
+#include "gedcom/decode/test_bytes.h"
 #include "gedcom/document.h"
-#include "gedcom/test_reading.h"
 
 namespace gedcom {
 namespace {
@@ -54,9 +55,9 @@ TEST(SharedFilesTest, EveryFileIsReadWithoutRefusalOrProblems) {
     if (ext != ".ged" && ext != ".GED") continue;
     SCOPED_TRACE(entry.path().filename().string());
     ++files;
-    Reading r = readText(slurp(entry.path()));
+    Reading r = readBytes(slurp(entry.path()));
     ASSERT_FALSE(r.doc.refused()) << r.doc.refusal().message;
-    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(r.reports.empty());
     EXPECT_EQ(r.doc.tag(r.doc.records().front()), "HEAD");
     EXPECT_EQ(r.doc.tag(r.doc.records().back()), "TRLR");
   }
@@ -91,9 +92,10 @@ TEST(SharedFilesTest, KnownFactsPerFile) {
   };
   for (const FileFacts& f : facts) {
     SCOPED_TRACE(f.file);
-    Reading r = readText(slurp(kFolder / f.file));
+    const std::string bytes = slurp(kFolder / f.file);
+    Reading r = readBytes(bytes);
     ASSERT_FALSE(r.doc.refused());
-    EXPECT_EQ(r.doc.header().encoding, f.encoding);
+    EXPECT_EQ(detectEncoding(bytes).encoding, f.encoding);
     EXPECT_EQ(r.doc.header().version, f.version);
     std::map<std::string, int> counts = countRecords(r.doc);
     EXPECT_EQ(counts["INDI"], f.persons);
@@ -106,7 +108,7 @@ TEST(SharedFilesTest, KnownFactsPerFile) {
 
 TEST(SharedFilesTest, SevenEscapesAndSharedNotes) {
   SKIP_WITHOUT_FOLDER();
-  Reading escapes = readText(slurp(kFolder / "fs70-escapes.ged"));
+  Reading escapes = readBytes(slurp(kFolder / "fs70-escapes.ged"));
   const Document& doc = escapes.doc;
   EXPECT_EQ(doc.value(doc.find("@N01@")), "@ one leading");
   EXPECT_EQ(doc.value(doc.find("@N05@")),
@@ -119,14 +121,14 @@ TEST(SharedFilesTest, SevenEscapesAndSharedNotes) {
             "example social media handles.\n@@@@ has four @ characters where "
             "only the first is escaped.");
 
-  Reading voids = readText(slurp(kFolder / "fs70-voidptr.ged"));
+  Reading voids = readBytes(slurp(kFolder / "fs70-voidptr.ged"));
   NodeId famc = voids.doc.child(voids.doc.find("@I1@"), "FAMC");
   EXPECT_TRUE(voids.doc.isPointer(famc));
   EXPECT_EQ(voids.doc.value(famc), "@VOID@");
   EXPECT_EQ(voids.doc.find("@VOID@"), kNoNode);
   EXPECT_EQ(voids.doc.childValue(famc, "PEDI"), "ADOPTED");
 
-  Reading notes = readText(slurp(kFolder / "fs70-notes-1.ged"));
+  Reading notes = readBytes(slurp(kFolder / "fs70-notes-1.ged"));
   EXPECT_EQ(countRecords(notes.doc)["SNOTE"], 3);
   EXPECT_EQ(notes.doc.value(notes.doc.find("@3@")), "A single-use note record");
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom/problems.h"
+#include "gedcom/reporter.h"
 #include "platform/utf8.h"
 
 namespace gedcom {
@@ -31,8 +31,8 @@ Utf8Census takeUtf8Census(std::string_view s);
 bool looksLikeMultibyteUtf8(std::string_view s);
 
 // Replaces every invalid sequence in text by U+FFFD, reporting each as an
-// "invalid byte" problem with its line number.
-void repairUtf8(std::string& text, Problems& problems);
+// "invalid byte" with its line number.
+void repairUtf8(std::string& text, Reporter& reporter);
 
 using platform::appendUtf8;
 

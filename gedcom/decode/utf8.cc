@@ -1,9 +1,10 @@
-#include "gedcom/utf8.h"
+#include "gedcom/decode/utf8.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "gedcom/decode/invalid_bytes.h"
 
 namespace gedcom {
 namespace {
@@ -87,28 +88,17 @@ bool looksLikeMultibyteUtf8(std::string_view s) {
   return census.multibyte > 0 && census.invalid * 16 <= census.multibyte;
 }
 
-void repairUtf8(std::string& text, Problems& problems) {
+void repairUtf8(std::string& text, Reporter& reporter) {
   std::size_t bad = firstInvalidUtf8(text);
   if (bad == text.size()) return;
   std::string out;
   out.reserve(text.size() + 64);
   std::string_view s = text;
   std::size_t done = 0;
-  std::uint32_t line = 1;
-  std::size_t linesCountedTo = 0;
+  InvalidBytes invalid(s, Encoding::kUtf8, reporter);
   while (bad < s.size()) {
     out.append(s.substr(done, bad - done));
-    line += countLineEnds(s, linesCountedTo, bad);
-    linesCountedTo = bad;
-    std::string message;
-    if (problems.keepsExample("invalid byte")) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X",
-                    static_cast<unsigned char>(s[bad]));
-      message =
-          std::string("byte ") + hex + " is not valid UTF-8; read as U+FFFD";
-    }
-    problems.add("invalid byte", line, std::move(message));
+    invalid.report(bad);
     appendUtf8(out, 0xFFFD);
     done = bad + 1;
     while (done < s.size() &&

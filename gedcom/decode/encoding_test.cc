@@ -1,8 +1,9 @@
-#include "gedcom/encoding.h"
+#include "gedcom/decode/encoding.h"
 
 #include <gtest/gtest.h>
 
-#include "gedcom/test_reading.h"
+#include "gedcom/decode/decode.h"
+#include "gedcom/decode/test_bytes.h"
 
 namespace gedcom {
 namespace {
@@ -76,33 +77,36 @@ TEST(EncodingTest, EachEncodingDecodesToTheSameText) {
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.label);
-    Reading r = readText(c.bytes);
+    Reading r = readBytes(c.bytes);
     ASSERT_FALSE(r.doc.refused()) << r.doc.refusal().message;
-    EXPECT_EQ(r.doc.header().encoding, c.expected);
+    EXPECT_EQ(detectEncoding(c.bytes).encoding, c.expected);
     EXPECT_EQ(firstName(r.doc), "Jos\xC3\xA9 /M\xC3\xBCller/");
-    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(r.reports.empty());
   }
 }
 
 TEST(EncodingTest, AsciiFileIsReadAsAscii) {
-  Reading r = readText(personFile("ASCII", "John /Smith/"));
-  EXPECT_EQ(r.doc.header().encoding, Encoding::kAscii);
-  EXPECT_EQ(r.doc.header().declaredChar, "ASCII");
+  const std::string bytes = personFile("ASCII", "John /Smith/");
+  Reading r = readBytes(bytes);
+  EXPECT_EQ(detectEncoding(bytes).encoding, Encoding::kAscii);
+  EXPECT_EQ(detectEncoding(bytes).declaredChar, "ASCII");
   EXPECT_EQ(firstName(r.doc), "John /Smith/");
 }
 
 TEST(EncodingTest, AsciiWithHighBytesIsReadAsWindows1252AndReported) {
-  Reading r = readText(personFile("ASCII", "Jos\xE9 /Smith/"));
+  Reading r = readBytes(personFile("ASCII", "Jos\xE9 /Smith/"));
   EXPECT_EQ(firstName(r.doc), "Jos\xC3\xA9 /Smith/");
-  EXPECT_EQ(r.problems.count("not ASCII"), 1u);
+  EXPECT_EQ(r.reports.count(ReportKind::kNotAscii), 1u);
 }
 
 TEST(EncodingTest, Utf8BytesWinOverTheDeclaredCharacterSet) {
   for (const char* declared : {"ANSEL", "ANSI", "IBMPC", "ASCII"}) {
     SCOPED_TRACE(declared);
-    Reading r = readText(personFile(declared, "Ren\xC3\xA9 /\xC5\x81ukasz/"));
-    EXPECT_EQ(r.doc.header().encoding, Encoding::kUtf8);
-    EXPECT_EQ(r.doc.header().declaredChar, declared);
+    const std::string bytes =
+        personFile(declared, "Ren\xC3\xA9 /\xC5\x81ukasz/");
+    Reading r = readBytes(bytes);
+    EXPECT_EQ(detectEncoding(bytes).encoding, Encoding::kUtf8);
+    EXPECT_EQ(detectEncoding(bytes).declaredChar, declared);
     EXPECT_EQ(firstName(r.doc), "Ren\xC3\xA9 /\xC5\x81ukasz/");
   }
 }
@@ -150,9 +154,9 @@ TEST(EncodingTest, AnselMarksComeBeforeTheirLetter) {
   // clang-format on
 
   for (const AnselCase& c : cases) {
-    Problems problems;
-    EXPECT_EQ(decodeToUtf8(c.ansel, Encoding::kAnsel, problems), c.utf8);
-    EXPECT_TRUE(problems.empty());
+    Reporter reporter;
+    EXPECT_EQ(decodeToUtf8(c.ansel, Encoding::kAnsel, reporter), c.utf8);
+    EXPECT_TRUE(reporter.empty());
   }
 }
 
@@ -187,8 +191,8 @@ TEST(EncodingTest, InvalidBytesBecomeReplacementsWithTheirLines) {
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.label);
-    Problems problems;
-    std::string text = decodeToUtf8(c.bytes, c.encoding, problems);
+    Reporter reporter;
+    std::string text = decodeToUtf8(c.bytes, c.encoding, reporter);
     std::string lineEnds =
         c.bytes.find('\r') != std::string::npos
             ? (c.bytes.find("\r\n") != std::string::npos ? "\r\n\r\n" : "\r\r")
@@ -196,21 +200,22 @@ TEST(EncodingTest, InvalidBytesBecomeReplacementsWithTheirLines) {
     EXPECT_EQ(text, "a" + lineEnds +
                         "b\xEF\xBF\xBD"
                         "c");
-    ASSERT_EQ(problems.count("invalid byte"), 1u);
-    EXPECT_EQ(problems.groups()[0].examples[0].line, 3u);
+    ASSERT_EQ(reporter.count(ReportKind::kInvalidByte), 1u);
+    EXPECT_EQ(reporter.reports()[0].line, 3u);
   }
 }
 
 TEST(EncodingTest, ManyInvalidBytesAreCountedAndTheFirstKept) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += "\xFF\n";
-  Problems problems;
-  decodeToUtf8(bytes, Encoding::kUtf8, problems);
-  ASSERT_EQ(problems.count("invalid byte"), 3000u);
-  const Problems::Group& group = problems.groups()[0];
-  ASSERT_EQ(group.examples.size(), Problems::kExamplesKept);
-  EXPECT_EQ(group.examples.back().line, Problems::kExamplesKept);
-  EXPECT_FALSE(problems.keepsExample("invalid byte"));
+  Reporter reporter(1000);
+  decodeToUtf8(bytes, Encoding::kUtf8, reporter);
+  ASSERT_EQ(reporter.count(ReportKind::kInvalidByte), 3000u);
+  ASSERT_EQ(reporter.reports().size(), 1000u);
+  EXPECT_EQ(reporter.reports().back().line, 1000u);
+  EXPECT_EQ(reporter.reports().back().text,
+            "byte 0xFF is not valid UTF-8; read as U+FFFD");
+  EXPECT_FALSE(reporter.keeps(ReportKind::kInvalidByte));
 }
 
 TEST(EncodingTest, CharNamesAreMatchedLoosely) {

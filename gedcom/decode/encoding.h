@@ -1,11 +1,10 @@
 #pragma once
-// The character encodings a GEDCOM file may come in, how the one actually
-// used is found, and decoding to UTF-8.
+// The character encodings a GEDCOM file may come in, and how the one
+// actually used is found.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "gedcom/problems.h"
 
 namespace gedcom {
 
@@ -41,11 +40,5 @@ struct Detection {
 // decides (UNICODE without zero bytes is read as UTF-8); else valid UTF-8 is
 // UTF-8 and the rest is ANSEL, the default of GEDCOM 5.5.
 Detection detectEncoding(std::string_view bytes);
-
-// Decodes bytes (the byte order mark already removed) to UTF-8. Bytes not
-// valid in the encoding become U+FFFD and an "invalid byte" problem with its
-// line number. Line ends are kept as they are.
-std::string decodeToUtf8(std::string_view bytes, Encoding encoding,
-                         Problems& problems);
 
 }  // namespace gedcom

@@ -1,11 +1,10 @@
-#include "gedcom/ansel.h"
+#include "gedcom/decode/ansel.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
-#include <cstdio>
-
-#include "gedcom/utf8.h"
+#include "gedcom/decode/invalid_bytes.h"
+#include "gedcom/decode/utf8.h"
 
 namespace gedcom {
 namespace {
@@ -43,8 +42,8 @@ char32_t spacingChar(unsigned char b) {
 
 class AnselDecoder {
  public:
-  AnselDecoder(std::string_view bytes, Problems& problems)
-      : bytes_(bytes), problems_(problems) {
+  AnselDecoder(std::string_view bytes, Reporter& reporter)
+      : bytes_(bytes), invalid_(bytes, Encoding::kAnsel, reporter) {
     UErrorCode status = U_ZERO_ERROR;
     nfc_ = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) nfc_ = nullptr;
@@ -60,7 +59,7 @@ class AnselDecoder {
       }
       char32_t c = spacingChar(b);
       if (c == 0) {
-        invalid(i, b);
+        invalid_.report(i);
         c = 0xFFFD;
       }
       emit(c);
@@ -103,32 +102,17 @@ class AnselDecoder {
     normal.toUTF8String(out_);
   }
 
-  void invalid(std::size_t at, unsigned char b) {
-    line_ += countLineEnds(bytes_, countedTo_, at);
-    countedTo_ = at;
-    std::string message;
-    if (problems_.keepsExample("invalid byte")) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", b);
-      message =
-          std::string("byte ") + hex + " is not valid ANSEL; read as U+FFFD";
-    }
-    problems_.add("invalid byte", line_, std::move(message));
-  }
-
   std::string_view bytes_;
-  Problems& problems_;
+  InvalidBytes invalid_;
   const icu::Normalizer2* nfc_ = nullptr;
   std::string out_;
   std::string marks_;  // UTF-8 of the marks waiting for their letter
-  std::uint32_t line_ = 1;
-  std::size_t countedTo_ = 0;
 };
 
 }  // namespace
 
-std::string decodeAnsel(std::string_view bytes, Problems& problems) {
-  return AnselDecoder(bytes, problems).run();
+std::string decodeAnsel(std::string_view bytes, Reporter& reporter) {
+  return AnselDecoder(bytes, reporter).run();
 }
 
 }  // namespace gedcom

@@ -1,50 +1,18 @@
-// Decoding the bytes of a file to UTF-8 (see encoding.h).
+#include "gedcom/decode/decode.h"
 
 #include <unicode/ucnv.h>
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
-#include "gedcom/ansel.h"
-#include "gedcom/encoding.h"
-#include "gedcom/utf8.h"
+#include "gedcom/decode/ansel.h"
+#include "gedcom/decode/invalid_bytes.h"
+#include "gedcom/decode/utf8.h"
 
 namespace gedcom {
 namespace {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-std::string hexByte(unsigned char c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0x%02X", c);
-  return buf;
-}
-
-// Reports invalid bytes with their line numbers, counting lines lazily so
-// that a file full of bad bytes stays linear.
-class InvalidReporter {
- public:
-  InvalidReporter(std::string_view bytes, Encoding encoding, Problems& problems)
-      : bytes_(bytes), encoding_(encoding), problems_(problems) {}
-  void report(std::size_t at, unsigned char byte) {
-    line_ += countLineEnds(bytes_, countedTo_, at);
-    countedTo_ = at;
-    std::string message;
-    if (problems_.keepsExample("invalid byte")) {
-      message = "byte " + hexByte(byte) + " is not valid " +
-                std::string(encodingName(encoding_)) + "; read as U+FFFD";
-    }
-    problems_.add("invalid byte", line_, std::move(message));
-  }
-
- private:
-  std::string_view bytes_;
-  Encoding encoding_;
-  Problems& problems_;
-  std::uint32_t line_ = 1;
-  std::size_t countedTo_ = 0;
-};
 
 using ByteTable = std::array<char32_t, 256>;
 
@@ -95,9 +63,9 @@ const ByteTable& tableFor(Encoding encoding) {
 }
 
 std::string decodeSingleByte(std::string_view bytes, Encoding encoding,
-                             Problems& problems) {
+                             Reporter& reporter) {
   const ByteTable& table = tableFor(encoding);
-  InvalidReporter reporter(bytes, encoding, problems);
+  InvalidBytes invalid(bytes, encoding, reporter);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -108,7 +76,7 @@ std::string decodeSingleByte(std::string_view bytes, Encoding encoding,
     }
     char32_t c = table[b];
     if (c == kInvalid) {
-      reporter.report(i, b);
+      invalid.report(i);
       c = 0xFFFD;
     }
     appendUtf8(out, c);
@@ -118,21 +86,21 @@ std::string decodeSingleByte(std::string_view bytes, Encoding encoding,
 
 // ASCII that holds high bytes: most such files are really Windows-1252, so
 // those bytes are read as that and reported once per byte.
-std::string decodeAscii(std::string_view bytes, Problems& problems) {
+std::string decodeAscii(std::string_view bytes, Reporter& reporter) {
   std::size_t firstHigh = 0;
   while (firstHigh < bytes.size() &&
          static_cast<unsigned char>(bytes[firstHigh]) < 0x80) {
     ++firstHigh;
   }
   if (firstHigh == bytes.size()) return std::string(bytes);
-  problems.add("not ASCII", countLineEnds(bytes, 0, firstHigh) + 1,
+  reporter.add(ReportKind::kNotAscii, countLineEnds(bytes, 0, firstHigh) + 1,
                "the file says ASCII but holds bytes above 0x7F; they are "
                "read as Windows-1252");
-  return decodeSingleByte(bytes, Encoding::kWindows1252, problems);
+  return decodeSingleByte(bytes, Encoding::kWindows1252, reporter);
 }
 
 std::string decodeUtf16(std::string_view bytes, bool bigEndian,
-                        Problems& problems) {
+                        Reporter& reporter) {
   std::string out;
   out.reserve(bytes.size() / 2 + bytes.size() / 16);
   std::size_t line = 1;
@@ -142,12 +110,7 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian,
     return bigEndian ? (a << 8 | b) : (b << 8 | a);
   };
   auto bad = [&](const char* what) {
-    std::string message;
-    if (problems.keepsExample("invalid byte")) {
-      message = std::string(what) + " in UTF-16; read as U+FFFD";
-    }
-    problems.add("invalid byte", static_cast<std::uint32_t>(line),
-                 std::move(message));
+    reportInvalidUtf16(reporter, static_cast<std::uint32_t>(line), what);
     appendUtf8(out, 0xFFFD);
   };
   std::size_t i = 0;
@@ -179,24 +142,24 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian,
 }  // namespace
 
 std::string decodeToUtf8(std::string_view bytes, Encoding encoding,
-                         Problems& problems) {
+                         Reporter& reporter) {
   switch (encoding) {
     case Encoding::kUtf8: {
       std::string text(bytes);
-      repairUtf8(text, problems);
+      repairUtf8(text, reporter);
       return text;
     }
     case Encoding::kUtf16Le:
     case Encoding::kUtf16Be:
-      return decodeUtf16(bytes, encoding == Encoding::kUtf16Be, problems);
+      return decodeUtf16(bytes, encoding == Encoding::kUtf16Be, reporter);
     case Encoding::kAnsel:
-      return decodeAnsel(bytes, problems);
+      return decodeAnsel(bytes, reporter);
     case Encoding::kAscii:
-      return decodeAscii(bytes, problems);
+      return decodeAscii(bytes, reporter);
     case Encoding::kWindows1252:
     case Encoding::kCp437:
     case Encoding::kMacRoman:
-      return decodeSingleByte(bytes, encoding, problems);
+      return decodeSingleByte(bytes, encoding, reporter);
   }
   return std::string(bytes);
 }

@@ -1,4 +1,4 @@
-#include "gedcom/cp437.h"
+#include "gedcom/decode/cp437.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>

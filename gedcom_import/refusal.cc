@@ -1,0 +1,20 @@
+#include "gedcom_import/refusal.h"
+
+namespace gedcom_import {
+
+void refuse(std::string_view why) {
+  platform::fail(1, "paf-import: " + std::string(why) + "; nothing written\n");
+}
+
+void refuseFile(std::string_view gedcom, std::string_view why) {
+  refuse(std::string(gedcom) + ": " + std::string(why));
+}
+
+void refuseTooLarge(std::string_view gedcom, std::string_view why) {
+  refuseFile(
+      gedcom,
+      std::string(why) +
+          "; import the ancestry of one person with --ancestors-of XREF");
+}
+
+}  // namespace gedcom_import

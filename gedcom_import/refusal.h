@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/fatal.h"
+
+// How an import ends without a database: DIR is left as it was and standard
+// error gets one line. The reason is raised where it is found, as the
+// platform::FatalError of platform/fatal.h (status 1), and caught in main
+// only, which prints it.
+namespace gedcom_import {
+
+// "paf-import: WHY; nothing written".
+[[noreturn]] void refuse(std::string_view why);
+
+// The same for a reason the GEDCOM file `gedcom` gives:
+// "paf-import: GEDCOM: WHY; nothing written".
+[[noreturn]] void refuseFile(std::string_view gedcom, std::string_view why);
+
+// A file that needs more records of a kind than a PAF file holds; `why` says
+// which, and the refusal adds how to import a part of the file:
+// "...: WHY; import the ancestry of one person with --ancestors-of XREF".
+[[noreturn]] void refuseTooLarge(std::string_view gedcom, std::string_view why);
+
+}  // namespace gedcom_import
