@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes read as a GEDCOM file, the whole tree walked,
-// and every value taken to code page 437 and back.
+// the persons and families read through the typed view, and every value
+// taken to code page 437 and back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "gedcom/decode/cp437.h"
 #include "platform/code_page_437.h"
 #include "gedcom/decode/read_document.h"
+#include "gedcom/lineage.h"
 
 namespace {
 
@@ -51,6 +53,35 @@ void walk(const gedcom::Document& doc, gedcom::NodeId node,
   }
 }
 
+// Every link of the view names a record of its kind, or none.
+void walkLineage(const gedcom::Document& doc) {
+  const gedcom::Lineage lineage(doc);
+  auto inRange = [](std::uint32_t target, std::uint32_t count) {
+    return target == gedcom::kNoRecord || target < count;
+  };
+  for (std::uint32_t p = 0; p < lineage.personCount(); ++p) {
+    const gedcom::Person person = lineage.person(p);
+    if (const auto name = person.name()) check(name->line > person.line());
+    for (const gedcom::Event& event : person.events()) {
+      check(!event.date || event.date->line > event.line);
+    }
+    for (const gedcom::Link& fams : person.spouseFamilies()) {
+      check(inRange(fams.target, lineage.familyCount()));
+    }
+    for (const gedcom::ParentFamily& famc : person.parentFamilies()) {
+      check(inRange(famc.family.target, lineage.familyCount()));
+    }
+    for (const gedcom::Note& note : person.notes()) {
+      check(note.pointer || !note.found);
+    }
+  }
+  for (std::uint32_t f = 0; f < lineage.familyCount(); ++f) {
+    for (const gedcom::Member& member : lineage.family(f).members()) {
+      check(inRange(member.person.target, lineage.personCount()));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       walk(doc, rec, budget);
     }
+    walkLineage(doc);
   }
   std::string_view raw = bytes;
   checkCp437(platform::cp437ToUtf8(raw.substr(0, 4096)), raw.substr(0, 4096));
