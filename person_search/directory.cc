@@ -113,7 +113,7 @@ const PersonEntry* Directory::byXref(std::string_view xref) const {
   return it == byXref_.end() ? nullptr : &persons_[it->second];
 }
 
-void Directory::indexWords() const {
+void Directory::prepare() const {
   std::lock_guard<std::mutex> lock(*indexing_);
   if (indexed_) return;
   words_.clear();
@@ -150,7 +150,7 @@ std::vector<const PersonEntry*> Directory::find(std::string_view words) const {
   // a query of years alone looks at everyone.
   std::vector<std::size_t> candidates;
   if (!query.words.empty()) {
-    indexWords();
+    prepare();
     candidates = withWordStarting(query.words.front());
   } else {
     candidates.resize(persons_.size());

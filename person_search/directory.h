@@ -46,6 +46,10 @@ class Directory {
   // whole pieces, then RIN order. Empty words match nobody.
   std::vector<const PersonEntry*> find(std::string_view words) const;
 
+  // Sorts the name words for find(), which otherwise does it the first time
+  // it is called after an add(); a server calls it before it answers.
+  void prepare() const;
+
   // The persons that WHO names: the one of a cross-reference or a RIN when
   // WHO is one (none when it names no person), else find(WHO).
   std::vector<const PersonEntry*> resolve(std::string_view who) const;
@@ -53,7 +57,6 @@ class Directory {
  private:
   // The persons whose name has a word that starts with `prefix`, each once.
   std::vector<std::size_t> withWordStarting(std::string_view prefix) const;
-  void indexWords() const;
 
   std::vector<PersonEntry> persons_;
   std::unordered_map<uint16_t, std::size_t> byRin_;
