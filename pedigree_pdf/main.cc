@@ -6,6 +6,7 @@
 #include "pedigree_pdf/pdf_command.h"
 #include "platform/console.h"
 #include "platform/run_command.h"
+#include "render/library_caches.h"
 
 int main(int argc, char** argv) {
   platform::Console console;
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     console.out("pedigree-pdf " PEDIGREE_VERSION "\n");
     return 0;
   }
+  const render::LibraryCaches caches;
   return platform::runCommand(console, [&] {
     return pedigree_pdf::runPdfCommand(*options, console);
   });

@@ -5,7 +5,8 @@
 #include "pedigree_serve/options.h"
 #include "pedigree_serve/serve_command.h"
 #include "platform/console.h"
-#include "platform/fatal.h"
+#include "platform/run_command.h"
+#include "render/library_caches.h"
 
 int main(int argc, char** argv) {
   platform::Console console;
@@ -24,13 +25,8 @@ int main(int argc, char** argv) {
     console.out("pedigree-serve " PEDIGREE_VERSION "\n");
     return 0;
   }
-  try {
-    const int status = pedigree_serve::runServeCommand(*options, console);
-    console.flush();
-    return status;
-  } catch (const platform::FatalError& e) {
-    console.flush();
-    console.err(e.message);
-    return platform::exitStatus(e.status);
-  }
+  const render::LibraryCaches caches;
+  return platform::runCommand(console, [&] {
+    return pedigree_serve::runServeCommand(*options, console);
+  });
 }

@@ -13,6 +13,7 @@
 #include "gtest/gtest.h"
 #include "pedigree_serve/http_server.h"
 #include "pedigree_serve/site.h"
+#include "render/library_caches.h"
 #include "tests/support/temp_dir.h"
 
 namespace pedigree_serve {
@@ -70,6 +71,8 @@ class ServeTest : public ::testing::Test {
     delete site_;
     delete family_;
     delete files_;
+    // The site's font is gone: cairo's and fontconfig's caches go too.
+    render::LibraryCaches caches;
   }
 
   static httplib::Result get(const std::string& path,

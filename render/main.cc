@@ -11,20 +11,12 @@
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/run_command.h"
+#include "render/library_caches.h"
 #include "render/monospace_font.h"
 #include "render/render_document.h"
 #include "render/render_options.h"
 
 namespace {
-
-// Hands back the caches that cairo and fontconfig keep for the whole process,
-// once every font and surface is gone, so that a leak check sees only leaks.
-struct LibraryCaches {
-  ~LibraryCaches() {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
 
 // True when both paths name one existing file: writing the PDF there would
 // destroy the file it is made from.
@@ -61,7 +53,7 @@ void command(const std::vector<std::string>& args, platform::Console& console) {
   } else if (options->version) {
     console.out("pedigree-render " PEDIGREE_VERSION "\n");
   } else {
-    LibraryCaches caches;
+    render::LibraryCaches caches;
     render(*options, console);
   }
 }

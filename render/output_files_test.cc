@@ -2,6 +2,7 @@
 // call fails on the way.
 #include <gtest/gtest.h>
 
+#include "render/library_caches.h"
 #include "render/monospace_font.h"
 #include "render/pdf_document.h"
 #include "render/png_writer.h"
@@ -40,6 +41,7 @@ void expectWholeOrNothing(const std::string& magic, Write write) {
 }
 
 TEST(OutputFiles, APdfIsReplacedWholeOrNotAtAll) {
+  const LibraryCaches caches;
   const MonospaceFont font;
   ASSERT_TRUE(font.ok()) << font.error();
   expectWholeOrNothing("%PDF", [&](const std::string& path,
@@ -51,6 +53,7 @@ TEST(OutputFiles, APdfIsReplacedWholeOrNotAtAll) {
 }
 
 TEST(OutputFiles, APngIsReplacedWholeOrNotAtAll) {
+  const LibraryCaches caches;
   const MonospaceFont font;
   ASSERT_TRUE(font.ok()) << font.error();
   expectWholeOrNothing("\x89PNG", [&](const std::string& path,
