@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "platform/command_line.h"
+
 namespace pedigree_serve {
 
 const char kUsage[] =
@@ -40,33 +42,34 @@ bool isAddress(const std::string& text) {
          ::inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
-// The word after option `name`, or nothing with `error` set.
-const std::string* valueOf(const std::vector<std::string>& args, size_t& i,
-                           std::string& error) {
-  if (i + 1 >= args.size()) {
-    error = args[i] + " needs a value";
-    return nullptr;
-  }
-  return &args[++i];
-}
+enum OptionIndex { kListen, kPort, kCache, kQuiet };
+constexpr platform::OptionSpec kOptions[] = {
+    {.name = "listen", .takesValue = true},
+    {.name = "port", .takesValue = true},
+    {.name = "cache", .takesValue = true},
+    {.name = "quiet", .letter = 'q'},
+};
 
-bool setValue(const std::string& name, const std::string& value, Options& o,
-              std::string& error) {
+bool setOption(const platform::GivenOption& given, Options& o,
+               std::string& error) {
+  const std::string& value = given.value;
   long n = 0;
-  if (name == "--listen") {
+  if (given.index == kQuiet) {
+    o.quiet = true;
+  } else if (given.index == kListen) {
     if (!isAddress(value)) {
       error = "--listen takes an IP address, not '" + value + "'";
       return false;
     }
     o.listen = value;
     o.listenGiven = true;
-  } else if (name == "--port") {
+  } else if (given.index == kPort) {
     if (!number(value, 0, 65535, n)) {
       error = "--port takes a number from 0 to 65535, not '" + value + "'";
       return false;
     }
     o.port = static_cast<int>(n);
-  } else if (name == "--cache") {
+  } else if (given.index == kCache) {
     if (!number(value, 1, 1 << 20, n)) {
       error = "--cache takes a number of megabytes from 1, not '" + value +
               "'";
@@ -81,36 +84,24 @@ bool setValue(const std::string& name, const std::string& value, Options& o,
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args,
                                     std::string& error) {
+  const platform::CommandLine line =
+      platform::parseCommandLine(args, {.options = kOptions});
   Options o;
-  std::vector<std::string> inputs;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--help") {
-      o.help = true;
-    } else if (word == "--version") {
-      o.version = true;
-    } else if (word == "--quiet") {
-      o.quiet = true;
-    } else if (word == "--listen" || word == "--port" || word == "--cache") {
-      const std::string* value = valueOf(args, i, error);
-      if (!value || !setValue(word, *value, o, error)) return std::nullopt;
-    } else if (word.size() > 1 && word[0] == '-' && word != "--") {
-      error = "unknown option '" + word + "'";
-      return std::nullopt;
-    } else {
-      if (word == "--" && i + 1 < args.size()) {
-        inputs.insert(inputs.end(), args.begin() + i + 1, args.end());
-        break;
-      }
-      inputs.push_back(word);
-    }
+  for (const platform::GivenOption& given : line.options) {
+    if (!setOption(given, o, error)) return std::nullopt;
   }
-  if (o.help || o.version) return o;
-  if (inputs.size() != 1) {
-    error = inputs.empty() ? "no INPUT given" : "only one INPUT, please";
+  if (line.fault != platform::CommandLineFault::kNone) {
+    error = line.faultMessage();
     return std::nullopt;
   }
-  o.input = inputs.front();
+  o.help = line.help;
+  o.version = line.version;
+  if (o.help || o.version) return o;
+  if (line.operands.size() != 1) {
+    error = line.operands.empty() ? "no INPUT given" : "only one INPUT, please";
+    return std::nullopt;
+  }
+  o.input = line.operands.front();
   return o;
 }
 

@@ -109,14 +109,20 @@ TEST(ServeOptions, WordsAndRefusals) {
       {{"a", "b"}, "only one INPUT, please"},
       {{"--port", "70000", "a"}, "--port takes a number from 0 to 65535, not '70000'"},
       {{"--listen", "example.org", "a"}, "--listen takes an IP address, not 'example.org'"},
-      {{"--frob", "a"}, "unknown option '--frob'"},
+      {{"--frob", "a"}, "unknown option --frob"},
       {{"a", "--port"}, "--port needs a value"},
   };
   for (const Bad& b : bad) {
+    if (!b.error) continue;
     SCOPED_TRACE(b.error);
     EXPECT_FALSE(parseOptions(b.args, error));
     EXPECT_EQ(b.error, error);
   }
+  // Values joined with "=", and "--" before an INPUT that starts with "-".
+  o = parseOptions({"--port=80", "--quiet", "--", "-odd.ged"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(80, o->port);
+  EXPECT_EQ("-odd.ged", o->input);
   EXPECT_TRUE(isLoopback("127.0.0.1"));
   EXPECT_TRUE(isLoopback("::1"));
   EXPECT_FALSE(isLoopback("0.0.0.0"));
