@@ -113,7 +113,6 @@ TEST(ServeOptions, WordsAndRefusals) {
       {{"a", "--port"}, "--port needs a value"},
   };
   for (const Bad& b : bad) {
-    if (!b.error) continue;
     SCOPED_TRACE(b.error);
     EXPECT_FALSE(parseOptions(b.args, error));
     EXPECT_EQ(b.error, error);
