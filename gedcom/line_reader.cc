@@ -82,8 +82,16 @@ bool LineReader::readRecord() {
   batchStart_ += static_cast<std::uint32_t>(next_);
   next_ = ready_ = 0;
   const std::size_t size = text_.size();
+  const char* text = text_.data();
   while (ready_ == 0 && pos_ < size) {
-    std::size_t end = lineEnd(pos_);
+    // The line ends at the first CR or LF. nextLf_ is kept from the line
+    // before, so that a file of CR line ends is not searched to its end for
+    // every line.
+    if (nextLf_ < pos_) nextLf_ = std::min(text_.find('\n', pos_), size);
+    const void* cr = std::memchr(text + pos_, '\r', nextLf_ - pos_);
+    std::size_t end =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text)
+           : nextLf_;
     readLine(pos_, end, ++lineNumber_);
     if (end + 1 < size && text_[end] == '\r' && text_[end + 1] == '\n') ++end;
     if (pos_ < size) pos_ = end + 1;  // readLine ends the reading at size
@@ -95,16 +103,6 @@ bool LineReader::readRecord() {
   return ready_ > 0;
 }
 
-// Where the line that starts at pos ends: at the first CR or LF, or at the
-// end of the text. nextLf_ is the first LF at or after the line before, so
-// that a file of CR line ends is not searched to its end for every line.
-std::size_t LineReader::lineEnd(std::size_t pos) {
-  if (nextLf_ < pos) nextLf_ = std::min(text_.find('\n', pos), text_.size());
-  const void* cr = std::memchr(text_.data() + pos, '\r', nextLf_ - pos);
-  if (!cr) return nextLf_;
-  return static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data());
-}
-
 void LineReader::readLine(std::size_t start, std::size_t end,
                           std::uint32_t number) {
   const std::string_view line(text_.data() + start, end - start);
@@ -113,8 +111,7 @@ void LineReader::readLine(std::size_t start, std::size_t end,
   if (status == LineStatus::kBlank) return;
   if (!seenHead_) {
     if (status != LineStatus::kOk || parts.level != 0 || parts.tag != "HEAD") {
-      refuse(number, "not a GEDCOM file: the first line is " + quoted(line) +
-                         ", not \"0 HEAD\"");
+      refuseFirstLine(number, line);
       return;
     }
     seenHead_ = true;
@@ -122,15 +119,15 @@ void LineReader::readLine(std::size_t start, std::size_t end,
   if (seenTrailer_) {
     // The first line after TRLR is named; the rest is not read at all.
     if (line != "\x1A") {
-      report(ReportKind::kAfterTrailer, number,
-             "lines after TRLR are ignored, from " + quoted(line));
+      reportLine(ReportKind::kAfterTrailer, number,
+                 "lines after TRLR are ignored, from ", line);
       pos_ = text_.size();
     }
     return;
   }
   if (status == LineStatus::kNoLevel) {
-    report(ReportKind::kBadLine, number,
-           "not a GEDCOM line (no level number), ignored: " + quoted(line));
+    reportLine(ReportKind::kBadLine, number,
+               "not a GEDCOM line (no level number), ignored: ", line);
     return;
   }
   if (status == LineStatus::kTooLong) {
@@ -180,9 +177,8 @@ void LineReader::addEntry(const LineParts& parts, std::uint32_t number) {
     return;
   }
   if (line.level > parent.level + 1) {
-    report(ReportKind::kLevelJump, number,
-           "level " + std::to_string(line.level) + " follows level " +
-               std::to_string(parent.level) + "; attached to the line above");
+    reportLevelJump(number, line.level, parent.level,
+                    "attached to the line above");
   }
   line.parent = parent.index;
   line.previous = parent.lastChild;
@@ -222,9 +218,8 @@ void LineReader::addContinuation(const LineParts& parts, std::uint32_t number) {
   }
   const Open target = open_.back();
   if (parts.level > target.level + 1) {
-    report(ReportKind::kLevelJump, number,
-           "level " + std::to_string(parts.level) + " follows level " +
-               std::to_string(target.level) + "; joined to the line above");
+    reportLevelJump(number, parts.level, target.level,
+                    "joined to the line above");
   }
   Entry& e = entry(target.index);
   if (!e.joined) {
@@ -403,9 +398,26 @@ std::size_t LineReader::unescapeTo(std::string_view piece, char* target,
   return at;
 }
 
-// Out of line, so that the reading itself keeps a small frame.
-void LineReader::report(ReportKind kind, std::uint32_t line, std::string text) {
-  reporter_.add(kind, line, std::move(text));
+void LineReader::report(ReportKind kind, std::uint32_t line,
+                        std::string_view text) {
+  reporter_.add(kind, line, std::string(text));
+}
+
+void LineReader::reportLine(ReportKind kind, std::uint32_t number,
+                            std::string_view what, std::string_view line) {
+  report(kind, number, std::string(what) + quoted(line));
+}
+
+void LineReader::reportLevelJump(std::uint32_t number, std::uint32_t level,
+                                 std::uint32_t above, std::string_view what) {
+  report(ReportKind::kLevelJump, number,
+         "level " + std::to_string(level) + " follows level " +
+             std::to_string(above) + "; " + std::string(what));
+}
+
+void LineReader::refuseFirstLine(std::uint32_t number, std::string_view line) {
+  refuse(number, "not a GEDCOM file: the first line is " + quoted(line) +
+                     ", not \"0 HEAD\"");
 }
 
 void LineReader::endText() {

@@ -132,7 +132,6 @@ class LineReader {
 
   bool readRecord();
   void readLine(std::size_t start, std::size_t end, std::uint32_t number);
-  std::size_t lineEnd(std::size_t pos);
   void addEntry(const LineParts& parts, std::uint32_t number);
   void addRecord(Entry& e, std::uint32_t index);
   void addContinuation(const LineParts& parts, std::uint32_t number);
@@ -145,7 +144,16 @@ class LineReader {
   std::size_t unescapeTo(std::string_view piece, char* target,
                          std::size_t at) const;
   Entry& entry(std::uint32_t index) { return batch_[index - batchStart_]; }
-  void report(ReportKind kind, std::uint32_t line, std::string text);
+  // The reports, out of the reading loop (rare, and they build strings).
+  [[gnu::cold]] void report(ReportKind kind, std::uint32_t line,
+                            std::string_view text);
+  [[gnu::cold]] void reportLine(ReportKind kind, std::uint32_t number,
+                                std::string_view what, std::string_view line);
+  [[gnu::cold]] void reportLevelJump(std::uint32_t number, std::uint32_t level,
+                                     std::uint32_t above,
+                                     std::string_view what);
+  [[gnu::cold]] void refuseFirstLine(std::uint32_t number,
+                                     std::string_view line);
   void endText();
   void refuse(std::uint32_t line, std::string message);
   // Where a part of a line lies in the text; 0 for an empty part.
