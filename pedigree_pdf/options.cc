@@ -142,27 +142,25 @@ bool setOption(const platform::GivenOption& given, Options& o,
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args,
                                     std::string& error) {
-  const platform::CommandLine line =
-      platform::parseCommandLine(args, {.options = kOptions});
   Options o;
-  for (const platform::GivenOption& given : line.options) {
-    if (!setOption(given, o, error)) return std::nullopt;
-  }
-  if (line.fault != platform::CommandLineFault::kNone) {
-    error = line.faultMessage();
-    return std::nullopt;
-  }
-  o.help = line.help;
-  o.version = line.version;
+  const auto line = platform::readCommandLine(
+      args, {.options = kOptions},
+      [&](const platform::GivenOption& given) {
+        return setOption(given, o, error);
+      },
+      error);
+  if (!line) return std::nullopt;
+  o.help = line->help;
+  o.version = line->version;
   if (o.help || o.version) return o;
   const size_t wanted = o.finding ? 1 : 2;
-  if (line.operands.size() != wanted) {
+  if (line->operands.size() != wanted) {
     error = o.finding ? "--find takes WORDS and then INPUT"
                       : "give INPUT and OUTPUT.pdf";
     return std::nullopt;
   }
-  o.input = line.operands[0];
-  if (!o.finding) o.output = line.operands[1];
+  o.input = line->operands[0];
+  if (!o.finding) o.output = line->operands[1];
   return o;
 }
 

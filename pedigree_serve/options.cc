@@ -84,24 +84,22 @@ bool setOption(const platform::GivenOption& given, Options& o,
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args,
                                     std::string& error) {
-  const platform::CommandLine line =
-      platform::parseCommandLine(args, {.options = kOptions});
   Options o;
-  for (const platform::GivenOption& given : line.options) {
-    if (!setOption(given, o, error)) return std::nullopt;
-  }
-  if (line.fault != platform::CommandLineFault::kNone) {
-    error = line.faultMessage();
-    return std::nullopt;
-  }
-  o.help = line.help;
-  o.version = line.version;
+  const auto line = platform::readCommandLine(
+      args, {.options = kOptions},
+      [&](const platform::GivenOption& given) {
+        return setOption(given, o, error);
+      },
+      error);
+  if (!line) return std::nullopt;
+  o.help = line->help;
+  o.version = line->version;
   if (o.help || o.version) return o;
-  if (line.operands.size() != 1) {
-    error = line.operands.empty() ? "no INPUT given" : "only one INPUT, please";
+  if (line->operands.size() != 1) {
+    error = line->operands.empty() ? "no INPUT given" : "only one INPUT, please";
     return std::nullopt;
   }
-  o.input = line.operands.front();
+  o.input = line->operands.front();
   return o;
 }
 

@@ -182,4 +182,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& words,
   return Scan(words, grammar).run();
 }
 
+std::optional<CommandLine> readCommandLine(
+    const std::vector<std::string>& words, const CommandGrammar& grammar,
+    const std::function<bool(const GivenOption&)>& take, std::string& error) {
+  CommandLine line = parseCommandLine(words, grammar);
+  for (const GivenOption& given : line.options) {
+    if (!take(given)) return std::nullopt;
+  }
+  if (line.fault != CommandLineFault::kNone) {
+    error = line.faultMessage();
+    return std::nullopt;
+  }
+  return line;
+}
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,5 +77,14 @@ struct CommandLine {
 // Takes apart `words`, the words after the program name.
 CommandLine parseCommandLine(const std::vector<std::string>& words,
                              const CommandGrammar& grammar);
+
+// Takes apart `words` and hands each option in turn to `take`, which gives
+// false (with `error` set) for a value it refuses. Gives nothing, with
+// `error` set, for that or for the fault of the words ("unknown option X",
+// "X needs a value"); else the command line, for its help, version and
+// operands.
+std::optional<CommandLine> readCommandLine(
+    const std::vector<std::string>& words, const CommandGrammar& grammar,
+    const std::function<bool(const GivenOption&)>& take, std::string& error);
 
 }  // namespace platform
