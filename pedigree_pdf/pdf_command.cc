@@ -12,12 +12,10 @@
 #include "family_file/chart_making.h"
 #include "family_file/drawing.h"
 #include "family_file/family.h"
-#include "paf/file_table.h"
+#include "family_file/keeping.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
 #include "platform/file_replacement.h"
-#include "platform/whole_file.h"
-#include "platform/folder_switch.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
 #include "render/monospace_font.h"
@@ -117,31 +115,6 @@ void render(const Options& options, const family_file::Charts& charts,
                           });
 }
 
-void keep(const Options& options, const family_file::Family& family) {
-  std::vector<std::string> names;
-  for (const paf::PafFileKind& file : paf::kPafFiles) names.push_back(file.name);
-  for (const char* name : {"xrefs.txt", "import-report.txt", "pedigree.rpt",
-                           "pedigree.ndx"}) {
-    names.push_back(name);
-  }
-  std::vector<platform::NewFile> files;
-  for (const std::string& name : names) {
-    const std::string path = family.database + "/" + name;
-    if (::access(path.c_str(), F_OK) != 0) continue;
-    files.push_back({name, [path] {
-                       std::string bytes;
-                       if (!platform::readWholeFile(path, bytes)) {
-                         refuse("cannot read " + path + ": " +
-                                std::strerror(errno));
-                       }
-                       return bytes;
-                     }});
-  }
-  platform::FolderSwitch folder(options.keepDir, names, kProgram);
-  const platform::SwitchOutcome outcome = folder.put(files);
-  if (!outcome.written) refuse(outcome.failure + "; nothing kept");
-}
-
 std::string personText(const person_search::PersonEntry& person) {
   return person.name + " (" + person.xref + ")";
 }
@@ -184,7 +157,9 @@ int makePdf(const Options& options, platform::Console& console) {
   render(options, charts, output.direct() ? options.output : output.workPath(),
          console);
   progress.clear();
-  if (!options.keepDir.empty()) keep(options, family);
+  if (!options.keepDir.empty()) {
+    family_file::keepRun(family, charts, options.keepDir, kProgram);
+  }
   stops.uninterrupted([&] {
     if (!output.commit()) refuse(cannotWrite(options.output, output.error()));
     stops.ignoreStops();
