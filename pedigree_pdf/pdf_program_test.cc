@@ -147,6 +147,27 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChainForALargerFamily) {
   expectSameDocument(expected, here_ + "/family.pdf");
 }
 
+TEST_F(PdfProgramTest, KeepsTheDatabaseAndThePrinterFiles) {
+  const std::string database = sample("sample");
+  chain(database, 1, 3);
+  ASSERT_EQ(0, run("gedcom_export/paf-export", {"sample", "sample.ged"})
+                   .status);
+  RunResult kept = pdf({"--quiet", "--keep", "kept", "sample.ged", "k.pdf"});
+  ASSERT_EQ(0, kept.status) << kept.err;
+  const auto files = testing_support::filesIn(here_ + "/kept");
+  for (const char* name : {"name2.dat", "indiv2.dat", "marr2.dat",
+                           "notes2.dat", "namadd2.dat", "xrefs.txt",
+                           "import-report.txt", "pedigree.rpt",
+                           "pedigree.ndx"}) {
+    EXPECT_EQ(1u, files.count(name)) << name;
+  }
+  // The printer files are the chain's, byte for byte.
+  EXPECT_EQ(testing_support::readFile(dir_.file("chain/pedigree.rpt")),
+            files.at("pedigree.rpt"));
+  EXPECT_EQ(testing_support::readFile(dir_.file("chain/pedigree.ndx")),
+            files.at("pedigree.ndx"));
+}
+
 TEST_F(PdfProgramTest, FindsPersonsBestFirst) {
   sample("sample");
   RunResult found = pdf({"--find", "BRENNER isaak", "sample"});
