@@ -107,7 +107,9 @@ bool isEvent(FactKind kind) {
 // cause, agency.
 std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
   std::string text;
-  if (fact.person != gedcom::kNoRecord) {
+  if (trimBlanks(fact.value) == "@VOID@") {
+    // names no one on purpose
+  } else if (fact.person != gedcom::kNoRecord) {
     const auto name = lineage.person(fact.person).name();
     addPart(text, plainName(name ? name->value : fact.value));
   } else if (fact.kind == FactKind::kName) {
