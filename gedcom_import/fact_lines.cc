@@ -219,7 +219,8 @@ void FactWriter::fact(const gedcom::Fact& fact, std::string label,
 namespace {
 
 // True when an event that the box shows holds more than its date and place.
-bool holdsMore(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
+bool holdsMore(const gedcom::Lineage& lineage, const gedcom::Fact& fact,
+               bool sources) {
   if (!trimBlanks(fact.type).empty() || !trimBlanks(fact.address).empty() ||
       !trimBlanks(fact.age).empty() || !trimBlanks(fact.cause).empty() ||
       !trimBlanks(fact.agency).empty()) {
@@ -229,7 +230,8 @@ bool holdsMore(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
   if (!value.empty() && value != "Y") return true;
   const auto notes = lineage.notesBelow(fact.node);
   const auto citations = lineage.citationsBelow(fact.node);
-  return notes.begin() != notes.end() || citations.begin() != citations.end();
+  return notes.begin() != notes.end() ||
+         (sources && citations.begin() != citations.end());
 }
 
 gedcom::Fact withoutDatePlace(gedcom::Fact fact) {
@@ -257,7 +259,7 @@ void FactWriter::person(const gedcom::Person& person, std::string_view xref,
     if (f.line == shown.birth || f.line == shown.death) {
       // The box shows its date and place (and a cut one is a line of its
       // own): only what it holds besides.
-      if (holdsMore(lineage_, f)) fact(withoutDatePlace(f), labelOf(f), xref, out);
+      if (holdsMore(lineage_, f, sources_)) fact(withoutDatePlace(f), labelOf(f), xref, out);
       continue;
     }
     fact(f, labelOf(f), xref, out);
@@ -272,7 +274,7 @@ void FactWriter::family(const gedcom::Family& family, std::string_view xref,
                         std::vector<FactLine>& out) {
   for (const gedcom::Fact& f : family.facts()) {
     if (f.line == marriage) {
-      if (holdsMore(lineage_, f)) {
+      if (holdsMore(lineage_, f, sources_)) {
         fact(withoutDatePlace(f), labelOf(f) + std::string(partner), xref, out);
       }
       continue;
