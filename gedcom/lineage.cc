@@ -189,21 +189,41 @@ constexpr struct {
     {"ASSO", FactKind::kAssociate},
 };
 
+// Every tag of the two tables above, sorted, with its kind; nullopt for
+// the lines that are no facts. Read for every line of every record, so
+// found by bisection.
+struct TagKind {
+  std::string_view tag;
+  std::optional<FactKind> kind;
+};
+
+const std::vector<TagKind>& tagKinds() {
+  static const std::vector<TagKind> table = [] {
+    std::vector<TagKind> t;
+    for (std::string_view tag : kNoFacts) t.push_back({tag, std::nullopt});
+    for (const auto& entry : kFactTags) t.push_back({entry.tag, entry.kind});
+    std::sort(t.begin(), t.end(), [](const TagKind& a, const TagKind& b) {
+      return a.tag < b.tag;
+    });
+    return t;
+  }();
+  return table;
+}
+
 bool readFact(const Lineage& lineage, NodeId node, Fact& fact) {
   const Document& doc = lineage.document();
-  for (std::string_view tag : kNoFacts) {
-    if (doc.hasTag(node, tag)) return false;
-  }
+  const std::string_view tag = doc.tag(node);
+  const std::vector<TagKind>& table = tagKinds();
+  const auto it = std::lower_bound(
+      table.begin(), table.end(), tag,
+      [](const TagKind& entry, std::string_view t) { return entry.tag < t; });
+  const bool known = it != table.end() && it->tag == tag;
+  if (known && !it->kind) return false;
   fact = Fact{};
   fact.node = node;
   fact.line = doc.line(node);
-  fact.tag = doc.tag(node);
-  for (const auto& entry : kFactTags) {
-    if (doc.hasTag(node, entry.tag)) {
-      fact.kind = entry.kind;
-      break;
-    }
-  }
+  fact.tag = tag;
+  fact.kind = known ? *it->kind : FactKind::kOther;
   fact.value = doc.value(node);
   if (doc.isPointer(node)) fact.person = lineage.findPerson(fact.value);
   for (NodeId c = doc.firstChild(node); c != kNoNode; c = doc.nextSibling(c)) {

@@ -104,8 +104,13 @@ class DatabaseWriter {
           if (partner == kNone) continue;
           const int32_t other =
               partner == family.husband ? family.wife : family.husband;
-          facts_.family(source, family.xref, partnerText(other),
-                        marriage ? marriage->line : 0, familyFacts_[partner]);
+          std::vector<FactLine> lines;
+          facts_.family(
+              source, family.xref, [&] { return partnerText(other); },
+              marriage ? marriage->line : 0, lines);
+          if (lines.empty()) continue;
+          auto& mine = familyFacts_[partner];
+          for (FactLine& line : lines) mine.push_back(std::move(line));
         }
       }
       if (!marriage) continue;

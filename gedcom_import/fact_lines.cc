@@ -244,9 +244,8 @@ gedcom::Fact withoutDatePlace(gedcom::Fact fact) {
 
 void FactWriter::person(const gedcom::Person& person, std::string_view xref,
                         const ShownEvents& shown, std::vector<FactLine>& out) {
-  const auto name = person.name();
   for (const gedcom::Fact& f : person.facts()) {
-    if (name && f.line == name->line) {
+    if (f.line == shown.name) {
       // The name the box shows: only its notes and citations.
       std::vector<FactLine> lines;
       below(f.node, "", xref, lines);
@@ -270,16 +269,21 @@ void FactWriter::person(const gedcom::Person& person, std::string_view xref,
 }
 
 void FactWriter::family(const gedcom::Family& family, std::string_view xref,
-                        std::string_view partner, std::uint32_t marriage,
-                        std::vector<FactLine>& out) {
+                        const std::function<std::string()>& partnerWords,
+                        std::uint32_t marriage, std::vector<FactLine>& out) {
+  std::string partner;
+  bool named = false;
   for (const gedcom::Fact& f : family.facts()) {
+    if (f.line == marriage && !holdsMore(lineage_, f, sources_)) continue;
+    if (!named) {
+      partner = partnerWords();
+      named = true;
+    }
     if (f.line == marriage) {
-      if (holdsMore(lineage_, f, sources_)) {
-        fact(withoutDatePlace(f), labelOf(f) + std::string(partner), xref, out);
-      }
+      fact(withoutDatePlace(f), labelOf(f) + partner, xref, out);
       continue;
     }
-    fact(f, labelOf(f) + std::string(partner), xref, out);
+    fact(f, labelOf(f) + partner, xref, out);
   }
 }
 

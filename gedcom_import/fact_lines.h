@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ struct FactLine {
 // The lines of the events that the chart box shows, which get a fact line
 // only when they hold more than the box shows (a cause, an age, notes).
 struct ShownEvents {
+  std::uint32_t name = 0;   // the NAME line of the box's name, or 0
   std::uint32_t birth = 0;  // the BIRT (or CHR, BAPM) line, or 0
   std::uint32_t death = 0;  // the DEAT (or BURI, CREM) line
 };
@@ -37,11 +39,12 @@ class FactWriter {
   // citations.
   void person(const gedcom::Person& person, std::string_view xref,
               const ShownEvents& shown, std::vector<FactLine>& out);
-  // A family's facts for one partner's notes; `partner` names the other
-  // (" with Mary Jones", or ""); `marriage` is the MARR line the box shows.
+  // A family's facts for one partner's notes; `partner` gives the words
+  // that name the other (" with Mary Jones", or ""), asked for only when
+  // there are facts; `marriage` is the MARR line the box shows.
   void family(const gedcom::Family& family, std::string_view xref,
-              std::string_view partner, std::uint32_t marriage,
-              std::vector<FactLine>& out);
+              const std::function<std::string()>& partner,
+              std::uint32_t marriage, std::vector<FactLine>& out);
 
  private:
   void fact(const gedcom::Fact& fact, std::string label, std::string_view xref,

@@ -257,7 +257,10 @@ std::string PersonWriter::fill(const gedcom::Person& person,
                                std::vector<std::string>& extraNotes,
                                ShownEvents& shown) {
   const std::optional<gedcom::Name> name = person.name();
-  if (name) this->name(*name, xref, record, extraNotes);
+  if (name) {
+    this->name(*name, xref, record, extraNotes);
+    shown.name = name->line;
+  }
   record.sex = sex(person);
   std::string search = plainName(name ? name->value : std::string_view());
   std::optional<gedcom::Event> birth[3], death[3];
