@@ -154,6 +154,14 @@ class Gen:
         else:
             forms += ["%d BCE" % (y % 900 + 1)]
         forms += [r.choice(["bef ", "Abt ", "aft "]) + plain]
+        # Julian dates in the span of dual years, and calendars after a
+        # modifier or range word.
+        jul = "JULIAN" if self.v7 else "@#DJULIAN@"
+        gre = "GREGORIAN" if self.v7 else "@#DGREGORIAN@"
+        early = "%d %s %d" % (d % 24 + 1, r.choice(["JAN", "FEB", "MAR"]), y % 700 + 1050)
+        forms += ["%s %s" % (jul, early), "ABT %s %s" % (jul, early),
+                  "ABT %s %d" % (jul, y), "FROM %s %s" % (gre, plain),
+                  "BET %s %d AND %s %d" % (jul, y, jul, y + 10)]
         if r.random() < 0.25:
             phrase = r.choice(phrases)
             if self.v7:
