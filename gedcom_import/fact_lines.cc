@@ -1,6 +1,9 @@
 #include "gedcom_import/fact_lines.h"
 
+#include <algorithm>
+
 #include "gedcom_import/name_place.h"
+#include "gedcom_import/note_text.h"
 
 namespace gedcom_import {
 namespace {
@@ -75,10 +78,15 @@ void addPart(std::string& text, std::string_view part) {
   text += part;
 }
 
-// Every line of `text` after the first begins with `indent` too.
+// Every line of `text` begins with `indent`, and a long one is wrapped so
+// that its rest keeps the indent too (measured in bytes, which code page
+// 437 makes no more characters).
 std::string indented(std::string_view indent, std::string_view text) {
+  if (indent.empty()) return std::string(text);
+  const std::string wrapped =
+      wrapLines(text, kNoteLineWidth - std::min(indent.size(), size_t{38}));
   std::string out(indent);
-  for (char c : text) {
+  for (char c : wrapped) {
     out += c;
     if (c == '\n') out += indent;
   }

@@ -88,6 +88,14 @@ TEST(FactLines, NotesAndSourcesFollowTheirFactIndented) {
   EXPECT_EQ("\nHis own note", import(text, {.facts = false}).notes[0]);
 }
 
+TEST(FactLines, ALongNoteOfAFactKeepsItsIndentWhenWrapped) {
+  const std::string note = "word " + std::string(74, 'a') + " end";
+  const Imported got = import(file(
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 CENS\n2 NOTE " + note + "\n"));
+  EXPECT_EQ("\nCensus\n  word\n  " + std::string(74, 'a') + "\n  end",
+            got.notes[0]);
+}
+
 TEST(FactLines, FamilyEventsGoToBothPartnersNamingTheOther) {
   const Imported got = import(file(
       "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 FAMS @F1@\n"
