@@ -293,6 +293,18 @@ void FactWriter::family(const gedcom::Family& family, std::string_view xref,
     }
     fact(f, labelOf(f) + partner, xref, out);
   }
+  // The family record's own notes and citations.
+  std::vector<FactLine> notes;
+  below(family.node(), "", xref, notes);
+  if (notes.empty()) return;
+  if (!named) partner = partnerWords();
+  for (FactLine& line : notes) {
+    // "Source: ..." as "Family with Mary Jones, source: ..."
+    line.text = "Family" + partner +
+                (line.source ? ", source" + line.text.substr(6)
+                             : " note: " + line.text);
+    out.push_back(std::move(line));
+  }
 }
 
 }  // namespace gedcom_import

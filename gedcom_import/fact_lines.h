@@ -39,9 +39,10 @@ class FactWriter {
   // citations.
   void person(const gedcom::Person& person, std::string_view xref,
               const ShownEvents& shown, std::vector<FactLine>& out);
-  // A family's facts for one partner's notes; `partner` gives the words
-  // that name the other (" with Mary Jones", or ""), asked for only when
-  // there are facts; `marriage` is the MARR line the box shows.
+  // A family's facts for one partner's notes, then the family record's own
+  // notes and citations; `partner` gives the words that name the other
+  // (" with Mary Jones", or ""), asked for only when there is something to
+  // write; `marriage` is the MARR line the box shows.
   void family(const gedcom::Family& family, std::string_view xref,
               const std::function<std::string()>& partner,
               std::uint32_t marriage, std::vector<FactLine>& out);

@@ -101,12 +101,17 @@ TEST(FactLines, FamilyEventsGoToBothPartnersNamingTheOther) {
       "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 FAMS @F1@\n"
       "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n"
-      "2 NOTE In the rain\n1 DIV\n2 DATE 1880\n2 PLAC Reno\n"));
+      "2 NOTE In the rain\n1 DIV\n2 DATE 1880\n2 PLAC Reno\n"
+      "1 NOTE Lived apart\n1 SOUR @S1@\n"));
   EXPECT_EQ("\nMarriage with Mary Jones\n  In the rain\n"
-            "Divorce with Mary Jones: 1880, Reno",
+            "Divorce with Mary Jones: 1880, Reno\n"
+            "Family with Mary Jones note: Lived apart\n"
+            "Family with Mary Jones, source: Parish register (J. Smith)",
             got.notes[0]);
   EXPECT_EQ("\nMarriage with John Smith\n  In the rain\n"
-            "Divorce with John Smith: 1880, Reno",
+            "Divorce with John Smith: 1880, Reno\n"
+            "Family with John Smith note: Lived apart\n"
+            "Family with John Smith, source: Parish register (J. Smith)",
             got.notes[1]);
 }
 

@@ -74,6 +74,14 @@ void walkLineage(const gedcom::Document& doc) {
     for (const gedcom::Note& note : person.notes()) {
       check(note.pointer || !note.found);
     }
+    for (const gedcom::Fact& fact : person.facts()) {
+      check(fact.line > person.line());
+      check(inRange(fact.person, lineage.personCount()));
+      for (const gedcom::Citation& citation :
+           lineage.citationsBelow(fact.node)) {
+        check(citation.pointer || !citation.found);
+      }
+    }
   }
   for (std::uint32_t f = 0; f < lineage.familyCount(); ++f) {
     for (const gedcom::Member& member : lineage.family(f).members()) {

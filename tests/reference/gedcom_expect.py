@@ -79,7 +79,8 @@ class Family:
         for c in self.node.children:
             if c.tag not in NOT_FACTS:
                 out += fact_texts(c, c is first, notes_by_xref, titles)
-        return out
+        # The family's own notes and sources too, read as those of a fact.
+        return out + fact_texts(self.node, True, notes_by_xref, titles)
         self.line = node.line
 
 
