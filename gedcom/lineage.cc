@@ -189,21 +189,30 @@ constexpr struct {
     {"ASSO", FactKind::kAssociate},
 };
 
-// Every tag of the two tables above, sorted, with its kind; nullopt for
-// the lines that are no facts. Read for every line of every record, so
-// found by bisection.
+// A tag of up to 8 bytes as one number, for the table below; 0 for a
+// longer one (no tag of the table is).
+std::uint64_t tagKey(std::string_view tag) {
+  if (tag.empty() || tag.size() > 8) return 0;
+  std::uint64_t key = 0;
+  for (char c : tag) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
+}
+
+// Every tag of the two tables above by its key, sorted, with its kind;
+// nullopt for the lines that are no facts. Read for every line of every
+// record, so found by bisection over numbers.
 struct TagKind {
-  std::string_view tag;
+  std::uint64_t key;
   std::optional<FactKind> kind;
 };
 
 const std::vector<TagKind>& tagKinds() {
   static const std::vector<TagKind> table = [] {
     std::vector<TagKind> t;
-    for (std::string_view tag : kNoFacts) t.push_back({tag, std::nullopt});
-    for (const auto& entry : kFactTags) t.push_back({entry.tag, entry.kind});
+    for (std::string_view tag : kNoFacts) t.push_back({tagKey(tag), std::nullopt});
+    for (const auto& entry : kFactTags) t.push_back({tagKey(entry.tag), entry.kind});
     std::sort(t.begin(), t.end(), [](const TagKind& a, const TagKind& b) {
-      return a.tag < b.tag;
+      return a.key < b.key;
     });
     return t;
   }();
@@ -213,11 +222,12 @@ const std::vector<TagKind>& tagKinds() {
 bool readFact(const Lineage& lineage, NodeId node, Fact& fact) {
   const Document& doc = lineage.document();
   const std::string_view tag = doc.tag(node);
+  const std::uint64_t key = tagKey(tag);
   const std::vector<TagKind>& table = tagKinds();
   const auto it = std::lower_bound(
-      table.begin(), table.end(), tag,
-      [](const TagKind& entry, std::string_view t) { return entry.tag < t; });
-  const bool known = it != table.end() && it->tag == tag;
+      table.begin(), table.end(), key,
+      [](const TagKind& entry, std::uint64_t k) { return entry.key < k; });
+  const bool known = key != 0 && it != table.end() && it->key == key;
   if (known && !it->kind) return false;
   fact = Fact{};
   fact.node = node;
