@@ -209,11 +209,12 @@ struct TagKind {
 const std::vector<TagKind>& tagKinds() {
   static const std::vector<TagKind> table = [] {
     std::vector<TagKind> t;
-    for (std::string_view tag : kNoFacts) t.push_back({tagKey(tag), std::nullopt});
-    for (const auto& entry : kFactTags) t.push_back({tagKey(entry.tag), entry.kind});
-    std::sort(t.begin(), t.end(), [](const TagKind& a, const TagKind& b) {
-      return a.key < b.key;
-    });
+    for (std::string_view tag : kNoFacts)
+      t.push_back({tagKey(tag), std::nullopt});
+    for (const auto& entry : kFactTags)
+      t.push_back({tagKey(entry.tag), entry.kind});
+    std::sort(t.begin(), t.end(),
+              [](const TagKind& a, const TagKind& b) { return a.key < b.key; });
     return t;
   }();
   return table;

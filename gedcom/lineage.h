@@ -118,8 +118,8 @@ struct Note {
 struct Citation {
   std::uint32_t line = 0;
   bool pointer = false;
-  std::string_view xref;  // of a pointer, as written
-  bool found = false;     // of a pointer: it names a SOUR record
+  std::string_view xref;    // of a pointer, as written
+  bool found = false;       // of a pointer: it names a SOUR record
   std::string_view title;   // the source's TITL (else ABBR), or the inline text
   std::string_view author;  // the source's AUTH
   std::string_view page;    // PAGE
@@ -130,22 +130,65 @@ struct Citation {
 // What a fact line of a person or a family is.
 enum class FactKind : std::uint8_t {
   // Events of a person.
-  kBirth, kChristening, kBaptism, kDeath, kBurial, kCremation, kAdoption,
-  kBarMitzvah, kBatMitzvah, kBlessing, kAdultChristening, kConfirmation,
-  kFirstCommunion, kOrdination, kNaturalization, kEmigration, kImmigration,
-  kCensus, kProbate, kWill, kGraduation, kRetirement, kEvent,
+  kBirth,
+  kChristening,
+  kBaptism,
+  kDeath,
+  kBurial,
+  kCremation,
+  kAdoption,
+  kBarMitzvah,
+  kBatMitzvah,
+  kBlessing,
+  kAdultChristening,
+  kConfirmation,
+  kFirstCommunion,
+  kOrdination,
+  kNaturalization,
+  kEmigration,
+  kImmigration,
+  kCensus,
+  kProbate,
+  kWill,
+  kGraduation,
+  kRetirement,
+  kEvent,
   // Attributes of a person.
-  kCaste, kDescription, kEducation, kIdNumber, kNationality, kChildren,
-  kMarriages, kOccupation, kProperty, kReligion, kResidence, kSocialSecurity,
-  kTitle, kFact,
+  kCaste,
+  kDescription,
+  kEducation,
+  kIdNumber,
+  kNationality,
+  kChildren,
+  kMarriages,
+  kOccupation,
+  kProperty,
+  kReligion,
+  kResidence,
+  kSocialSecurity,
+  kTitle,
+  kFact,
   // Ordinances of the Latter-day Saints.
-  kLdsBaptism, kLdsConfirmation, kLdsEndowment, kLdsInitiatory,
-  kLdsChildSealing, kLdsSpouseSealing,
+  kLdsBaptism,
+  kLdsConfirmation,
+  kLdsEndowment,
+  kLdsInitiatory,
+  kLdsChildSealing,
+  kLdsSpouseSealing,
   // Events of a family.
-  kMarriage, kDivorce, kDivorceFiled, kEngagement, kMarriageBanns,
-  kMarriageContract, kMarriageLicense, kMarriageSettlement, kAnnulment,
+  kMarriage,
+  kDivorce,
+  kDivorceFiled,
+  kEngagement,
+  kMarriageBanns,
+  kMarriageContract,
+  kMarriageLicense,
+  kMarriageSettlement,
+  kAnnulment,
   // Other names of a person, and links to other persons.
-  kName, kAlias, kAssociate,
+  kName,
+  kAlias,
+  kAssociate,
   kOther,  // a tag of no kind here (_MILT): its tag names it
 };
 
@@ -163,10 +206,10 @@ struct Fact {
   std::string_view type;  // TYPE
   std::optional<EventDate> date;
   std::optional<EventPlace> place;
-  std::string_view address;  // ADDR, lines joined by "\n"
-  std::string_view age;      // AGE
-  std::string_view cause;    // CAUS
-  std::string_view agency;   // AGNC
+  std::string_view address;   // ADDR, lines joined by "\n"
+  std::string_view age;       // AGE
+  std::string_view cause;     // CAUS
+  std::string_view agency;    // AGNC
   std::string_view relation;  // RELA of an ASSO
 };
 

@@ -200,7 +200,8 @@ class DatabaseWriter {
         facts_.person(source, xref, shown, facts);
         auto family = familyFacts_.find(p);
         if (family != familyFacts_.end()) {
-          for (FactLine& line : family->second) facts.push_back(std::move(line));
+          for (FactLine& line : family->second)
+            facts.push_back(std::move(line));
           familyFacts_.erase(family);
         }
       }
@@ -281,8 +282,8 @@ size_t noteBytes(std::string_view text) {
 }
 
 size_t recordsOf(size_t bytes) {
-  return std::max<size_t>(1, (bytes + paf::kNoteTextLength - 1) /
-                                 paf::kNoteTextLength);
+  return std::max<size_t>(
+      1, (bytes + paf::kNoteTextLength - 1) / paf::kNoteTextLength);
 }
 
 }  // namespace
@@ -300,25 +301,27 @@ namespace {
 void DatabaseWriter::dropFacts(size_t total) {
   gedcom::Reporter scratch;
   struct Costs {
-    size_t base = 0;                  // bytes without any fact line
-    std::vector<size_t> sources;      // bytes of each citation, in order
-    std::vector<size_t> others;       // bytes of each other line, in order
+    size_t base = 0;              // bytes without any fact line
+    std::vector<size_t> sources;  // bytes of each citation, in order
+    std::vector<size_t> others;   // bytes of each other line, in order
   };
   std::vector<Costs> costs(withFacts_.size());
   size_t fixed = total;  // records of the persons without facts
   for (size_t i = 0; i < withFacts_.size(); ++i) {
     const PersonNotes& notes = withFacts_[i];
-    const gedcom::Person person = lineage_.person(links_.persons[notes.person].person);
+    const gedcom::Person person =
+        lineage_.person(links_.persons[notes.person].person);
     const std::string_view xref = links_.persons[notes.person].xref;
     const std::string& text = db_.notes[rin_[notes.person] - 1];
     fixed -= noteRecords(text);
-    costs[i].base =
-        noteBytes(writer_.notes(person, xref, notes.own, {}, notes.extra, &scratch));
+    costs[i].base = noteBytes(
+        writer_.notes(person, xref, notes.own, {}, notes.extra, &scratch));
     if (costs[i].base == 0) costs[i].base = 1;  // the text's first byte
     for (const FactLine& line : notes.facts) {
       // A line costs its bytes and its end, as in the whole text.
       const size_t bytes =
-          noteBytes(writer_.notes(person, xref, line.text, {}, {}, &scratch)) - 1;
+          noteBytes(writer_.notes(person, xref, line.text, {}, {}, &scratch)) -
+          1;
       (line.source ? costs[i].sources : costs[i].others).push_back(bytes);
     }
   }
@@ -355,14 +358,16 @@ void DatabaseWriter::dropFacts(size_t total) {
     return low;
   };
   size_t keepSources = 0, keepOthers = most;
-  if (auto s = largest([&](size_t n) { return recordsWith(n, most) <= kMaxRecords; })) {
+  if (auto s = largest(
+          [&](size_t n) { return recordsWith(n, most) <= kMaxRecords; })) {
     keepSources = *s;
   } else {
     // No citation at all; the other lines too give way (all of them when
     // even that does not fit, and the import refuses on the persons' own
     // notes as it always did).
-    keepOthers = largest([&](size_t n) { return recordsWith(0, n) <= kMaxRecords; })
-                     .value_or(0);
+    keepOthers = largest([&](size_t n) {
+                   return recordsWith(0, n) <= kMaxRecords;
+                 }).value_or(0);
   }
   for (PersonNotes& notes : withFacts_) {
     std::vector<FactLine> kept;
@@ -377,7 +382,8 @@ void DatabaseWriter::dropFacts(size_t total) {
       }
     }
     if (droppedSources + droppedOthers == 0) continue;
-    const gedcom::Person person = lineage_.person(links_.persons[notes.person].person);
+    const gedcom::Person person =
+        lineage_.person(links_.persons[notes.person].person);
     const std::string_view xref = links_.persons[notes.person].xref;
     db_.notes[rin_[notes.person] - 1] =
         writer_.notes(person, xref, notes.own, kept, notes.extra, &scratch);

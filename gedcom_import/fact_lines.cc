@@ -128,8 +128,8 @@ std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
   if (fact.date) {
     std::string date(trimBlanks(fact.date->value));
     if (!fact.date->phrase.empty()) {
-      date += (date.empty() ? "(" : " (") + std::string(fact.date->phrase) +
-              ")";
+      date +=
+          (date.empty() ? "(" : " (") + std::string(fact.date->phrase) + ")";
     }
     addPart(text, date);
   }
@@ -266,7 +266,8 @@ void FactWriter::person(const gedcom::Person& person, std::string_view xref,
     if (f.line == shown.birth || f.line == shown.death) {
       // The box shows its date and place (and a cut one is a line of its
       // own): only what it holds besides.
-      if (holdsMore(lineage_, f, sources_)) fact(withoutDatePlace(f), labelOf(f), xref, out);
+      if (holdsMore(lineage_, f, sources_))
+        fact(withoutDatePlace(f), labelOf(f), xref, out);
       continue;
     }
     fact(f, labelOf(f), xref, out);

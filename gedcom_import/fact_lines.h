@@ -16,7 +16,7 @@
 namespace gedcom_import {
 
 struct FactLine {
-  std::string text;  // one line, or a few joined by "\n"
+  std::string text;     // one line, or a few joined by "\n"
   bool source = false;  // a citation (the first thing dropped when full)
 };
 

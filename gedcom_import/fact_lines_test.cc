@@ -65,8 +65,8 @@ TEST(FactLines, EachFactIsALineOfTheNotes) {
        ""},
   };
   for (const auto& c : kCases) {
-    const Imported got =
-        import(file(std::string("0 @I1@ INDI\n1 NAME John /Smith/\n") + c.lines));
+    const Imported got = import(
+        file(std::string("0 @I1@ INDI\n1 NAME John /Smith/\n") + c.lines));
     EXPECT_EQ(c.notes, got.notes[0]) << c.lines;
   }
 }
@@ -82,37 +82,40 @@ TEST(FactLines, NotesAndSourcesFollowTheirFactIndented) {
       "  A shared note\n  Source: Parish register (J. Smith), p. 12\n"
       "    John Smith, carpenter\nBirth\n  Source: Loop\nSource: Family bible",
       import(text).notes[0]);
-  EXPECT_EQ("\nHis own note\nOccupation: Carpenter\n  Worked at\n  the mill\n"
-            "  A shared note",
-            import(text, {.sources = false}).notes[0]);
+  EXPECT_EQ(
+      "\nHis own note\nOccupation: Carpenter\n  Worked at\n  the mill\n"
+      "  A shared note",
+      import(text, {.sources = false}).notes[0]);
   EXPECT_EQ("\nHis own note", import(text, {.facts = false}).notes[0]);
 }
 
 TEST(FactLines, ALongNoteOfAFactKeepsItsIndentWhenWrapped) {
   const std::string note = "word " + std::string(74, 'a') + " end";
-  const Imported got = import(file(
-      "0 @I1@ INDI\n1 NAME John /Smith/\n1 CENS\n2 NOTE " + note + "\n"));
+  const Imported got = import(
+      file("0 @I1@ INDI\n1 NAME John /Smith/\n1 CENS\n2 NOTE " + note + "\n"));
   EXPECT_EQ("\nCensus\n  word\n  " + std::string(74, 'a') + "\n  end",
             got.notes[0]);
 }
 
 TEST(FactLines, FamilyEventsGoToBothPartnersNamingTheOther) {
-  const Imported got = import(file(
-      "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 FAMS @F1@\n"
-      "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
-      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n"
-      "2 NOTE In the rain\n1 DIV\n2 DATE 1880\n2 PLAC Reno\n"
-      "1 NOTE Lived apart\n1 SOUR @S1@\n"));
-  EXPECT_EQ("\nMarriage with Mary Jones\n  In the rain\n"
-            "Divorce with Mary Jones: 1880, Reno\n"
-            "Family with Mary Jones note: Lived apart\n"
-            "Family with Mary Jones, source: Parish register (J. Smith)",
-            got.notes[0]);
-  EXPECT_EQ("\nMarriage with John Smith\n  In the rain\n"
-            "Divorce with John Smith: 1880, Reno\n"
-            "Family with John Smith note: Lived apart\n"
-            "Family with John Smith, source: Parish register (J. Smith)",
-            got.notes[1]);
+  const Imported got =
+      import(file("0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 FAMS @F1@\n"
+                  "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+                  "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n"
+                  "2 NOTE In the rain\n1 DIV\n2 DATE 1880\n2 PLAC Reno\n"
+                  "1 NOTE Lived apart\n1 SOUR @S1@\n"));
+  EXPECT_EQ(
+      "\nMarriage with Mary Jones\n  In the rain\n"
+      "Divorce with Mary Jones: 1880, Reno\n"
+      "Family with Mary Jones note: Lived apart\n"
+      "Family with Mary Jones, source: Parish register (J. Smith)",
+      got.notes[0]);
+  EXPECT_EQ(
+      "\nMarriage with John Smith\n  In the rain\n"
+      "Divorce with John Smith: 1880, Reno\n"
+      "Family with John Smith note: Lived apart\n"
+      "Family with John Smith, source: Parish register (J. Smith)",
+      got.notes[1]);
 }
 
 TEST(FactLines, BrokenPointersAreReportedAndNothingBreaks) {
@@ -121,9 +124,10 @@ TEST(FactLines, BrokenPointersAreReportedAndNothingBreaks) {
       "2 SOUR @S9@\n1 SOUR @N1@\n1 SOUR @VOID@\n1 ASSO @I2@\n2 RELA Godfather\n"
       "0 @I2@ INDI\n1 NAME Tom /Brown/\n"));
   // The person's own citations follow the facts.
-  EXPECT_EQ("\nOccupation\nResidence\n  Source: @S9@\n"
-            "Associate: Tom Brown, relation Godfather\nSource: @N1@",
-            got.notes[0]);
+  EXPECT_EQ(
+      "\nOccupation\nResidence\n  Source: @S9@\n"
+      "Associate: Tom Brown, relation Godfather\nSource: @N1@",
+      got.notes[0]);
   std::vector<std::string> texts;
   for (const gedcom::Report& report : got.losses.reports()) {
     EXPECT_EQ(gedcom::ReportKind::kDanglingPointer, report.kind);
@@ -165,9 +169,10 @@ TEST(FactLines, WhatOverflowsTheNoteRecordsIsDroppedSourcesFirst) {
   // The big note has the person with the most lines give way.
   EXPECT_EQ(1u, got.losses.count(gedcom::ReportKind::kFactDropped));
   EXPECT_NE(std::string::npos, got.notes[1].find("text text"));
-  EXPECT_EQ("40000 citations left out of the notes: the file's note records "
-            "are full",
-            got.losses.reports()[0].text);
+  EXPECT_EQ(
+      "40000 citations left out of the notes: the file's note records "
+      "are full",
+      got.losses.reports()[0].text);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "gedcom/decode/cp437.h"
-#include "platform/code_page_437.h"
 #include "gedcom/decode/read_document.h"
 #include "gedcom/lineage.h"
+#include "platform/code_page_437.h"
 
 namespace {
 
