@@ -258,7 +258,8 @@ void FactWriter::person(const gedcom::Person& person, std::string_view xref,
       std::vector<FactLine> lines;
       below(f.node, "", xref, lines);
       for (FactLine& line : lines) {
-        if (!line.source) line.text = "Name note: " + line.text;
+        line.text = line.source ? "Name, source" + line.text.substr(6)
+                                : "Name note: " + line.text;
         out.push_back(std::move(line));
       }
       continue;

@@ -59,6 +59,10 @@ TEST(FactLines, EachFactIsALineOfTheNotes) {
       {"1 IDNO 123\n2 TYPE Passport\n", "\nID number (Passport): 123"},
       {"1 NAME Jack /Smith/\n2 TYPE aka\n",
        "\nAlso known as (aka): Jack Smith"},
+      {"1 ALIA Jacky\n", "\nAlso known as: Jacky"},
+      // Notes and sources of the name the box shows.
+      {"2 NOTE Called Jack\n2 SOUR @S1@\n",
+       "\nName note: Called Jack\nName, source: Parish register (J. Smith)"},
       // Record keeping is no fact.
       {"1 CHAN\n2 DATE 1 JAN 2000\n1 RIN 5\n1 _UID 12AB\n1 REFN 9\n"
        "1 OBJE @O1@\n1 RESN locked\n",
