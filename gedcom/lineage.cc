@@ -121,7 +121,195 @@ bool readNote(const Lineage& lineage, NodeId node, Note& note) {
   return true;
 }
 
+// The lines of a record that are no facts: its links, its own notes and
+// citations (read apart), record keeping and media.
+constexpr std::string_view kNoFacts[] = {
+    "SEX",  "FAMS", "FAMC", "HUSB", "WIFE", "CHIL", "NOTE", "SNOTE",
+    "SOUR", "CHAN", "CREA", "RIN",  "REFN", "RFN",  "AFN",  "UID",
+    "_UID", "_UPD", "EXID", "RESN", "SUBM", "ANCI", "DESI", "OBJE"};
+
+constexpr struct {
+  std::string_view tag;
+  FactKind kind;
+} kFactTags[] = {
+    {"BIRT", FactKind::kBirth},
+    {"CHR", FactKind::kChristening},
+    {"BAPM", FactKind::kBaptism},
+    {"DEAT", FactKind::kDeath},
+    {"BURI", FactKind::kBurial},
+    {"CREM", FactKind::kCremation},
+    {"ADOP", FactKind::kAdoption},
+    {"BARM", FactKind::kBarMitzvah},
+    {"BASM", FactKind::kBatMitzvah},
+    {"BLES", FactKind::kBlessing},
+    {"CHRA", FactKind::kAdultChristening},
+    {"CONF", FactKind::kConfirmation},
+    {"FCOM", FactKind::kFirstCommunion},
+    {"ORDN", FactKind::kOrdination},
+    {"NATU", FactKind::kNaturalization},
+    {"EMIG", FactKind::kEmigration},
+    {"IMMI", FactKind::kImmigration},
+    {"CENS", FactKind::kCensus},
+    {"PROB", FactKind::kProbate},
+    {"WILL", FactKind::kWill},
+    {"GRAD", FactKind::kGraduation},
+    {"RETI", FactKind::kRetirement},
+    {"EVEN", FactKind::kEvent},
+    {"CAST", FactKind::kCaste},
+    {"DSCR", FactKind::kDescription},
+    {"EDUC", FactKind::kEducation},
+    {"IDNO", FactKind::kIdNumber},
+    {"NATI", FactKind::kNationality},
+    {"NCHI", FactKind::kChildren},
+    {"NMR", FactKind::kMarriages},
+    {"OCCU", FactKind::kOccupation},
+    {"PROP", FactKind::kProperty},
+    {"RELI", FactKind::kReligion},
+    {"RESI", FactKind::kResidence},
+    {"SSN", FactKind::kSocialSecurity},
+    {"TITL", FactKind::kTitle},
+    {"FACT", FactKind::kFact},
+    {"BAPL", FactKind::kLdsBaptism},
+    {"CONL", FactKind::kLdsConfirmation},
+    {"ENDL", FactKind::kLdsEndowment},
+    {"INIL", FactKind::kLdsInitiatory},
+    {"SLGC", FactKind::kLdsChildSealing},
+    {"SLGS", FactKind::kLdsSpouseSealing},
+    {"MARR", FactKind::kMarriage},
+    {"DIV", FactKind::kDivorce},
+    {"DIVF", FactKind::kDivorceFiled},
+    {"ENGA", FactKind::kEngagement},
+    {"MARB", FactKind::kMarriageBanns},
+    {"MARC", FactKind::kMarriageContract},
+    {"MARL", FactKind::kMarriageLicense},
+    {"MARS", FactKind::kMarriageSettlement},
+    {"ANUL", FactKind::kAnnulment},
+    {"NAME", FactKind::kName},
+    {"ALIA", FactKind::kAlias},
+    {"ASSO", FactKind::kAssociate},
+};
+
+// A tag of up to 8 bytes as one number, for the table below; 0 for a
+// longer one (no tag of the table is).
+std::uint64_t tagKey(std::string_view tag) {
+  if (tag.empty() || tag.size() > 8) return 0;
+  std::uint64_t key = 0;
+  for (char c : tag) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
+}
+
+// Every tag of the two tables above by its key, sorted, with its kind;
+// nullopt for the lines that are no facts. Read for every line of every
+// record, so found by bisection over numbers.
+struct TagKind {
+  std::uint64_t key;
+  std::optional<FactKind> kind;
+};
+
+const std::vector<TagKind>& tagKinds() {
+  static const std::vector<TagKind> table = [] {
+    std::vector<TagKind> t;
+    for (std::string_view tag : kNoFacts)
+      t.push_back({tagKey(tag), std::nullopt});
+    for (const auto& entry : kFactTags)
+      t.push_back({tagKey(entry.tag), entry.kind});
+    std::sort(t.begin(), t.end(),
+              [](const TagKind& a, const TagKind& b) { return a.key < b.key; });
+    return t;
+  }();
+  return table;
+}
+
+bool readFact(const Lineage& lineage, NodeId node, Fact& fact) {
+  const Document& doc = lineage.document();
+  const std::string_view tag = doc.tag(node);
+  const std::uint64_t key = tagKey(tag);
+  const std::vector<TagKind>& table = tagKinds();
+  const auto it = std::lower_bound(
+      table.begin(), table.end(), key,
+      [](const TagKind& entry, std::uint64_t k) { return entry.key < k; });
+  const bool known = key != 0 && it != table.end() && it->key == key;
+  if (known && !it->kind) return false;
+  fact = Fact{};
+  fact.node = node;
+  fact.line = doc.line(node);
+  fact.tag = tag;
+  fact.kind = known ? *it->kind : FactKind::kOther;
+  fact.value = doc.value(node);
+  if (doc.isPointer(node)) fact.person = lineage.findPerson(fact.value);
+  for (NodeId c = doc.firstChild(node); c != kNoNode; c = doc.nextSibling(c)) {
+    if (doc.hasTag(c, "TYPE")) {
+      if (fact.type.empty()) fact.type = doc.value(c);
+    } else if (doc.hasTag(c, "DATE")) {
+      if (!fact.date) {
+        fact.date =
+            EventDate{doc.line(c), doc.value(c), doc.childValue(c, "PHRASE")};
+      }
+    } else if (doc.hasTag(c, "PLAC")) {
+      if (!fact.place) fact.place = EventPlace{doc.line(c), doc.value(c)};
+    } else if (doc.hasTag(c, "ADDR")) {
+      if (fact.address.empty()) fact.address = doc.value(c);
+    } else if (doc.hasTag(c, "AGE")) {
+      if (fact.age.empty()) fact.age = doc.value(c);
+    } else if (doc.hasTag(c, "CAUS")) {
+      if (fact.cause.empty()) fact.cause = doc.value(c);
+    } else if (doc.hasTag(c, "AGNC")) {
+      if (fact.agency.empty()) fact.agency = doc.value(c);
+    } else if (doc.hasTag(c, "RELA")) {
+      if (fact.relation.empty()) fact.relation = doc.value(c);
+    }
+  }
+  return true;
+}
+
+bool readCitation(const Lineage& lineage, NodeId node, Citation& citation) {
+  const Document& doc = lineage.document();
+  if (!doc.hasTag(node, "SOUR")) return false;
+  citation = Citation{};
+  citation.line = doc.line(node);
+  citation.pointer = doc.isPointer(node);
+  citation.page = doc.childValue(node, "PAGE");
+  const NodeId data = doc.child(node, "DATA");
+  if (data != kNoNode) citation.text = doc.childValue(data, "TEXT");
+  if (citation.text.empty()) citation.text = doc.childValue(node, "TEXT");
+  if (!citation.pointer) {
+    citation.title = doc.value(node);
+    return true;
+  }
+  citation.xref = doc.value(node);
+  const NodeId record = doc.find(citation.xref);
+  citation.found = record != kNoNode && doc.hasTag(record, "SOUR");
+  if (citation.found) {
+    citation.title = doc.childValue(record, "TITL");
+    if (citation.title.empty()) citation.title = doc.childValue(record, "ABBR");
+    citation.author = doc.childValue(record, "AUTH");
+  }
+  return true;
+}
+
 }  // namespace
+
+Items<Fact> Person::facts() const {
+  return Items<Fact>(lineage_, lineage_->document().firstChild(node_),
+                     readFact);
+}
+
+Items<Citation> Person::citations() const {
+  return lineage_->citationsBelow(node_);
+}
+
+Items<Fact> Family::facts() const {
+  return Items<Fact>(lineage_, lineage_->document().firstChild(node_),
+                     readFact);
+}
+
+Items<Note> Lineage::notesBelow(NodeId node) const {
+  return Items<Note>(this, doc_.firstChild(node), readNote);
+}
+
+Items<Citation> Lineage::citationsBelow(NodeId node) const {
+  return Items<Citation>(this, doc_.firstChild(node), readCitation);
+}
 
 std::string_view Person::xref() const {
   return lineage_->document().xref(node_);

@@ -113,6 +113,106 @@ struct Note {
   bool isVoid() const { return xref == "@VOID@"; }
 };
 
+// A source citation (SOUR) below a record or a fact: a pointer to a source
+// record, or (GEDCOM 5.5) a source described in the line itself.
+struct Citation {
+  std::uint32_t line = 0;
+  bool pointer = false;
+  std::string_view xref;    // of a pointer, as written
+  bool found = false;       // of a pointer: it names a SOUR record
+  std::string_view title;   // the source's TITL (else ABBR), or the inline text
+  std::string_view author;  // the source's AUTH
+  std::string_view page;    // PAGE
+  std::string_view text;    // DATA.TEXT, or TEXT
+  bool isVoid() const { return xref == "@VOID@"; }
+};
+
+// What a fact line of a person or a family is.
+enum class FactKind : std::uint8_t {
+  // Events of a person.
+  kBirth,
+  kChristening,
+  kBaptism,
+  kDeath,
+  kBurial,
+  kCremation,
+  kAdoption,
+  kBarMitzvah,
+  kBatMitzvah,
+  kBlessing,
+  kAdultChristening,
+  kConfirmation,
+  kFirstCommunion,
+  kOrdination,
+  kNaturalization,
+  kEmigration,
+  kImmigration,
+  kCensus,
+  kProbate,
+  kWill,
+  kGraduation,
+  kRetirement,
+  kEvent,
+  // Attributes of a person.
+  kCaste,
+  kDescription,
+  kEducation,
+  kIdNumber,
+  kNationality,
+  kChildren,
+  kMarriages,
+  kOccupation,
+  kProperty,
+  kReligion,
+  kResidence,
+  kSocialSecurity,
+  kTitle,
+  kFact,
+  // Ordinances of the Latter-day Saints.
+  kLdsBaptism,
+  kLdsConfirmation,
+  kLdsEndowment,
+  kLdsInitiatory,
+  kLdsChildSealing,
+  kLdsSpouseSealing,
+  // Events of a family.
+  kMarriage,
+  kDivorce,
+  kDivorceFiled,
+  kEngagement,
+  kMarriageBanns,
+  kMarriageContract,
+  kMarriageLicense,
+  kMarriageSettlement,
+  kAnnulment,
+  // Other names of a person, and links to other persons.
+  kName,
+  kAlias,
+  kAssociate,
+  kOther,  // a tag of no kind here (_MILT): its tag names it
+};
+
+// An event or attribute line of a person or a family, with the lines that
+// describe it. Record keeping (CHAN, RIN, REFN, _UID, OBJE, ...) and the
+// links and notes of the record are no facts.
+struct Fact {
+  FactKind kind = FactKind::kOther;
+  NodeId node = kNoNode;
+  std::uint32_t line = 0;
+  std::string_view tag;
+  std::string_view value;  // as written ("Carpenter"; "Y" of an event)
+  // Of a pointer value (ALIA, ASSO): the person it names, or kNoRecord.
+  std::uint32_t person = kNoRecord;
+  std::string_view type;  // TYPE
+  std::optional<EventDate> date;
+  std::optional<EventPlace> place;
+  std::string_view address;   // ADDR, lines joined by "\n"
+  std::string_view age;       // AGE
+  std::string_view cause;     // CAUS
+  std::string_view agency;    // AGNC
+  std::string_view relation;  // RELA of an ASSO
+};
+
 class Lineage;
 
 // The lines of one kind below a record or a line, each read as a T, in the
@@ -177,6 +277,9 @@ class Person {
   Items<Link> spouseFamilies() const;  // FAMS
   Items<ParentFamily> parentFamilies() const;  // FAMC
   Items<Note> notes() const;                   // NOTE, SNOTE
+  // Every fact line (events and attributes, names, aliases, associates).
+  Items<Fact> facts() const;
+  Items<Citation> citations() const;  // SOUR
 
  private:
   const Lineage* lineage_;
@@ -194,6 +297,8 @@ class Family {
   std::uint32_t line() const;
   Items<Member> members() const;          // HUSB, WIFE, CHIL
   std::optional<Event> marriage() const;  // the first MARR
+  // Every fact line (events, attributes; not the partners and children).
+  Items<Fact> facts() const;
 
  private:
   const Lineage* lineage_;
@@ -224,6 +329,10 @@ class Lineage {
   // kNoRecord.
   std::uint32_t findPerson(std::string_view xref) const;
   std::uint32_t findFamily(std::string_view xref) const;
+
+  // The notes and the citations below a line (a fact, a name).
+  Items<Note> notesBelow(NodeId node) const;
+  Items<Citation> citationsBelow(NodeId node) const;
 
  private:
   // The index of a record among the persons (or families, with the bit

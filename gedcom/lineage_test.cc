@@ -117,5 +117,48 @@ TEST(Lineage, NotesInlineOrByPointer) {
   EXPECT_EQ(notes[3].text, "");
 }
 
+TEST(Lineage, FactsAndCitationsOfPersonsAndFamilies) {
+  const Reading r = readText(
+      "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n1 RIN 4\n1 _UID X\n"
+      "1 OCCU Smith\n2 DATE 1880\n2 PLAC Leeds\n2 AGE 30\n2 SOUR @S1@\n"
+      "3 PAGE p. 2\n3 DATA\n4 TEXT the entry\n1 EVEN\n2 TYPE Voyage\n"
+      "1 _MILT Private\n1 ASSO @I1@\n1 SOUR @N1@\n1 SOUR In the bible\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 DIV\n2 CAUS Quarrel\n"
+      "0 @S1@ SOUR\n1 TITL Census\n1 AUTH Crown\n0 @N1@ NOTE x\n0 TRLR\n");
+  const Lineage lineage(r.doc);
+  const Person person = lineage.person(0);
+  std::vector<Fact> facts(person.facts().begin(), person.facts().end());
+  ASSERT_EQ(facts.size(), 5u);  // NAME, OCCU, EVEN, _MILT, ASSO
+  EXPECT_EQ(facts[0].kind, FactKind::kName);
+  EXPECT_EQ(facts[1].kind, FactKind::kOccupation);
+  EXPECT_EQ(facts[1].value, "Smith");
+  EXPECT_EQ(facts[1].date->value, "1880");
+  EXPECT_EQ(facts[1].place->value, "Leeds");
+  EXPECT_EQ(facts[1].age, "30");
+  EXPECT_EQ(facts[2].type, "Voyage");
+  EXPECT_EQ(facts[3].kind, FactKind::kOther);
+  EXPECT_EQ(facts[3].tag, "_MILT");
+  EXPECT_EQ(facts[4].person, 0u);
+  std::vector<Citation> cited(lineage.citationsBelow(facts[1].node).begin(),
+                              lineage.citationsBelow(facts[1].node).end());
+  ASSERT_EQ(cited.size(), 1u);
+  EXPECT_TRUE(cited[0].found);
+  EXPECT_EQ(cited[0].title, "Census");
+  EXPECT_EQ(cited[0].author, "Crown");
+  EXPECT_EQ(cited[0].page, "p. 2");
+  EXPECT_EQ(cited[0].text, "the entry");
+  std::vector<Citation> own(person.citations().begin(),
+                            person.citations().end());
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_FALSE(own[0].found);  // a note, not a source
+  EXPECT_FALSE(own[1].pointer);
+  EXPECT_EQ(own[1].title, "In the bible");
+  std::vector<Fact> family(lineage.family(0).facts().begin(),
+                           lineage.family(0).facts().end());
+  ASSERT_EQ(family.size(), 1u);
+  EXPECT_EQ(family[0].kind, FactKind::kDivorce);
+  EXPECT_EQ(family[0].cause, "Quarrel");
+}
+
 }  // namespace
 }  // namespace gedcom

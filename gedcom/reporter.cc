@@ -42,6 +42,10 @@ std::string_view kindName(ReportKind kind) {
       return "inconsistent link";
     case ReportKind::kOwnAncestor:
       return "own ancestor";
+    case ReportKind::kSourceDropped:
+      return "source dropped";
+    case ReportKind::kFactDropped:
+      return "fact dropped";
     case ReportKind::kUnreadableFile:
       return "unreadable file";
     case ReportKind::kPersonsMissing:

@@ -45,6 +45,8 @@ enum class ReportKind : std::uint8_t {
   kPersonListedTwice,  // a family that lists a person twice
   kInconsistentLink,   // FAMS to a family that does not list the person
   kOwnAncestor,        // parents that would make a person their own ancestor
+  kSourceDropped,      // citations left out: the note records are full
+  kFactDropped,        // facts left out: the note records are full
   // The export: what a damaged PAF database makes it leave out.
   kUnreadableFile,           // a PAF file that cannot be read
   kPersonsMissing,           // indiv2.dat holds fewer persons than it names

@@ -5,6 +5,7 @@
 #include "gedcom_export/export_command.h"
 #include "gedcom_export/note_lines.h"
 #include "platform/run_command.h"
+#include "platform/whole_file.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/whole_run.h"
@@ -211,6 +212,46 @@ TEST_F(RoundTrip, TenGenerations) {
 TEST_F(RoundTrip, SixteenGenerations) {
   expectRoundTrip(tools::buildLargeFamily(tools::kLargeGenerations), {},
                   "5.5.1");
+}
+
+// The facts an import writes into the notes are plain notes after an
+// export: imported again, the notes are the same, not the facts twice.
+TEST_F(RoundTrip, ImportedFactsComeBackAsTheSameNotes) {
+  testing_support::TempDir work;
+  work.write("facts.ged",
+             "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+             "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 NOTE Own note\n"
+             "1 BIRT\n2 DATE 1850\n2 SOUR @S1@\n3 PAGE p. 4\n"
+             "1 OCCU Carpenter\n2 NOTE At the mill\n1 FAMS @F1@\n"
+             "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 DIV\n2 DATE 1880\n"
+             "0 @S1@ SOUR\n1 TITL Parish register\n0 TRLR\n");
+  const std::string program =
+      testing_support::builtProgram("gedcom_import/paf-import");
+  auto import = [&](const std::string& gedcom, const std::string& dir) {
+    testing_support::RunSpec job;
+    job.args = {"--quiet", gedcom, dir};
+    const testing_support::RunResult result =
+        testing_support::runProgram(program, job);
+    EXPECT_EQ(0, result.status) << result.err;
+  };
+  const std::string first = work.file("first");
+  import(work.file("facts.ged"), first);
+  platform::Console console = platform::Console::capturing();
+  const auto exportFile = [&] {
+    runExportCommand({first, work.file("again.ged")}, console);
+    return 0;
+  };
+  ASSERT_EQ(0, platform::runCommand(console, exportFile))
+      << console.capturedErr();
+  const std::string second = work.file("second");
+  import(work.file("again.ged"), second);
+  std::string before, after;
+  ASSERT_TRUE(platform::readWholeFile(first + "/notes2.dat", before));
+  ASSERT_TRUE(platform::readWholeFile(second + "/notes2.dat", after));
+  EXPECT_NE(std::string::npos, before.find("Occupation: Carpenter"));
+  EXPECT_NE(std::string::npos, before.find("Divorce with John Smith: 1880"));
+  EXPECT_EQ(before, after);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "gedcom_import/database.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "gedcom_import/fact_lines.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
@@ -24,11 +26,15 @@ std::vector<uint32_t> numbersOf(const Records& records) {
 class DatabaseWriter {
  public:
   DatabaseWriter(const gedcom::Lineage& lineage, const Links& links,
-                 gedcom::Reporter& losses, std::string_view gedcom)
+                 gedcom::Reporter& losses, std::string_view gedcom,
+                 const NoteChoices& choices)
       : lineage_(lineage),
         links_(links),
         gedcom_(gedcom),
+        losses_(losses),
+        choices_(choices),
         writer_(db_.builder, losses, gedcom),
+        facts_(lineage, losses, choices.sources),
         extraNotes_() {}
 
   Database write() {
@@ -36,6 +42,7 @@ class DatabaseWriter {
     writeMarriages();
     linkChains();
     writePersons();
+    fitFacts();
     db_.builder.reserve(0, marriages_.size(), 0);
     for (const paf::MarriageRecord& m : marriages_) db_.builder.addMarriage(m);
     db_.persons = links_.persons.size();
@@ -90,8 +97,22 @@ class DatabaseWriter {
       paf::MarriageRecord& m = marriages_[mrin_[f] - 1];
       m.husband = rinOf(family.husband);
       m.wife = rinOf(family.wife);
-      const std::optional<gedcom::Event> marriage =
-          lineage_.family(family.family).marriage();
+      const gedcom::Family source = lineage_.family(family.family);
+      const std::optional<gedcom::Event> marriage = source.marriage();
+      if (choices_.facts) {
+        for (int32_t partner : {family.husband, family.wife}) {
+          if (partner == kNone) continue;
+          const int32_t other =
+              partner == family.husband ? family.wife : family.husband;
+          std::vector<FactLine> lines;
+          facts_.family(
+              source, family.xref, [&] { return partnerText(other); },
+              marriage ? marriage->line : 0, lines);
+          if (lines.empty()) continue;
+          auto& mine = familyFacts_[partner];
+          for (FactLine& line : lines) mine.push_back(std::move(line));
+        }
+      }
       if (!marriage) continue;
       std::vector<std::string> lines;
       const EventFields fields =
@@ -167,12 +188,28 @@ class DatabaseWriter {
           db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       std::vector<std::string> notes;
       const std::string_view xref = links_.persons[p].xref;
-      std::string search = writer_.fill(source, xref, person, notes);
+      ShownEvents shown;
+      std::string search = writer_.fill(source, xref, person, notes, shown);
       auto extra = extraNotes_.find(p);
       if (extra != extraNotes_.end()) {
         notes.insert(notes.end(), extra->second.begin(), extra->second.end());
       }
-      db_.notes[rin_[p] - 1] = writer_.notes(source, xref, notes);
+      std::string own = writer_.ownNotes(source, xref);
+      std::vector<FactLine> facts;
+      if (choices_.facts) {
+        facts_.person(source, xref, shown, facts);
+        auto family = familyFacts_.find(p);
+        if (family != familyFacts_.end()) {
+          for (FactLine& line : family->second)
+            facts.push_back(std::move(line));
+          familyFacts_.erase(family);
+        }
+      }
+      db_.notes[rin_[p] - 1] = writer_.notes(source, xref, own, facts, notes);
+      if (!facts.empty()) {
+        withFacts_.push_back(
+            {p, std::move(own), std::move(facts), std::move(notes)});
+      }
       db_.xrefStarts.emplace_back(rin_[p], db_.xrefLines.size());
       std::string& lines = db_.xrefLines;
       lines += std::to_string(rin_[p]);
@@ -184,11 +221,38 @@ class DatabaseWriter {
     }
   }
 
+  // When the notes need more records than a file holds, the facts give way
+  // (see dropFacts); without facts the import refuses as it always did.
+  void fitFacts() {
+    if (withFacts_.empty()) return;
+    size_t total = 0;
+    for (const std::string& text : db_.notes) total += noteRecords(text);
+    if (total > kMaxRecords) dropFacts(total);
+    withFacts_ = {};
+  }
+
+  void dropFacts(size_t total);
+
+  // The parts of the notes of a person with facts, kept in case the facts
+  // have to give way.
+  struct PersonNotes {
+    uint32_t person;
+    std::string own;
+    std::vector<FactLine> facts;
+    std::vector<std::string> extra;
+  };
+
   const gedcom::Lineage& lineage_;
   const Links& links_;
   std::string_view gedcom_;
+  gedcom::Reporter& losses_;
+  NoteChoices choices_;
   Database db_;
   PersonWriter writer_;
+  FactWriter facts_;
+  std::vector<PersonNotes> withFacts_;
+  // Fact lines for persons from their families, by person index.
+  std::unordered_map<uint32_t, std::vector<FactLine>> familyFacts_;
   // Note lines for persons from their marriages, by person index.
   std::unordered_map<uint32_t, std::vector<std::string>> extraNotes_;
   std::vector<uint32_t> rin_, mrin_;
@@ -196,6 +260,147 @@ class DatabaseWriter {
   std::vector<paf::MarriageRecord> marriages_;
   std::unordered_map<uint32_t, uint16_t> mirror_;
 };
+
+// What a person's notes cost as note records: the byte stream of
+// paf::encodeNoteText, counted without being made.
+size_t noteBytes(std::string_view text) {
+  size_t bytes = 0;
+  if (!text.empty() && text.front() == '\n') {
+    bytes = 1;
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (text.empty()) return bytes;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    bytes += std::max<size_t>(end - start, 2) + 1;
+    start = end + 1;
+  }
+  return bytes;
+}
+
+size_t recordsOf(size_t bytes) {
+  return std::max<size_t>(
+      1, (bytes + paf::kNoteTextLength - 1) / paf::kNoteTextLength);
+}
+
+}  // namespace
+
+size_t noteRecords(std::string_view text) {
+  return text.empty() ? 0 : recordsOf(noteBytes(text));
+}
+
+namespace {
+
+// The persons' fact lines, dropped from the end of each person's facts so
+// that all notes fit: citations first (each person keeps at most the first
+// `kept` of them, the largest `kept` that fits), then, when even no
+// citations at all do not fit, the other lines the same way.
+void DatabaseWriter::dropFacts(size_t total) {
+  gedcom::Reporter scratch;
+  struct Costs {
+    size_t base = 0;              // bytes without any fact line
+    std::vector<size_t> sources;  // bytes of each citation, in order
+    std::vector<size_t> others;   // bytes of each other line, in order
+  };
+  std::vector<Costs> costs(withFacts_.size());
+  size_t fixed = total;  // records of the persons without facts
+  for (size_t i = 0; i < withFacts_.size(); ++i) {
+    const PersonNotes& notes = withFacts_[i];
+    const gedcom::Person person =
+        lineage_.person(links_.persons[notes.person].person);
+    const std::string_view xref = links_.persons[notes.person].xref;
+    const std::string& text = db_.notes[rin_[notes.person] - 1];
+    fixed -= noteRecords(text);
+    costs[i].base = noteBytes(
+        writer_.notes(person, xref, notes.own, {}, notes.extra, &scratch));
+    if (costs[i].base == 0) costs[i].base = 1;  // the text's first byte
+    for (const FactLine& line : notes.facts) {
+      // A line costs its bytes and its end, as in the whole text.
+      const size_t bytes =
+          noteBytes(writer_.notes(person, xref, line.text, {}, {}, &scratch)) -
+          1;
+      (line.source ? costs[i].sources : costs[i].others).push_back(bytes);
+    }
+  }
+  // The records of all notes when every person keeps the first `sources`
+  // citations and the first `others` other lines.
+  auto recordsWith = [&](size_t sources, size_t others) {
+    size_t records = fixed;
+    for (const Costs& c : costs) {
+      size_t bytes = c.base;
+      for (size_t k = 0; k < c.sources.size() && k < sources; ++k)
+        bytes += c.sources[k];
+      for (size_t k = 0; k < c.others.size() && k < others; ++k)
+        bytes += c.others[k];
+      records += recordsOf(bytes);
+    }
+    return records;
+  };
+  size_t most = 0;
+  for (const Costs& c : costs) {
+    most = std::max({most, c.sources.size(), c.others.size()});
+  }
+  // The largest cap in [0, most] for which `fits` holds, or none.
+  auto largest = [most](auto fits) -> std::optional<size_t> {
+    if (!fits(0)) return std::nullopt;
+    size_t low = 0, high = most;  // fits(low) holds
+    while (low < high) {
+      const size_t mid = low + (high - low + 1) / 2;
+      if (fits(mid)) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    return low;
+  };
+  size_t keepSources = 0, keepOthers = most;
+  if (auto s = largest(
+          [&](size_t n) { return recordsWith(n, most) <= kMaxRecords; })) {
+    keepSources = *s;
+  } else {
+    // No citation at all; the other lines too give way (all of them when
+    // even that does not fit, and the import refuses on the persons' own
+    // notes as it always did).
+    keepOthers = largest([&](size_t n) {
+                   return recordsWith(0, n) <= kMaxRecords;
+                 }).value_or(0);
+  }
+  for (PersonNotes& notes : withFacts_) {
+    std::vector<FactLine> kept;
+    size_t sources = 0, others = 0, droppedSources = 0, droppedOthers = 0;
+    for (FactLine& line : notes.facts) {
+      size_t& seen = line.source ? sources : others;
+      const size_t cap = line.source ? keepSources : keepOthers;
+      if (seen++ < cap) {
+        kept.push_back(std::move(line));
+      } else {
+        ++(line.source ? droppedSources : droppedOthers);
+      }
+    }
+    if (droppedSources + droppedOthers == 0) continue;
+    const gedcom::Person person =
+        lineage_.person(links_.persons[notes.person].person);
+    const std::string_view xref = links_.persons[notes.person].xref;
+    db_.notes[rin_[notes.person] - 1] =
+        writer_.notes(person, xref, notes.own, kept, notes.extra, &scratch);
+    if (droppedSources) {
+      losses_.add(gedcom::ReportKind::kSourceDropped, person.line(), xref,
+                  std::to_string(droppedSources) +
+                      " citations left out of the notes: the file's note "
+                      "records are full");
+    }
+    if (droppedOthers) {
+      losses_.add(gedcom::ReportKind::kFactDropped, person.line(), xref,
+                  std::to_string(droppedOthers) +
+                      " fact lines left out of the notes: the file's note "
+                      "records are full");
+    }
+  }
+}
 
 // The builder refuses a note chain past its 65535th record (by
 // std::length_error); the import ends there.
@@ -213,8 +418,9 @@ uint16_t addNoteChain(paf::PafBuilder& builder, std::string_view text,
 }  // namespace
 
 Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
-                       gedcom::Reporter& losses, std::string_view gedcom) {
-  return DatabaseWriter(lineage, links, losses, gedcom).write();
+                       gedcom::Reporter& losses, std::string_view gedcom,
+                       const NoteChoices& choices) {
+  return DatabaseWriter(lineage, links, losses, gedcom, choices).write();
 }
 
 std::string Database::xrefsText() const {

@@ -26,11 +26,24 @@ struct Database {
   size_t families = 0;
 };
 
+// What goes into the notes besides the persons' own notes and what did not
+// fit the records.
+struct NoteChoices {
+  bool facts = true;    // events, attributes and their notes
+  bool sources = true;  // citations (with facts only)
+};
+
 // Refuses the import (gedcom_import/refusal.h) when a file of the database
 // would need more than 65535 records; `gedcom` names the file in the
-// refusal.
+// refusal. Facts never do: what does not fit the note records is dropped
+// from the end of each person's facts, citations first, and reported.
 Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
-                       gedcom::Reporter& losses, std::string_view gedcom);
+                       gedcom::Reporter& losses, std::string_view gedcom,
+                       const NoteChoices& choices = {});
+
+// The note records that a notes text (as for PafBuilder::addNoteText)
+// takes; 0 for none.
+size_t noteRecords(std::string_view text);
 
 // Adds the note chains of db.notes to the builder, after the document is
 // gone, so that the two are not held at once. Refuses the import when they

@@ -456,6 +456,58 @@ std::string calendarOf(std::string_view& text) {
   return "GREGORIAN";
 }
 
+// A calendar escape that stands after a modifier or range word
+// ("ABT @#DJULIAN@ 1104", 7.0's "BET JULIAN 1100 AND JULIAN 1110"): the
+// text without it; `calendar` becomes the first calendar other than
+// Gregorian that it names. The text as it stands when it holds none.
+std::string_view withoutInnerCalendars(std::string_view text,
+                                       std::string& calendar,
+                                       std::string& scratch) {
+  static constexpr std::string_view kNames[] = {"GREGORIAN", "JULIAN", "HEBREW",
+                                                "FRENCH_R"};
+  bool any = text.find("@#D") != std::string_view::npos;
+  for (std::string_view name : kNames) {
+    any = any || text.find(name) != std::string_view::npos;
+  }
+  if (!any) return text;
+  scratch.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isSpace(text[i])) ++i;
+    if (i >= text.size()) break;
+    size_t end = i;
+    std::string name;
+    if (text.substr(i, 3) == "@#D") {
+      const size_t close = text.find('@', i + 3);
+      end = close == std::string_view::npos ? text.size() : close + 1;
+      name = upper(text.substr(i + 3, end - i - 4));
+    } else {
+      while (end < text.size() && !isSpace(text[end])) ++end;
+      const std::string word = upper(text.substr(i, end - i));
+      for (std::string_view known : kNames) {
+        if (word == known) name = word;
+      }
+    }
+    if (name.empty()) {
+      if (!scratch.empty()) scratch += ' ';
+      scratch.append(text.substr(i, end - i));
+    } else if (calendar == "GREGORIAN") {
+      calendar = name == "FRENCH R" ? "FRENCH_R" : name;
+    }
+    i = end;
+  }
+  return scratch;
+}
+
+// A Julian date of 1 January to 24 March of a year up to 1752, which the
+// English-speaking records of that time count in two years: 2 Mar 1725 is
+// 2 Mar 1724/1725.
+bool inDualYearSpan(const Fields& f) {
+  if (f.year < 2 || f.year > 1752 || f.dual != 0) return false;
+  if (f.month == 1 || f.month == 2) return true;
+  return f.month == 3 && f.day >= 1 && f.day <= 24;
+}
+
 }  // namespace
 
 DateReading readDate(std::string_view value, std::string_view phrase) {
@@ -467,16 +519,22 @@ DateReading readDate(std::string_view value, std::string_view phrase) {
     if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
     return readPhrase(inner);
   }
-  const std::string calendar = calendarOf(value);
+  std::string calendar = calendarOf(value);
+  std::string scratch;
+  value = withoutInnerCalendars(value, calendar, scratch);
   const Words words(value);
   Parsed parsed = gregorian(words.all());
   if (calendar == "JULIAN" && parsed.fields) {
-    // Julian dates lie days away from Gregorian ones: keep the year only.
-    Fields f;
-    f.year = parsed.fields->year;
-    f.modifier = parsed.fields->modifier == paf::kModifierExact ? paf::kModifierAbout
-                                                      : parsed.fields->modifier;
-    return {f.pack(), false};
+    // A Julian date is exact in its own calendar: its day, month and year
+    // are kept. One in the span of dual years says so with its second
+    // year; any other keeps its text in the notes too.
+    Fields f = *parsed.fields;
+    if (parsed.exact && inDualYearSpan(f)) {
+      f.year -= 1;
+      f.dual = 1;
+      return {f.pack(), phrase.empty()};
+    }
+    return {f.pack(), parsed.exact && f.dual != 0 && phrase.empty()};
   }
   if (calendar != "GREGORIAN") return {paf::PafDate{}, false};
   if (!parsed.fields) {

@@ -44,7 +44,9 @@ Database convert(const gedcom::Document& doc, const Options& options,
                              " persons, more than the 65535 a PAF database "
                              "holds");
   }
-  return buildDatabase(lineage, links, losses, file);
+  const NoteChoices choices{.facts = !options.noFacts,
+                            .sources = !options.noSources};
+  return buildDatabase(lineage, links, losses, file, choices);
 }
 
 std::string summary(const Options& options, const Database& db,

@@ -5,12 +5,21 @@
 namespace gedcom_import {
 namespace {
 
-enum OptionIndex { kHelpLetter, kReplace, kQuiet, kAncestorsOf };
+enum OptionIndex {
+  kHelpLetter,
+  kReplace,
+  kQuiet,
+  kAncestorsOf,
+  kNoFacts,
+  kNoSources
+};
 constexpr platform::OptionSpec kOptions[] = {
     {.letter = 'h'},  // -h, as --help
     {.name = "replace"},
     {.name = "quiet", .letter = 'q'},
     {.name = "ancestors-of", .takesValue = true},
+    {.name = "no-facts"},
+    {.name = "no-sources"},
 };
 
 constexpr char kNoAncestor[] = "--ancestors-of needs a cross-reference (@I42@)";
@@ -32,6 +41,12 @@ bool setOption(const platform::GivenOption& given, Options& options) {
       if (given.joined && given.value.empty()) return false;
       options.ancestorsOf = given.value;
       break;
+    case kNoFacts:
+      options.noFacts = true;
+      break;
+    case kNoSources:
+      options.noSources = true;
+      break;
   }
   return true;
 }
@@ -39,12 +54,15 @@ bool setOption(const platform::GivenOption& given, Options& options) {
 }  // namespace
 
 const char kUsage[] =
-    "usage: paf-import [--ancestors-of XREF] [--replace] [--quiet] GEDCOM DIR\n"
+    "usage: paf-import [--ancestors-of XREF] [--no-facts] [--no-sources]\n"
+    "                  [--replace] [--quiet] GEDCOM DIR\n"
     "Reads a GEDCOM file and writes the five PAF files of its persons and\n"
     "families into DIR (made when missing), with DIR/xrefs.txt (RIN, GEDCOM\n"
     "cross-reference, name, birth and death of every person) and\n"
     "DIR/import-report.txt (everything that did not fit).\n"
     "  --ancestors-of XREF  only that person, their spouses and ancestors\n"
+    "  --no-facts           no events, attributes or sources in the notes\n"
+    "  --no-sources         no source citations in the notes\n"
     "  --replace            replace a PAF database already in DIR\n"
     "  --quiet              no summary on standard error, only errors\n"
     "  --help               this text\n"

@@ -10,6 +10,8 @@ struct Options {
   std::string dir;
   std::string ancestorsOf;  // xref; empty for the whole file
   bool replace = false;
+  bool noFacts = false;    // the notes as before facts were written
+  bool noSources = false;  // facts without their citations
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -90,13 +90,33 @@ TEST(ImportOptions, OptionsBetweenAndAfterTheFiles) {
   for (const std::vector<std::string>& words :
        std::vector<std::vector<std::string>>{
            {"in.ged", "-q", "out", "--ancestors-of=@I1@"},
-           {"--quiet", "--ancestors-of", "@I1@", "--", "in.ged", "out"}}) {
+           {"--quiet", "--ancestors-of", "@I1@", "--", "in.ged", "out"},
+           {"--no-facts", "in.ged", "-q", "--no-sources", "out"}}) {
     SCOPED_TRACE(testing::PrintToString(words));
     const TempDir dir;
     const RunResult r = runWords(dir, words);
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", r.err);
     EXPECT_TRUE(dir.exists("out/indiv2.dat"));
+  }
+}
+
+TEST(ImportOptions, NoFactsAndNoSourcesAreRead) {
+  const struct {
+    std::vector<std::string> words;
+    bool noFacts, noSources;
+  } kCases[] = {
+      {{"a", "d"}, false, false},
+      {{"--no-facts", "a", "d"}, true, false},
+      {{"a", "--no-sources", "d"}, false, true},
+      {{"a", "d", "--no-sources", "--no-facts"}, true, true},
+  };
+  for (const auto& c : kCases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parseOptions(c.words, options, error)) << error;
+    EXPECT_EQ(c.noFacts, options.noFacts);
+    EXPECT_EQ(c.noSources, options.noSources);
   }
 }
 

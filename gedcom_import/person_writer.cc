@@ -231,11 +231,12 @@ EventFields PersonWriter::event(const gedcom::Event& event,
 std::string PersonWriter::lifeEvent(
     const std::optional<gedcom::Event> (&found)[3], const LifeEvent (&kinds)[3],
     std::string_view xref, paf::PafDate& date, paf::Place& place,
-    std::vector<std::string>& noteLines) {
+    std::vector<std::string>& noteLines, std::uint32_t& shownLine) {
   size_t k = 0;
   while (k < 3 && !found[k]) ++k;
   if (k == 3) return {};
   const bool standIn = k > 0;
+  shownLine = found[k]->line;
   std::vector<std::string> scratch;
   EventFields fields =
       event(*found[k], kinds[k].label, xref, standIn ? scratch : noteLines);
@@ -253,9 +254,13 @@ std::string PersonWriter::lifeEvent(
 std::string PersonWriter::fill(const gedcom::Person& person,
                                std::string_view xref,
                                paf::IndividualRecord& record,
-                               std::vector<std::string>& extraNotes) {
+                               std::vector<std::string>& extraNotes,
+                               ShownEvents& shown) {
   const std::optional<gedcom::Name> name = person.name();
-  if (name) this->name(*name, xref, record, extraNotes);
+  if (name) {
+    this->name(*name, xref, record, extraNotes);
+    shown.name = name->line;
+  }
   record.sex = sex(person);
   std::string search = plainName(name ? name->value : std::string_view());
   std::optional<gedcom::Event> birth[3], death[3];
@@ -267,21 +272,15 @@ std::string PersonWriter::fill(const gedcom::Person& person,
     }
   }
   search += lifeEvent(birth, kBirthEvents, xref, record.birthDate,
-                      record.birthPlace, extraNotes);
+                      record.birthPlace, extraNotes, shown.birth);
   search += lifeEvent(death, kDeathEvents, xref, record.deathDate,
-                      record.deathPlace, extraNotes);
+                      record.deathPlace, extraNotes, shown.death);
   return search;
 }
 
-std::string PersonWriter::notes(const gedcom::Person& person,
-                                std::string_view xref,
-                                const std::vector<std::string>& extraNotes) {
+std::string PersonWriter::ownNotes(const gedcom::Person& person,
+                                   std::string_view xref) {
   std::string body;
-  auto append = [&body](std::string_view text) {
-    if (trimBlanks(text).empty()) return;
-    if (!body.empty()) body += '\n';
-    body.append(text);
-  };
   for (const gedcom::Note& note : person.notes()) {
     if (note.pointer && !note.found) {
       if (!note.isVoid()) {
@@ -291,11 +290,32 @@ std::string PersonWriter::notes(const gedcom::Person& person,
       }
       continue;
     }
-    append(note.text);
+    if (trimBlanks(note.text).empty()) continue;
+    if (!body.empty()) body += '\n';
+    body.append(note.text);
   }
+  return body;
+}
+
+std::string PersonWriter::notes(const gedcom::Person& person,
+                                std::string_view xref, std::string_view own,
+                                const std::vector<FactLine>& facts,
+                                const std::vector<std::string>& extraNotes,
+                                gedcom::Reporter* scratch) {
+  std::string body(own);
+  auto append = [&body](std::string_view text) {
+    if (trimBlanks(text).empty()) return;
+    if (!body.empty()) body += '\n';
+    body.append(text);
+  };
+  for (const FactLine& line : facts) append(line.text);
   for (const std::string& line : extraNotes) append(line);
   if (body.empty()) return {};
   const Origin origin{person.line(), xref, "notes"};
+  if (scratch) {
+    TextFitter fitter(*scratch);
+    return wrapLines(fitter.to437("\n" + body, origin, true).text);
+  }
   return wrapLines(fitter_.to437("\n" + body, origin, true).text);
 }
 

@@ -7,6 +7,7 @@
 
 #include "gedcom/lineage.h"
 #include "gedcom/reporter.h"
+#include "gedcom_import/fact_lines.h"
 #include "gedcom_import/text_fit.h"
 #include "paf/paf_writer.h"
 
@@ -47,14 +48,21 @@ class PersonWriter {
 
   // Name, sex, birth and death of a person; `extraNotes` are lines (UTF-8)
   // to add to the notes, and lines for what did not fit are added to it.
-  // Gives the line of xrefs.txt after the RIN and xref.
+  // Gives the line of xrefs.txt after the RIN and xref; `shown` gets the
+  // lines of the events that the box shows (a stand-in too).
   std::string fill(const gedcom::Person& person, std::string_view xref,
                    paf::IndividualRecord& record,
-                   std::vector<std::string>& extraNotes);
-  // The person's notes with the extra lines, as the text for
-  // PafBuilder::addNoteText (empty for none).
+                   std::vector<std::string>& extraNotes, ShownEvents& shown);
+  // The person's own notes (UTF-8, one per line), reporting pointers to no
+  // note.
+  std::string ownNotes(const gedcom::Person& person, std::string_view xref);
+  // The notes text for PafBuilder::addNoteText (empty for none) of the
+  // person's own notes, fact lines and extra lines, in that order. With a
+  // `scratch` reporter the losses of the text go there instead.
   std::string notes(const gedcom::Person& person, std::string_view xref,
-                    const std::vector<std::string>& extraNotes);
+                    std::string_view own, const std::vector<FactLine>& facts,
+                    const std::vector<std::string>& extraNotes,
+                    gedcom::Reporter* scratch = nullptr);
 
   // The date and place of an event; `label` names it in note lines.
   EventFields event(const gedcom::Event& event, const std::string& label,
@@ -74,7 +82,8 @@ class PersonWriter {
   std::string lifeEvent(const std::optional<gedcom::Event> (&found)[3],
                         const LifeEvent (&kinds)[3], std::string_view xref,
                         paf::PafDate& date, paf::Place& place,
-                        std::vector<std::string>& noteLines);
+                        std::vector<std::string>& noteLines,
+                        std::uint32_t& shownLine);
   // A name piece or place level added to the builder, and what fitting its
   // text into the piece lost. Refuses the import past the 65535th piece.
   struct AddedPiece {

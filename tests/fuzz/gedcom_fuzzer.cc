@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "gedcom/decode/cp437.h"
-#include "platform/code_page_437.h"
 #include "gedcom/decode/read_document.h"
 #include "gedcom/lineage.h"
+#include "platform/code_page_437.h"
 
 namespace {
 
@@ -73,6 +73,14 @@ void walkLineage(const gedcom::Document& doc) {
     }
     for (const gedcom::Note& note : person.notes()) {
       check(note.pointer || !note.found);
+    }
+    for (const gedcom::Fact& fact : person.facts()) {
+      check(fact.line > person.line());
+      check(inRange(fact.person, lineage.personCount()));
+      for (const gedcom::Citation& citation :
+           lineage.citationsBelow(fact.node)) {
+        check(citation.pointer || !citation.found);
+      }
     }
   }
   for (std::uint32_t f = 0; f < lineage.familyCount(); ++f) {

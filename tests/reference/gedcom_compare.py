@@ -206,7 +206,20 @@ class Checker:
         self.check_parents(p, rec)
         self.check_marriages(p, rec, rin)
         self.check_notes(p, rin)
+        self.check_facts(p, rin)
         self.check_search_text(p, rin)
+
+    def check_facts(self, p, rin):
+        """Every fact of the person, and of the families they are a partner
+        in, is somewhere in the person's notes."""
+        texts = list(p.facts)
+        for x in p.fams:
+            f = self.families.get(x)
+            if f is not None and p.xref in (f.husb, f.wife):
+                texts += f.fact_texts
+        for t in texts:
+            if not self.loss_noted([rin], t):
+                self.r.add(p.xref, "notes: fact", repr(t), "not in the notes")
 
     def check_search_text(self, p, rin):
         """xrefs.txt spells the name and the birth and death dates as the

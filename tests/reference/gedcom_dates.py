@@ -142,27 +142,46 @@ def expect(value, phrase, v7):
     lossy = phrase is not None
     if v.startswith("(") and v.endswith(")"):
         return _phrase((value or "").strip()[1:-1])
-    for cal in OTHER_CALENDARS:
-        if v.startswith(cal + " "):
+    # Calendar escapes may stand first or after a modifier or range word
+    # (ABT @#DJULIAN@ 1104); each one is read alike.
+    calendars = []
+
+    def _escape(m):
+        calendars.append("@#D%s@" % m.group(1))
+        return " "
+    v = " ".join(re.sub(r"@#D([^@]*)@", _escape, v).split())
+    words = []
+    for w in v.split():
+        if w in ("JULIAN", "GREGORIAN", "HEBREW", "FRENCH_R"):
+            calendars.append(w)
+        else:
+            words.append(w)
+    v = " ".join(words)
+    for cal in calendars:
+        if cal in OTHER_CALENDARS or cal not in ("@#DJULIAN@", "JULIAN", "@#DGREGORIAN@", "GREGORIAN"):
             return "", True
-    julian = False
-    for cal in ("@#DJULIAN@", "JULIAN"):
-        if v.startswith(cal + " "):
-            v, julian = v[len(cal) + 1:], True
-    for cal in ("@#DGREGORIAN@", "GREGORIAN"):
-        if v.startswith(cal + " "):
-            v = v[len(cal) + 1:]
+    julian = any(c in ("@#DJULIAN@", "JULIAN") for c in calendars)
     r = _expect_plain(v, v7)
     if r is None:
         # Text that is no date: its status word, as in a phrase.
         return _phrase((value or "").strip(), printed_forms=False)
     text, loss = r
     if julian:
-        d = simple(v.split(" ", 1)[-1] if v.split(" ", 1)[0] in
-                   ("BEF", "AFT", "ABT", "EST", "CAL") else v, v7)
-        if isinstance(d, tuple):
-            return printed(d[0], 0, 0, 1), True
-        return None, True
+        # Exact in its own calendar: day, month and year as written. From
+        # 1 January to 24 March of a year up to 1752 the English records
+        # count two years (2 MAR 1725 is 2 Mar 1724/1725); any other Julian
+        # date keeps its original text in the notes.
+        word, _, rest = v.partition(" ")
+        body = rest if word in ("BEF", "AFT", "ABT") else v
+        d = simple(body, v7)
+        if isinstance(d, tuple) and not loss:
+            year, month, day, dual = d
+            if dual == 0 and 2 <= year <= 1752 and (
+                    month in (1, 2) or (month == 3 and 1 <= day <= 24)):
+                return printed(year - 1, month, day, PREFIX.get(word, 2), 1), lossy
+            if dual:
+                return text, lossy
+        return text, True
     return text, loss or lossy
 
 

@@ -10,9 +10,57 @@ STAND_INS = {"birth": ("BIRT", "CHR", "BAPM"), "death": ("DEAT", "BURI", "CREM")
 
 
 class Event:
-    def __init__(self, tag, date, place, stand_in):
+    def __init__(self, tag, date, place, stand_in, node=None):
         self.tag, self.stand_in = tag, stand_in
         self.date_value, self.place_value = date, place
+        self.node = node
+
+
+# Lines of a record that say nothing of the person's life: links, the
+# record's own notes, record keeping, media. Every other line is a fact
+# that the notes must carry.
+NOT_FACTS = {"SEX", "FAMS", "FAMC", "HUSB", "WIFE", "CHIL", "NOTE", "SNOTE",
+             "SOUR", "CHAN", "CREA", "RIN", "REFN", "RFN", "AFN", "UID", "_UID",
+             "_UPD", "EXID", "RESN", "SUBM", "ANCI", "DESI", "OBJE"}
+
+
+def _first_line(text):
+    return (text or "").split("\n")[0].strip()
+
+
+def fact_texts(node, shown, notes_by_xref, titles, sources=True):
+    """What the notes must hold of one fact line: its date as written, the
+    first level of its place, its value, AGE, CAUS, AGNC, the first line of
+    its notes and the titles of the sources it cites. For an event the box
+    shows (shown), only what the box cannot show."""
+    out = []
+    if not shown:
+        d = node.first("DATE")
+        if d is not None and (d.value or "").strip():
+            out.append(d.value.strip())
+        plac = (node.text("PLAC") or "").split(",")[0].strip()
+        if plac:
+            out.append(plac)
+        v = _first_line(node.value)
+        if v and v not in ("Y", "@VOID@") and _ptr(v) is None:
+            out.append(v.replace("/", " "))
+    for tag in ("AGE", "CAUS", "AGNC"):
+        t = _first_line(node.text(tag))
+        if t:
+            out.append(t)
+    for c in node.children:
+        if c.tag in ("NOTE", "SNOTE"):
+            p = _ptr(c.value)
+            t = notes_by_xref.get(p, "") if p else c.value
+            if (c.value or "").strip() == "@VOID@":
+                continue
+            if _first_line(t):
+                out.append(_first_line(t))
+        elif c.tag == "SOUR" and sources:
+            t = titles.get(_ptr(c.value) or "", "")
+            if _first_line(t):
+                out.append(_first_line(t))
+    return out
 
 
 class Family:
@@ -22,11 +70,22 @@ class Family:
         self.wife = _ptr(node.text("WIFE"))
         self.children = [_ptr(c.value) for c in node.all("CHIL") if _ptr(c.value)]
         self.marr = _event(node, ("MARR",))
+        self.node = node
+
+    def facts(self, notes_by_xref, titles):
+        """The texts of the family's facts, each in both partners' notes."""
+        first = self.node.first("MARR")
+        out = []
+        for c in self.node.children:
+            if c.tag not in NOT_FACTS:
+                out += fact_texts(c, c is first, notes_by_xref, titles)
+        # The family's own notes and sources too, read as those of a fact.
+        return out + fact_texts(self.node, True, notes_by_xref, titles)
         self.line = node.line
 
 
 class Person:
-    def __init__(self, node, notes_by_xref, v7):
+    def __init__(self, node, notes_by_xref, v7, titles=None):
         # A 7.0 record may have no cross-reference: named by its line here.
         self.xref = node.xref or "(line %d)" % node.line
         self.line, self.v7 = node.line, v7
@@ -47,6 +106,18 @@ class Person:
                     self.notes.append(notes_by_xref[p])
             else:
                 self.notes.append(c.value or "")
+        # The texts of the person's facts, each to be found in the notes.
+        shown = [e.node for e in (self.birth, self.death) if e is not None]
+        self.facts = []
+        for c in node.children:
+            if c is self.name_node:
+                self.facts += fact_texts(c, True, notes_by_xref, titles or {})
+            elif c.tag == "SOUR":
+                t = (titles or {}).get(_ptr(c.value) or "", "")
+                if _first_line(t):
+                    self.facts.append(_first_line(t))
+            elif c.tag not in NOT_FACTS:
+                self.facts += fact_texts(c, c in shown, notes_by_xref, titles or {})
 
 
 def _ptr(v):
@@ -72,7 +143,7 @@ def _event(node, tags):
             date = e.first("DATE")
             plac = e.text("PLAC")
             if date is not None and (date.value or date.first("PHRASE")) or (plac or "").strip():
-                ev = Event(tag, date, plac, i > 0)
+                ev = Event(tag, date, plac, i > 0, e)
                 return ev
     return None
 
@@ -140,6 +211,13 @@ def build(records, v7):
     for r in records:
         if r.tag in ("NOTE", "SNOTE") and r.xref:
             notes[r.xref] = r.value or ""
-    persons = [Person(r, notes, v7) for r in records if r.tag == "INDI"]
+    # Titles of the source records, as citations name them.
+    titles = {}
+    for r in records:
+        if r.tag == "SOUR" and r.xref:
+            titles.setdefault(r.xref, r.text("TITL") or r.text("ABBR") or "")
+    persons = [Person(r, notes, v7, titles) for r in records if r.tag == "INDI"]
     families = [Family(r) for r in records if r.tag == "FAM" and r.xref]
+    for f in families:
+        f.fact_texts = f.facts(notes, titles)
     return persons, families

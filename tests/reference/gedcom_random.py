@@ -154,6 +154,14 @@ class Gen:
         else:
             forms += ["%d BCE" % (y % 900 + 1)]
         forms += [r.choice(["bef ", "Abt ", "aft "]) + plain]
+        # Julian dates in the span of dual years, and calendars after a
+        # modifier or range word.
+        jul = "JULIAN" if self.v7 else "@#DJULIAN@"
+        gre = "GREGORIAN" if self.v7 else "@#DGREGORIAN@"
+        early = "%d %s %d" % (d % 24 + 1, r.choice(["JAN", "FEB", "MAR"]), y % 700 + 1050)
+        forms += ["%s %s" % (jul, early), "ABT %s %s" % (jul, early),
+                  "ABT %s %d" % (jul, y), "FROM %s %s" % (gre, plain),
+                  "BET %s %d AND %s %d" % (jul, y, jul, y + 10)]
         if r.random() < 0.25:
             phrase = r.choice(phrases)
             if self.v7:
@@ -209,6 +217,7 @@ class Gen:
                 a, b = (None, None) if r.random() < 0.5 else (a, None)
             fams.append(("@F%d@" % (f + 1), a, b, kids))
         shared = []
+        self.sources = []
         self.emit(0, "HEAD")
         self.emit(1, "GEDC")
         self.emit(2, "VERS", "7.0" if self.v7 else "5.5.1")
@@ -229,11 +238,16 @@ class Gen:
                 self.emit(1, "CHIL", xrefs[k])
             if kids and r.random() < 0.1:
                 self.emit(1, "CHIL", xrefs[kids[0]])
+            if r.random() < 0.15:
+                self.event(1, r.choice(["DIV", "ENGA", "MARB"]))
         if self.v7 and r.random() < 0.2:
             self.emit(0, "INDI")
             self.name(1)
         for nx, text in shared:
             self.long_text(0, "SNOTE" if self.v7 else "NOTE", text, xref=nx)
+        for sx, title in self.sources:
+            self.emit(0, "SOUR", xref=sx)
+            self.emit(1, "TITL", title)
         self.emit(0, "TRLR")
         if r.random() < 0.2:
             self.lines = [(" " * r.choice([0, 0, 1, 2]) + l) for l in self.lines]
@@ -264,6 +278,7 @@ class Gen:
                 self.emit(1, "FAMC", fx)
                 if r.random() < 0.2:
                     self.emit(2, "PEDI", r.choice(["birth", "adopted"]))
+        self.facts(r)
         for _ in range(r.choice([0, 0, 1, 1, 2, 3])):
             text = self.note_text()
             if r.random() < 0.3:
@@ -272,6 +287,27 @@ class Gen:
                 self.emit(1, "SNOTE" if self.v7 else "NOTE", nx)
             else:
                 self.long_text(1, "NOTE", text)
+
+    def facts(self, r):
+        """Events and attributes beyond the box, some with notes and
+        citations of source records."""
+        for _ in range(r.choice([0, 0, 1, 2, 4])):
+            tag = r.choice(["OCCU", "RESI", "EVEN", "_MILT", "RELI", "CENS", "TITL"])
+            value = " ".join(self.pick(WORDS) for _ in range(r.randint(1, 3)))
+            self.emit(1, tag, value if tag in ("OCCU", "RELI", "TITL", "EVEN") else None)
+            if tag == "EVEN":
+                self.emit(2, "TYPE", self.pick(WORDS))
+            if r.random() < 0.6:
+                self.date(2)
+            if r.random() < 0.5:
+                self.place(2)
+            if r.random() < 0.2:
+                self.emit(2, "NOTE", " ".join(self.pick(WORDS) for _ in range(4)))
+            if r.random() < 0.2:
+                sx = "@S%d@" % (len(self.sources) + 1)
+                self.sources.append((sx, " ".join(self.pick(WORDS) for _ in range(3))))
+                self.emit(2, "SOUR", sx)
+                self.emit(3, "PAGE", "p. %d" % r.randint(1, 400))
 
 
 def make(seed):
