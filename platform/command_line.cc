@@ -32,7 +32,7 @@ class Scan {
   std::string wordAt(int at) const { return argv_[at]; }
 
   const CommandGrammar& grammar_;
-  std::vector<OptionSpec> specs_;   // the grammar's, then --help, --version
+  std::vector<OptionSpec> entries_;   // the grammar's, then --help, --version
   std::vector<std::string> words_;  // a program name, then the words
   std::vector<char*> argv_;         // the words as getopt_long reads them
   std::string letters_;
@@ -42,10 +42,10 @@ class Scan {
 
 Scan::Scan(const std::vector<std::string>& words, const CommandGrammar& grammar)
     : grammar_(grammar),
-      specs_(grammar.options.begin(), grammar.options.end()) {
+      entries_(grammar.options.begin(), grammar.options.end()) {
   if (grammar.programWords) {
-    specs_.push_back({.name = "help"});
-    specs_.push_back({.name = "version"});
+    entries_.push_back({.name = "help"});
+    entries_.push_back({.name = "version"});
   }
   words_.push_back("");
   words_.insert(words_.end(), words.begin(), words.end());
@@ -59,14 +59,14 @@ void Scan::describe() {
   // "+": stop at the first operand; "-": hand each operand back in its place.
   // ":": no messages of getopt's own, and ':' for a missing value.
   letters_ = grammar_.optionsFirst ? "+:" : "-:";
-  for (size_t i = 0; i < specs_.size(); ++i) {
-    const OptionSpec& spec = specs_[i];
-    if (spec.letter != 0) {
-      letters_ += spec.letter;
-      if (spec.takesValue) letters_ += ':';
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const OptionSpec& entry = entries_[i];
+    if (entry.letter != 0) {
+      letters_ += entry.letter;
+      if (entry.takesValue) letters_ += ':';
     }
-    if (spec.name != nullptr) {
-      longs_.push_back({spec.name, spec.takesValue ? required_argument : 0,
+    if (entry.name != nullptr) {
+      longs_.push_back({entry.name, entry.takesValue ? required_argument : 0,
                         nullptr, kLongBase + static_cast<int>(i)});
     }
   }
@@ -104,9 +104,9 @@ bool Scan::take(int c, int at) {
 }
 
 bool Scan::takeLong(size_t index, int at) {
-  const std::string word = "--" + std::string(specs_[index].name);
+  const std::string word = "--" + std::string(entries_[index].name);
   const std::string given = wordAt(at);
-  const bool whole = given == word || (specs_[index].takesValue &&
+  const bool whole = given == word || (entries_[index].takesValue &&
                                        given.starts_with(word + "="));
   if (!whole) return unknown(at);  // getopt_long took an abbreviation
   add(index, at);
@@ -116,10 +116,10 @@ bool Scan::takeLong(size_t index, int at) {
 bool Scan::takeLetter(char letter, int at) {
   // Still in the same word: more letters follow this one.
   if (!grammar_.letterGroups && optind == at) return unknown(at);
-  const auto spec = std::find_if(
-      specs_.begin(), specs_.end(),
+  const auto entry = std::find_if(
+      entries_.begin(), entries_.end(),
       [letter](const OptionSpec& s) { return s.letter == letter; });
-  add(static_cast<size_t>(spec - specs_.begin()), at);
+  add(static_cast<size_t>(entry - entries_.begin()), at);
   return true;
 }
 
@@ -130,7 +130,7 @@ void Scan::add(size_t index, int at) {
   }
   GivenOption given;
   given.index = index;
-  if (specs_[index].takesValue) {
+  if (entries_[index].takesValue) {
     given.value = optarg;
     given.joined = optind == at + 1;
   }
@@ -140,7 +140,7 @@ void Scan::add(size_t index, int at) {
 bool Scan::missing(int option, int at) {
   if (option >= kLongBase) {
     const std::string word =
-        "--" + std::string(specs_[option - kLongBase].name);
+        "--" + std::string(entries_[option - kLongBase].name);
     if (wordAt(at) != word) return unknown(at);  // an abbreviation
     line_.faultWord = word;
   } else {

@@ -40,9 +40,9 @@ const CommandGrammar kLongGrammar{.options = kLong,
 std::string summary(const CommandLine& line, const CommandGrammar& grammar) {
   std::string text;
   for (const GivenOption& given : line.options) {
-    const OptionSpec& spec = grammar.options[given.index];
-    text += spec.name ? spec.name : std::string(1, spec.letter);
-    if (spec.takesValue) text += "=" + given.value + (given.joined ? "+" : "");
+    const OptionSpec& entry = grammar.options[given.index];
+    text += entry.name ? entry.name : std::string(1, entry.letter);
+    if (entry.takesValue) text += "=" + given.value + (given.joined ? "+" : "");
     text += " ";
   }
   text += "|";
