@@ -44,9 +44,16 @@ one() {
 }
 
 : > "$work/chain.t"; : > "$work/one.t"; : > "$work/find.t"
+# The two take turns going first, so that neither always runs while the
+# other's files are still being written back to the disk.
 for ((i = 0; i < runs; i++)); do
-  chain >> "$work/chain.t"
-  one >> "$work/one.t"
+  if ((i % 2 == 0)); then
+    chain >> "$work/chain.t"
+    one >> "$work/one.t"
+  else
+    one >> "$work/one.t"
+    chain >> "$work/chain.t"
+  fi
   /usr/bin/time -f '%e' -o "$work/f" "$pdf" --find "brenner 1850" "$work/large.ged" >/dev/null || true
   cat "$work/f" >> "$work/find.t"
 done
