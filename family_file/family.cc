@@ -123,7 +123,6 @@ Family openFamily(const std::string& input, const std::string& work,
   }
   family.people = person_search::readDirectory(
       image, family.imported ? readText(family.database + "/xrefs.txt") : "");
-  family.people.prepare();
   return family;
 }
 

@@ -40,6 +40,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   stops.removeOnStop(work.path());
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
+  family.people.prepare();  // the first search is as quick as the others
   Site site(family, work.path(), options.cacheBytes, kProgram);
   HttpServer server(site, options.listen);
   const int port = server.bind(options.port);

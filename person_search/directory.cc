@@ -53,7 +53,8 @@ struct Fit {
   std::size_t whole = 0;  // query words equal to a whole piece
 };
 
-Fit fitOf(const PersonEntry& person, const Query& query) {
+Fit fitOf(const PersonEntry& person, const std::vector<std::string>& nameWords,
+          const Query& query) {
   Fit fit;
   for (int year : query.years) {
     if (std::find(person.years.begin(), person.years.end(), year) ==
@@ -64,7 +65,7 @@ Fit fitOf(const PersonEntry& person, const Query& query) {
   for (const std::string& word : query.words) {
     bool prefix = false;
     bool whole = false;
-    for (const std::string& piece : person.nameWords) {
+    for (const std::string& piece : nameWords) {
       if (piece.compare(0, word.size(), word) != 0) continue;
       prefix = true;
       if (piece.size() == word.size()) whole = true;
@@ -85,7 +86,6 @@ std::string xrefsLine(const PersonEntry& person) {
 
 void setName(PersonEntry& person, std::string_view name) {
   person.name = std::string(name);
-  person.nameWords = foldedWords(name);
 }
 
 void Directory::reserve(std::size_t persons) {
@@ -97,6 +97,7 @@ void Directory::reserve(std::size_t persons) {
 void Directory::add(PersonEntry person) {
   indexed_ = false;
   words_.clear();
+  folded_.clear();
   const std::size_t index = persons_.size();
   byRin_.emplace(person.rin, index);
   byXref_.emplace(person.xref, index);
@@ -116,11 +117,16 @@ const PersonEntry* Directory::byXref(std::string_view xref) const {
 void Directory::prepare() const {
   std::lock_guard<std::mutex> lock(*indexing_);
   if (indexed_) return;
+  // Names are folded only here: a person named by RIN or cross-reference
+  // needs none of it.
+  folded_.clear();
+  folded_.reserve(persons_.size());
+  for (const PersonEntry& person : persons_) {
+    folded_.push_back(foldedWords(person.name));
+  }
   words_.clear();
   for (std::size_t i = 0; i < persons_.size(); ++i) {
-    for (const std::string& word : persons_[i].nameWords) {
-      words_.emplace_back(word, i);
-    }
+    for (const std::string& word : folded_[i]) words_.emplace_back(word, i);
   }
   std::sort(words_.begin(), words_.end());
   indexed_ = true;
@@ -148,16 +154,16 @@ std::vector<const PersonEntry*> Directory::find(std::string_view words) const {
   if (query.words.empty() && query.years.empty()) return {};
   // The persons of the query's first word are the only ones to look at;
   // a query of years alone looks at everyone.
+  prepare();
   std::vector<std::size_t> candidates;
   if (!query.words.empty()) {
-    prepare();
     candidates = withWordStarting(query.words.front());
   } else {
     candidates.resize(persons_.size());
     for (std::size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
   }
   for (std::size_t i : candidates) {
-    const Fit fit = fitOf(persons_[i], query);
+    const Fit fit = fitOf(persons_[i], folded_[i], query);
     if (fit.matches) found.emplace_back(fit, &persons_[i]);
   }
   // Every word matched whole first; then more whole pieces; then RIN order.

@@ -17,16 +17,16 @@ namespace person_search {
 struct PersonEntry {
   uint16_t rin = 0;
   std::string xref;     // "@I58@"
-  std::string name;     // "Charles Philip Arthur Windsor"
+  std::string name;     // "Charles Philip Arthur Windsor", as the file has it
   std::string listing;  // "Name  b. 5 MAR 1850 Boston  d. 1920", as xrefs.txt
-  std::vector<std::string> nameWords;  // the name's pieces, folded
   std::vector<int> years;              // of birth and death, where known
 };
 
 // The line of xrefs.txt for an entry: RIN, tab, cross-reference, tab, listing.
 std::string xrefsLine(const PersonEntry& person);
 
-// Sets the entry's name and its words, from the name as the file spells it.
+// Sets the entry's name as the file spells it; find() compares its words
+// folded.
 void setName(PersonEntry& person, std::string_view name);
 
 class Directory {
@@ -61,8 +61,10 @@ class Directory {
   std::vector<PersonEntry> persons_;
   std::unordered_map<uint16_t, std::size_t> byRin_;
   std::unordered_map<std::string, std::size_t> byXref_;
-  // Every name word with its person, sorted, so that the persons a prefix
-  // names are one range; made at the first find() after the last add().
+  // Each person's name words, folded, and every one of them with its person,
+  // sorted, so that the persons a prefix names are one range; made at the
+  // first find() after the last add().
+  mutable std::vector<std::vector<std::string>> folded_;
   mutable std::vector<std::pair<std::string_view, std::size_t>> words_;
   mutable bool indexed_ = false;
   mutable std::unique_ptr<std::mutex> indexing_ = std::make_unique<std::mutex>();

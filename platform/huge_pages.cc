@@ -1,5 +1,9 @@
 #include "platform/huge_pages.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 
 #if defined(__linux__)
@@ -22,6 +26,14 @@ void preferHugePages(void* data, std::size_t size) {
 #else
   (void)data;
   (void)size;
+#endif
+}
+
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+  constexpr int kLarge = 32 << 20;  // the most glibc takes for the first
+  mallopt(M_MMAP_THRESHOLD, kLarge);
+  mallopt(M_TRIM_THRESHOLD, kLarge);
 #endif
 }
 

@@ -11,3 +11,15 @@ namespace platform {
 void preferHugePages(void* data, std::size_t size);
 
 }  // namespace platform
+
+namespace platform {
+
+// A program that holds buffers of many MB in turn (the GEDCOM file and its
+// tree, then the notes and the bytes of each output file) keeps freed memory
+// in the heap for the buffers that follow, instead of glibc mapping every
+// large buffer afresh and unmapping it when freed, so that the kernel need
+// not map and zero new pages for each. The peak stays the same. Call it
+// first in main; elsewhere than glibc it does nothing.
+void keepFreedMemoryForReuse();
+
+}  // namespace platform
