@@ -5,13 +5,10 @@
 #include "pedigree_pdf/options.h"
 #include "pedigree_pdf/pdf_command.h"
 #include "platform/console.h"
-#include "platform/huge_pages.h"
 #include "platform/run_command.h"
 #include "render/library_caches.h"
 
 int main(int argc, char** argv) {
-  // Like paf-import: the import holds buffers of many MB in turn.
-  platform::keepFreedMemoryForReuse();
   platform::Console console;
   std::string error;
   const auto options = pedigree_pdf::parseOptions(
