@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "family_file/chart_making.h"
 #include "family_file/drawing.h"
@@ -122,8 +123,13 @@ std::string personText(const person_search::PersonEntry& person) {
 int makePdf(const Options& options, platform::Console& console) {
   checkOutput(options);
   platform::StopSignals stops;
-  platform::PrivateDir work(kProgram);
-  stops.removeOnStop(work.path());
+  // Made and registered in one step, so that no stop falls between the two.
+  std::optional<platform::PrivateDir> workDir;
+  stops.uninterrupted([&] {
+    workDir.emplace(kProgram);
+    stops.removeOnStop(workDir->path());
+  });
+  const platform::PrivateDir& work = *workDir;
   Progress progress(console, !options.quiet && Progress::onTerminal());
   progress.show("reading " + options.input, true);
   const family_file::Family family =

@@ -241,11 +241,11 @@ TEST_F(PdfProgramTest, AStopLeavesTheOldOutputAndNothingElse) {
       ::execl(program.c_str(), program.c_str(), "family", "out.pdf", nullptr);
       ::_exit(98);
     }
-    // Stopped once it works in its folder, in the middle of the run.
-    for (int i = 0; i < 500 && listing(tmp_).empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Stopped once it works in its folder (its stop handling is in place
+    // before the folder is made), in the middle of the import.
+    for (int i = 0; i < 30000 && listing(tmp_).empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ::kill(pid, signal);
     int wait = 0;
     ::waitpid(pid, &wait, 0);

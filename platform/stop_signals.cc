@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 
 #include "platform/private_dir.h"
@@ -21,6 +22,17 @@ sigset_t stopSet() {
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGHUP);
   return set;
+}
+
+// Removes what the work still writes into: the path is first renamed aside,
+// so that the work, which names it by its path, can add nothing more to it;
+// what a call already under way adds is caught by trying again.
+void removeWhileWorking(const std::string& path) {
+  std::string gone = path + ".stopped";
+  if (::rename(path.c_str(), gone.c_str()) != 0) gone = path;
+  for (int attempt = 0; attempt < 20 && !removeTree(gone); ++attempt) {
+    ::usleep(1000);
+  }
 }
 
 }  // namespace
@@ -48,17 +60,17 @@ StopSignals::~StopSignals() {
 }
 
 void StopSignals::removeOnStop(const std::string& path) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   paths_.push_back(path);
 }
 
 void StopSignals::forget(const std::string& path) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
 }
 
 void StopSignals::uninterrupted(const std::function<void()>& step) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   step();
 }
 
@@ -73,9 +85,9 @@ void StopSignals::watch() {
     if (::read(signalFd_, &info, sizeof info) != sizeof info) continue;
     const int signal = static_cast<int>(info.ssi_signo);
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
       if (ignoring_) continue;
-      for (const std::string& path : paths_) removeTree(path);
+      for (const std::string& path : paths_) removeWhileWorking(path);
       paths_.clear();
       if (!onStop_) ::_exit(128 + signal);
     }

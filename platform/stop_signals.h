@@ -33,7 +33,8 @@ class StopSignals {
 
   // Runs `step` with stops held back: a stop that comes meanwhile is acted
   // on only after it, so that a step such as putting the finished output in
-  // place is done whole or not at all.
+  // place, or making a work folder and registering it, is done whole or not
+  // at all. The step may call removeOnStop and forget.
   void uninterrupted(const std::function<void()>& step);
 
   // From now on a stop is let pass: the work is done and in place, and the
@@ -44,7 +45,7 @@ class StopSignals {
  private:
   void watch();
 
-  std::mutex mutex_;
+  std::recursive_mutex mutex_;
   std::vector<std::string> paths_;
   Handler onStop_;
   bool ignoring_ = false;
