@@ -201,15 +201,7 @@ void FactWriter::citation(const gedcom::Citation& citation,
 void FactWriter::below(gedcom::NodeId node, std::string_view indent,
                        std::string_view xref, std::vector<FactLine>& out) {
   for (const gedcom::Note& note : lineage_.notesBelow(node)) {
-    if (note.pointer && !note.found) {
-      if (!note.isVoid()) {
-        losses_.add(gedcom::ReportKind::kDanglingPointer, note.line, xref,
-                    std::string(note.shared ? "SNOTE " : "NOTE ") +
-                        std::string(note.xref) + ": no such note");
-      }
-      continue;
-    }
-    if (trimBlanks(note.text).empty()) continue;
+    if (!noteHasText(note, xref, losses_)) continue;
     out.push_back({indented(indent, note.text), false});
   }
   for (const gedcom::Citation& c : lineage_.citationsBelow(node)) {

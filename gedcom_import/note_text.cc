@@ -1,5 +1,7 @@
 #include "gedcom_import/note_text.h"
 
+#include "gedcom_import/name_place.h"
+
 namespace gedcom_import {
 namespace {
 
@@ -32,6 +34,19 @@ std::string wrapLines(std::string_view text, size_t width) {
     start = end + 1;
   }
   return out;
+}
+
+bool noteHasText(const gedcom::Note& note, std::string_view xref,
+                 gedcom::Reporter& losses) {
+  if (note.pointer && !note.found) {
+    if (!note.isVoid()) {
+      losses.add(gedcom::ReportKind::kDanglingPointer, note.line, xref,
+                 std::string(note.shared ? "SNOTE " : "NOTE ") +
+                     std::string(note.xref) + ": no such note");
+    }
+    return false;
+  }
+  return !trimBlanks(note.text).empty();
 }
 
 }  // namespace gedcom_import

@@ -282,15 +282,7 @@ std::string PersonWriter::ownNotes(const gedcom::Person& person,
                                    std::string_view xref) {
   std::string body;
   for (const gedcom::Note& note : person.notes()) {
-    if (note.pointer && !note.found) {
-      if (!note.isVoid()) {
-        losses_.add(gedcom::ReportKind::kDanglingPointer, note.line, xref,
-                    std::string(note.shared ? "SNOTE " : "NOTE ") +
-                        std::string(note.xref) + ": no such note");
-      }
-      continue;
-    }
-    if (trimBlanks(note.text).empty()) continue;
+    if (!noteHasText(note, xref, losses_)) continue;
     if (!body.empty()) body += '\n';
     body.append(note.text);
   }
