@@ -7,8 +7,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "gedcom_export/database_image.h"
-#include "gedcom_export/warnings.h"
 #include "gedcom_import/import_command.h"
 #include "paf/file_table.h"
 #include "person_search/paf_directory.h"
@@ -116,8 +114,8 @@ Family openFamily(const std::string& input, const std::string& work,
     }
     linkPafFolder(input, family.database, program);
   }
-  gedcom::Reporter warnings = gedcom_export::exportWarnings();
-  const gedcom_export::DatabaseImage image(family.database, warnings);
+  family.records = std::make_shared<const Records>(family.database);
+  const gedcom_export::DatabaseImage& image = family.records->image();
   if (image.rinMax() == 0) {
     platform::fail(1, program + ": " + input + " holds no person\n");
   }
@@ -127,8 +125,7 @@ Family openFamily(const std::string& input, const std::string& work,
 }
 
 uint16_t firstPartner(const Family& family, uint16_t rin) {
-  gedcom::Reporter warnings = gedcom_export::exportWarnings();
-  const gedcom_export::DatabaseImage image(family.database, warnings);
+  const gedcom_export::DatabaseImage& image = family.records->image();
   const paf::IndividualRecord person = image.individual(rin);
   if (person.firstMarriage == 0) return 0;
   const paf::MarriageRecord marriage = image.marriage(person.firstMarriage);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "family_file/records.h"
 #include "person_search/directory.h"
 
 // A family file opened for charts: a GEDCOM file imported, or a folder that
@@ -16,6 +18,7 @@ struct Family {
   std::string input;     // as the user named it
   bool imported = false;  // a GEDCOM file, not a PAF folder
   std::string database;  // the folder that holds the five PAF files
+  std::shared_ptr<const Records> records;  // its records, read once
   // What the import could not fit: import-report.txt, and its count of
   // losses (empty and 0 for a PAF folder).
   std::string importReport;

@@ -4,19 +4,10 @@
 
 #include "gedcom_export/database_image.h"
 #include "gedcom_export/note_lines.h"
-#include "gedcom_export/warnings.h"
 #include "paf/dates.h"
 #include "platform/code_page_437.h"
 
 namespace pedigree_serve {
-
-struct FamilyRecords::Image {
-  explicit Image(const std::string& database)
-      : warnings(gedcom_export::exportWarnings()),
-        records(database, warnings) {}
-  gedcom::Reporter warnings;
-  gedcom_export::DatabaseImage records;
-};
 
 namespace {
 
@@ -54,7 +45,7 @@ Event eventOf(const gedcom_export::DatabaseImage& records,
 
 PersonFacts FamilyRecords::events(uint16_t rin) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto& records = image_->records;
+  const auto& records = records_;
   const paf::IndividualRecord person = records.individual(rin);
   PersonFacts facts;
   facts.birth = eventOf(records, person.birthDate, person.birthPlace);
@@ -62,10 +53,9 @@ PersonFacts FamilyRecords::events(uint16_t rin) const {
   return facts;
 }
 
-FamilyRecords::FamilyRecords(const std::string& database)
-    : image_(std::make_unique<Image>(database)) {
+FamilyRecords::FamilyRecords(const gedcom_export::DatabaseImage& records)
+    : records_(records) {
   std::unordered_set<uint16_t> marriages;
-  const auto& records = image_->records;
   for (uint32_t rin = 1; rin <= records.rinMax(); ++rin) {
     for (uint16_t mrin : marriagesOf(records, static_cast<uint16_t>(rin))) {
       marriages.insert(mrin);
@@ -74,12 +64,10 @@ FamilyRecords::FamilyRecords(const std::string& database)
   families_ = marriages.size();
 }
 
-FamilyRecords::~FamilyRecords() = default;
-
 std::vector<uint16_t> FamilyRecords::ancestors(uint16_t rin,
                                                int generations) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto& records = image_->records;
+  const auto& records = records_;
   std::vector<uint16_t> found;
   std::vector<uint16_t> generation = {rin};
   for (int g = 0; g < generations && !generation.empty(); ++g) {
@@ -101,7 +89,7 @@ std::vector<uint16_t> FamilyRecords::ancestors(uint16_t rin,
 PersonFacts FamilyRecords::facts(uint16_t rin) const {
   PersonFacts facts = events(rin);
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto& records = image_->records;
+  const auto& records = records_;
   const paf::IndividualRecord person = records.individual(rin);
   if (person.parentsMarriage != 0) {
     const paf::MarriageRecord parents = records.marriage(person.parentsMarriage);

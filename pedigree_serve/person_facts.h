@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "gedcom_export/database_image.h"
+
 // What a person's page tells beyond the search listing: parents, partners
 // and notes, read from the family's PAF records. The only unit of the server
 // that reads records, so that a change in how records are read is made here.
@@ -29,9 +31,8 @@ struct PersonFacts {
 
 class FamilyRecords {
  public:
-  // Reads the PAF database in `database` once.
-  explicit FamilyRecords(const std::string& database);
-  ~FamilyRecords();
+  // Reads through the family's records, which must outlive it.
+  explicit FamilyRecords(const gedcom_export::DatabaseImage& records);
 
   PersonFacts facts(uint16_t rin) const;
   // Birth and death alone, for a line of search results.
@@ -43,8 +44,7 @@ class FamilyRecords {
   std::size_t families() const { return families_; }
 
  private:
-  struct Image;
-  std::unique_ptr<Image> image_;
+  const gedcom_export::DatabaseImage& records_;
   mutable std::mutex mutex_;  // the record reader reports into one list
   std::size_t families_ = 0;
 };
