@@ -1,7 +1,5 @@
 #include "pedigree_pdf/pdf_command.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include "family_file/keeping.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/file_replacement.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
@@ -37,13 +36,6 @@ std::string cannotWrite(const std::string& path, int error) {
   return "cannot write " + path + ": " + std::strerror(error);
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa;
-  struct stat sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // OUTPUT must be a file that can be written beside: not a folder, not the
 // input, in a folder that exists and takes new files.
 void checkOutput(const Options& options) {
@@ -51,7 +43,7 @@ void checkOutput(const Options& options) {
   if (::stat(options.output.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     refuse(options.output + " is a folder");
   }
-  if (sameFile(options.input, options.output)) {
+  if (platform::sameFile(options.input, options.output)) {
     refuse(options.output + " is the input file");
   }
   const stdfs::path folder = stdfs::path(options.output).parent_path();

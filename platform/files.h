@@ -18,6 +18,10 @@ bool entryExists(const std::string& path);
 // True when the entry at `path` is a folder itself (not a link to one).
 bool isFolderEntry(const std::string& path);
 
+// True when both paths name one existing file (links followed): writing one
+// would destroy the other.
+bool sameFile(const std::string& a, const std::string& b);
+
 // Deletes a file by name; returns 0, or -1 with errno set.
 int removeFile(const std::string& path);
 

@@ -1,15 +1,12 @@
 // pedigree-render: draws "pedigree.rpt" or "pedigree.ndx" as the printer
 // would print it, one PDF page (and optionally one PNG) per sheet, with links
 // between the charts of a report and an outline of them.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/run_command.h"
 #include "render/library_caches.h"
 #include "render/monospace_font.h"
@@ -18,18 +15,9 @@
 
 namespace {
 
-// True when both paths name one existing file: writing the PDF there would
-// destroy the file it is made from.
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa;
-  struct stat sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 void render(const render::RenderOptions& options, platform::Console& console) {
   for (const std::string* input : {&options.input, &options.indexFile}) {
-    if (!input->empty() && sameFile(*input, options.output)) {
+    if (!input->empty() && platform::sameFile(*input, options.output)) {
       platform::fail(render::kRenderFailure,
                      "The PDF file " + options.output + " is the input file\n");
     }
