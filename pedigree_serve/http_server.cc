@@ -95,6 +95,34 @@ Query queryOf(const httplib::Request& req) {
   return query;
 }
 
+// The library's server with our connections: each request read within
+// a deadline, answers sent without delay.
+class BoundedServer : public httplib::Server {
+ public:
+  explicit BoundedServer(const ConnectionLimits& limits) : limits_(limits) {}
+
+  // The library listens with little room for connections not yet
+  // accepted: of many clients that come at once, some waited a second to
+  // try again. Listening again sets the room.
+  void widenListenQueue(int room) {
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, room);
+  }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    const bool served = serveConnection(
+        sock, limits_, [this] { return svr_sock_ == INVALID_SOCKET; },
+        [this](httplib::Stream& stream, bool last, bool& closed) {
+          return process_request(stream, last, closed, nullptr);
+        });
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return served;
+  }
+
+  const ConnectionLimits limits_;
+};
+
 }  // namespace
 
 bool hostAllowed(const std::string& header, const std::string& address,
@@ -118,7 +146,10 @@ bool hostAllowed(const std::string& header, const std::string& address,
 class HttpServer::Impl {
  public:
   Impl(Site& site, std::string address, ServerLimits limits)
-      : site_(site), address_(std::move(address)), limits_(limits) {
+      : site_(site),
+        address_(std::move(address)),
+        limits_(limits),
+        server_(limits.connection) {
     server_.new_task_queue = [this] {
       return new BoundedPool(limits_.workers, limits_.waiting);
     };
@@ -128,10 +159,6 @@ class HttpServer::Impl {
       int yes = 1;
       ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    server_.set_read_timeout(limits_.readSeconds, 0);
-    server_.set_write_timeout(limits_.writeSeconds, 0);
-    server_.set_keep_alive_timeout(limits_.keepAliveSeconds);
-    server_.set_keep_alive_max_count(limits_.keepAliveRequests);
     server_.set_payload_max_length(0);
     server_.set_default_headers({
         {"Content-Security-Policy", kSecurityPolicy},
@@ -170,6 +197,7 @@ class HttpServer::Impl {
   int bind(int port) {
     port_ = port == 0 ? server_.bind_to_any_port(address_)
                       : (server_.bind_to_port(address_, port) ? port : -1);
+    if (port_ > 0) server_.widenListenQueue(limits_.waiting);
     return port_;
   }
   bool serve() { return server_.listen_after_bind(); }
@@ -207,7 +235,7 @@ class HttpServer::Impl {
   const std::string address_;
   const ServerLimits limits_;
   int port_ = -1;
-  httplib::Server server_;
+  BoundedServer server_;
 };
 
 HttpServer::HttpServer(Site& site, std::string address, ServerLimits limits)

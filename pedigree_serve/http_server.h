@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "pedigree_serve/connection.h"
 #include "pedigree_serve/site.h"
 
 // The site on the network, through the HTTP library: GET and HEAD only, a
@@ -14,13 +15,10 @@
 namespace pedigree_serve {
 
 struct ServerLimits {
-  int workers = 128;           // connections served at once
-  int waiting = 512;           // accepted connections waiting for a worker
-  int readSeconds = 5;         // a client that sends nothing for this long
-  int writeSeconds = 10;       // a client that reads nothing for this long
-  int keepAliveSeconds = 2;    // an idle connection is closed after this
-  int keepAliveRequests = 100;
-  int headers = 64;            // header lines in one request
+  int workers = 128;  // connections served at once
+  int waiting = 512;  // accepted connections waiting for a worker
+  int headers = 64;   // header lines in one request
+  ConnectionLimits connection;
 };
 
 class HttpServer {

@@ -269,6 +269,49 @@ TEST_F(ServeTest, ACascadeAskedForAtOnceIsMadeOnce) {
   EXPECT_EQ(before + 1, site_->cascadesMade());
 }
 
+// A client that sends its headers a line at a time, each well within the
+// wait for the next bytes, is cut off when the whole request is overdue.
+TEST_F(ServeTest, ASlowClientIsCutOff) {
+  ServerLimits limits;
+  limits.connection.read = Milliseconds(1000);
+  limits.connection.request = Milliseconds(1500);
+  HttpServer strict(*site_, "127.0.0.1", limits);
+  const int port = strict.bind(0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&strict] { strict.serve(); });
+  strict.waitUntilReady();
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to));
+  const std::string first =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  ASSERT_GT(::send(fd, first.data(), first.size(), MSG_NOSIGNAL), 0);
+  int sent = 0;
+  bool cut = false;
+  for (; sent < 40 && !cut; ++sent) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string line = "X-" + std::to_string(sent) + ": y\r\n";
+    cut = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) < 0;
+    char byte;
+    cut = cut || ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+  }
+  ::close(fd);
+  EXPECT_TRUE(cut);
+  EXPECT_LT(sent, 20);  // the 40 lines would take 8 s
+
+  // A client that sends its request at once is answered by the same server.
+  httplib::Client client("127.0.0.1", port);
+  auto answer = client.Get("/");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(200, answer->status);
+  strict.stop();
+  serving.join();
+}
+
 TEST(HostAllowed, AddressesAndNames) {
   EXPECT_TRUE(hostAllowed("[::1]:80", "::1", 80));
   EXPECT_FALSE(hostAllowed("[::1]:81", "::1", 80));
