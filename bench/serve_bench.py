@@ -7,11 +7,16 @@ with a free port and measures, from clients on this machine only:
   - ready: from the start to the line that names the address;
   - search: 64 clients at once, each SEARCHES searches, the 99th percentile;
   - the first chart of person 1 (full ancestry), made cold, and a further
-    chart of that cascade, made already (median and 99th percentile);
-  - memory: the server's peak resident size (VmHWM) against the cache bound;
-  - load: 200 clients making 100 mixed requests each, counting errors.
-Every loop is bounded in requests and in time. It prints figures; it is not
-a test.
+    chart of that cascade, made already (median and 99th percentile), for
+    one client and for 16 at once; its PDF;
+  - load: 200 clients making 100 mixed requests each, counting failures;
+  - churn: the whole cascades of 12 persons asked for at once, more than
+    the cache holds;
+  - memory: the server's peak resident size (VmHWM), and the most that its
+    kept files (cascades, PDFs) held on the disk, against the cache bound.
+The clients run in threads of bench/serve-load (C++), so that the figures
+are the server's. Every loop is bounded in requests and in time. It prints
+figures; it is not a test.
 
   bench/serve_bench.py [--build build] [--searches 50]
 """
@@ -46,27 +51,62 @@ class Client:
     def get(self, path):
         for attempt in range(2):
             if self.connection is None:
-                self.connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=60)
+                self.connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=120)
             try:
                 start = time.perf_counter()
                 self.connection.request("GET", path)
                 response = self.connection.getresponse()
-                response.read()
-                return response.status, time.perf_counter() - start
+                body = response.read()
+                return response.status, time.perf_counter() - start, len(body)
             except (http.client.HTTPException, OSError):
                 self.connection.close()
                 self.connection = None
                 if attempt == 1:
-                    return 0, 0.0
-        return 0, 0.0
+                    return 0, 0.0, 0
+        return 0, 0.0, 0
 
 
-def in_threads(count, job):
-    threads = [threading.Thread(target=job, args=(i,)) for i in range(count)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join(DEADLINE)
+def load(build, port, clients, requests, lines, work):
+    """Runs serve-load (clients in threads of a C++ program) over `lines`
+    ("KIND PATH"); gives {kind: (count, failed, p50, p99, worst)} in ms."""
+    paths = os.path.join(work, "paths.txt")
+    with open(paths, "w") as f:
+        f.write("".join("%s %s\n" % line for line in lines))
+    out = subprocess.run([build + "/bench/serve-load", str(port), str(clients),
+                          str(requests), str(DEADLINE), paths],
+                         check=True, capture_output=True, text=True).stdout
+    figures = {}
+    for row in out.splitlines():
+        kind, count, failed, p50, p99, worst = row.split()
+        figures[kind] = (int(count), int(failed), float(p50), float(p99), float(worst))
+    return figures
+
+
+class DiskWatch:
+    """The largest size of the files under a folder, sampled while it runs."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.peak = 0
+        self.stopped = threading.Event()
+        self.thread = threading.Thread(target=self.watch)
+        self.thread.start()
+
+    def watch(self):
+        while not self.stopped.wait(0.2):
+            total = 0
+            for root, _, files in os.walk(self.folder):
+                for name in files:
+                    try:
+                        total += os.lstat(os.path.join(root, name)).st_size
+                    except OSError:
+                        pass
+            self.peak = max(self.peak, total)
+
+    def stop(self):
+        self.stopped.set()
+        self.thread.join()
+        return self.peak
 
 
 def peak_kib(pid):
@@ -113,73 +153,62 @@ def main():
 
         words = ["brenner", "krueger", "mueller", "anna", "johann", "maria",
                  "heinrich", "lindqvist", "dubois", "wilhelm", "ka", "jo",
-                 "elisabeth 18", "peter"]
-        times = []
-        lock = threading.Lock()
-
-        def searcher(i):
-            client = Client(port)
-            rng = random.Random(i)
-            mine = []
-            end = time.time() + DEADLINE
-            for _ in range(args.searches):
-                if time.time() > end:
-                    break
-                status, seconds = client.get("/search?q=" + rng.choice(words).replace(" ", "%20"))
-                if status == 200:
-                    mine.append(seconds)
-            with lock:
-                times.extend(mine)
-        in_threads(64, searcher)
-        print("search, 64 at once: %d answers, p50 %.1f ms, p99 %.1f ms" %
-              (len(times), percentile(times, 50) * 1e3, percentile(times, 99) * 1e3))
+                 "elisabeth%2018", "peter"]
+        rng = random.Random(7)
+        disk = DiskWatch(tmp)
+        searches = [("search", "/search?q=" + rng.choice(words)) for _ in range(64 * args.searches)]
+        f = load(build, port, 64, args.searches, searches, work)["search"]
+        print("search, 64 clients at once: %d answers, %d failed, p50 %.1f ms, p99 %.1f ms" %
+              (f[0], f[1], f[2], f[3]))
 
         client = Client(port)
-        status, first = client.get("/person/@I1@")
+        status, first, _ = client.get("/person/@I1@")
         print("first chart of @I1@ (cascade made): %.0f ms (status %d)" % (first * 1e3, status))
-        status, whole = client.get("/person/@I1@/pedigree.rpt")
-        print("the whole cascade of @I1@ made: %.0f ms after" % (whole * 1e3))
-        further = []
-        for n in range(2, 102):
-            status, seconds = client.get("/person/@I1@/chart/%d" % n)
-            if status == 200:
-                further.append(seconds)
-        print("a further chart of it: p50 %.1f ms, p99 %.1f ms (%d charts)" %
-              (percentile(further, 50) * 1e3, percentile(further, 99) * 1e3, len(further)))
+        status, whole, size = client.get("/person/@I1@/pedigree.rpt")
+        print("the whole cascade of @I1@ made: %.0f ms after (%.0f MB)" % (whole * 1e3, size / 2**20))
+        further = [("chart", "/person/@I1@/chart/%d" % n) for n in range(2, 202)]
+        f = load(build, port, 1, 200, further, work)["chart"]
+        print("a further chart of it, one client: p50 %.1f ms, p99 %.1f ms (%d charts)" %
+              (f[2], f[3], f[0]))
+        further = [("chart", "/person/@I1@/chart/%d" % rng.randint(2, 9000)) for _ in range(16 * 100)]
+        f = load(build, port, 16, 100, further, work)["chart"]
+        print("a further chart of it, 16 clients: p50 %.1f ms, p99 %.1f ms (%d charts)" %
+              (f[2], f[3], f[0]))
+        status, seconds, size = client.get("/person/@I1@/charts.pdf")
+        print("its PDF: %.1f s (%.0f MB, status %d)" % (seconds, size / 2**20, status))
 
         people = ["@I%d@" % n for n in (1, 2, 3, 5, 8, 13, 21, 34)]
-        errors = [0]
-        done = [0]
-
-        def loader(i):
-            c = Client(port)
-            rng = random.Random(1000 + i)
-            end = time.time() + DEADLINE
-            for k in range(100):
-                if time.time() > end:
-                    break
-                kind = k % 5
-                if kind == 0:
-                    path = "/search?q=" + rng.choice(words).replace(" ", "%20")
-                elif kind == 1:
-                    path = "/person/" + rng.choice(people)
-                elif kind == 2:
-                    path = "/person/@I1@/chart/%d" % rng.randint(1, 50)
-                elif kind == 3:
-                    path = "/static/style.css"
-                else:
-                    path = "/"
-                status, _ = c.get(path)
-                with lock:
-                    done[0] += 1
-                    if status != 200:
-                        errors[0] += 1
+        mixed = []
+        for k in range(200 * 100):
+            kind = k % 5
+            if kind == 0:
+                mixed.append(("search", "/search?q=" + rng.choice(words)))
+            elif kind == 1:
+                mixed.append(("person", "/person/" + rng.choice(people)))
+            elif kind == 2:
+                mixed.append(("chart", "/person/@I1@/chart/%d" % rng.randint(1, 50)))
+            elif kind == 3:
+                mixed.append(("static", "/static/style.css"))
+            else:
+                mixed.append(("start", "/"))
         start = time.perf_counter()
-        in_threads(200, loader)
-        print("load: 200 clients x 100 mixed requests: %d answered, %d errors, %.1f s" %
-              (done[0], errors[0], time.perf_counter() - start))
-        print("server peak memory %.0f MB (cache bound %d MB)" %
-              (peak_kib(server.pid) / 1024, args.cache))
+        figures = load(build, port, 200, 100, mixed, work)
+        print("load: 200 clients x 100 mixed requests: %d answered, %d failed, %.1f s" %
+              (sum(f[0] for f in figures.values()), sum(f[1] for f in figures.values()),
+               time.perf_counter() - start))
+        for kind, f in sorted(figures.items()):
+            print("  %-7s %5d  p50 %6.1f ms  p99 %7.1f ms  worst %7.1f ms" % (kind, f[0], f[2], f[3], f[4]))
+
+        # Cascades beyond the cache's bound: whole reports of persons with
+        # thousands of charts each, asked for at once.
+        big = ["@I%d@" % n for n in range(1, 13)]
+        churn = [("report", "/person/%s/pedigree.rpt" % big[k % len(big)]) for k in range(24)]
+        start = time.perf_counter()
+        f = load(build, port, 24, 1, churn, work)["report"]
+        print("churn: 24 whole cascades of 12 persons at once: %d answered, %d failed, %.1f s" %
+              (f[0], f[1], time.perf_counter() - start))
+        print("server peak memory %.0f MB, kept files at most %.0f MB (cache bound %d MB)" %
+              (peak_kib(server.pid) / 1024, disk.stop() / 2**20, args.cache))
     finally:
         if server:
             server.terminate()

@@ -46,7 +46,8 @@ double percentile(std::vector<double> values, double p) {
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::fprintf(stderr, "usage: serve-load PORT CLIENTS REQUESTS SECONDS FILE\n");
+    std::fprintf(stderr,
+                 "usage: serve-load PORT CLIENTS REQUESTS SECONDS FILE\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
   const auto end = Clock::now() + std::chrono::seconds(std::atoi(argv[4]));
   std::vector<Line> lines;
   std::ifstream in(argv[5]);
-  for (std::string kind, path; in >> kind >> path;) lines.push_back({kind, path});
+  for (std::string kind, path; in >> kind >> path;)
+    lines.push_back({kind, path});
   if (lines.empty() || port <= 0 || clients <= 0 || requests <= 0) {
     std::fprintf(stderr, "serve-load: nothing to ask\n");
     return 2;
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
             lines[(static_cast<std::size_t>(i) * requests + k) % lines.size()];
         const auto start = Clock::now();
         const httplib::Result result = client.Get(line.path);
-        const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+        const std::chrono::duration<double, std::milli> took =
+            Clock::now() - start;
         Figures& f = mine[line.kind];
         f.ms.push_back(took.count());
         if (!result || result->status != 200) ++f.failed;
@@ -90,9 +93,10 @@ int main(int argc, char** argv) {
   }
   for (std::thread& t : threads) t.join();
   for (const auto& [kind, f] : figures) {
-    std::printf("%s %zu %d %.2f %.2f %.2f\n", kind.c_str(), f.ms.size(), f.failed,
-                percentile(f.ms, 50), percentile(f.ms, 99),
-                f.ms.empty() ? 0.0 : *std::max_element(f.ms.begin(), f.ms.end()));
+    std::printf(
+        "%s %zu %d %.2f %.2f %.2f\n", kind.c_str(), f.ms.size(), f.failed,
+        percentile(f.ms, 50), percentile(f.ms, 99),
+        f.ms.empty() ? 0.0 : *std::max_element(f.ms.begin(), f.ms.end()));
   }
   return 0;
 }

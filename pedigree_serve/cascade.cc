@@ -8,20 +8,6 @@
 namespace pedigree_serve {
 namespace {
 
-bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-// The RIN of an index line: the number that stands before its chart number.
-uint16_t rinBefore(const std::u32string& line, int column) {
-  int end = column;
-  while (end > 0 && line[end - 1] == U' ') --end;
-  int start = end;
-  while (start > 0 && isDigit(line[start - 1])) --start;
-  if (start == end || end - start > 5) return 0;
-  unsigned value = 0;
-  for (int i = start; i < end; ++i) value = value * 10 + (line[i] - U'0');
-  return value <= 0xFFFF ? static_cast<uint16_t>(value) : 0;
-}
-
 render::PageText printed(std::string_view bytes) {
   render::InterpretOptions options;
   std::vector<render::PrintedPage> pages =
@@ -54,56 +40,66 @@ std::vector<PageSpan> pageSpans(std::string_view bytes, std::size_t from,
 
 }  // namespace
 
-TextPage pageText(std::string_view bytes, PageSpan span) {
-  render::PageText text = printed(bytes.substr(span.offset, span.size));
+TextPage pageText(const KeptFile& file, PageSpan span) {
+  render::PageText text = printed(file.read(span.offset, span.size));
   render::PageFacts facts = render::recognizePage(text);
   return {std::move(text.lines), std::move(facts.references)};
 }
 
 void CascadeText::readPages(bool complete) {
-  for (const PageSpan& span : pageSpans(report, read, complete)) {
-    read = span.offset + span.size;
+  constexpr std::size_t kPiece = 1 << 16;
+  for (std::string more;
+       !(more = report->read(read + unread.size(), kPiece)).empty();) {
+    unread += more;
+  }
+  std::size_t from = 0;
+  for (const PageSpan& span : pageSpans(unread, 0, complete)) {
+    from = span.offset + span.size;
     render::PageText text =
-        printed(std::string_view(report).substr(span.offset, span.size));
+        printed(std::string_view(unread).substr(span.offset, span.size));
     const render::PageFacts facts = render::recognizePage(text);
+    const PageSpan at{read + span.offset, span.size};
     if (facts.kind == render::PageKind::kChart) {
       ChartSheet& sheet = charts[facts.chart];
-      sheet.page = span;
+      sheet.page = at;
       sheet.person = utf8Of(facts.person);
+      sheet.rootChart = facts.rootChart;
+      sheet.rootPosition = facts.rootPosition;
       lastChart = facts.chart;
     } else if (lastChart != 0 && !text.lines.empty()) {
       // Notes pages, and any page the recogniser does not name, go with the
       // chart before them.
-      charts[lastChart].notes.push_back(span);
+      charts[lastChart].notes.push_back(at);
     }
   }
+  unread.erase(0, from);
+  read += from;
+  if (complete) unread.shrink_to_fit();
 }
 
-void CascadeText::readIndex(std::string bytes) {
-  index = std::move(bytes);
-  for (const PageSpan& span : pageSpans(index, 0, true)) {
+void CascadeText::readIndex() {
+  const std::string bytes = index->read(0, index->size());
+  for (const PageSpan& span : pageSpans(bytes, 0, true)) {
     render::PageText text =
-        printed(std::string_view(index).substr(span.offset, span.size));
+        printed(std::string_view(bytes).substr(span.offset, span.size));
     const render::PageFacts facts = render::recognizePage(text);
     if (facts.kind != render::PageKind::kIndex) continue;
     indexPages.push_back(span);
     for (const render::ChartReference& ref : facts.references) {
-      const std::u32string& line = text.lines[ref.spans.front().line];
-      const uint16_t rin = rinBefore(line, ref.spans.front().column);
-      entries.push_back({utf8Of(line), rin, ref.chart});
-      auto it = charts.find(ref.chart);
-      if (rin != 0 && it != charts.end()) it->second.persons.push_back(rin);
+      entries.push_back(
+          {utf8Of(text.lines[ref.spans.front().line]), ref.chart});
     }
   }
   done = true;
 }
 
 std::size_t CascadeText::bytes() const {
-  std::size_t total = sizeof *this + report.capacity() + index.capacity();
+  std::size_t total = sizeof *this + unread.capacity();
+  if (report) total += report->size();
+  if (index) total += index->size();
   for (const auto& [number, sheet] : charts) {
     total += sizeof sheet + 64 + sheet.person.capacity() +
-             sheet.notes.capacity() * sizeof(PageSpan) +
-             sheet.persons.capacity() * 2;
+             sheet.notes.capacity() * sizeof(PageSpan);
   }
   total += indexPages.capacity() * sizeof(PageSpan);
   for (const IndexEntry& entry : entries) {
@@ -112,28 +108,31 @@ std::size_t CascadeText::bytes() const {
   return total;
 }
 
-void Cascade::grow(std::string_view report) {
+void Cascade::grow(const std::string& report) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    text_.report.append(report);
+    std::lock_guard<std::shared_mutex> lock(mutex_);
+    if (!text_.report) text_.report = std::make_unique<KeptFile>(report);
     text_.readPages(false);
   }
   changed_.notify_all();
 }
 
-void Cascade::finish(std::string index) {
+void Cascade::finish(const std::string& reportAs, const std::string& index,
+                     const std::string& indexAs) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::shared_mutex> lock(mutex_);
     text_.readPages(true);
-    text_.readIndex(std::move(index));
-    text_.report.shrink_to_fit();
+    text_.report->keepAs(reportAs);
+    text_.index = std::make_unique<KeptFile>(index);
+    text_.index->keepAs(indexAs);
+    text_.readIndex();
   }
   changed_.notify_all();
 }
 
 void Cascade::fail(std::string message) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::shared_mutex> lock(mutex_);
     failed_ = true;
     failure_ = std::move(message);
   }
@@ -141,7 +140,7 @@ void Cascade::fail(std::string message) {
 }
 
 std::size_t Cascade::bytes() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::shared_lock<std::shared_mutex> lock(mutex_);
   return text_.bytes();
 }
 

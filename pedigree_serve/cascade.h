@@ -5,21 +5,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pedigree_serve/kept_file.h"
 #include "render/report_pages.h"
 
 // A person's cascade as the chart run prints it, read while the run goes
-// on: the report's bytes as they come, and a table of its pages (which chart
-// a page is, its notes pages, the persons the index puts on it). A page's
-// text is read again from its bytes when it is shown, so that a cascade of
-// thousands of charts holds little more than its report. The pages are read
-// by the renderer's printer and page recogniser, so the page shows what the
-// sheet shows and links what the PDF links.
+// on: a table of its pages (which chart a page is, its notes pages, where
+// its person 1 was shown before) over the report's file. A page's text is
+// read again from the file when it is shown, so that a cascade of thousands
+// of charts holds little memory of its own. The pages are read by the
+// renderer's printer and page recogniser, so the page shows what the sheet
+// shows and links what the PDF links.
 namespace pedigree_serve {
 
 // The cascade's person and spouse (0: none): what a cascade is made for.
@@ -45,49 +48,54 @@ struct PageSpan {
 struct ChartSheet {
   PageSpan page;
   std::vector<PageSpan> notes;
-  std::string person;             // person 1 of the chart, as the page names them
-  std::vector<uint16_t> persons;  // the RINs the index lists on this chart
+  std::string person;  // person 1 of the chart, as the page names them
+  // The chart and position that person 1 was shown at before (0: chart 1).
+  int rootChart = 0;
+  int rootPosition = 0;
 };
 
 // One line of the index of names, as printed, and the chart it names.
 struct IndexEntry {
   std::string line;
-  uint16_t rin = 0;
   int chart = 0;
 };
 
 // The pages read so far. Not safe for threads: Cascade guards it.
 struct CascadeText {
-  std::string report;  // pedigree.rpt as far as it is written
-  std::string index;   // pedigree.ndx, once the run is done
+  std::unique_ptr<KeptFile> report;  // pedigree.rpt, as far as it is written
+  std::unique_ptr<KeptFile> index;   // pedigree.ndx, once the run is done
   std::map<int, ChartSheet> charts;
   std::vector<PageSpan> indexPages;
   std::vector<IndexEntry> entries;
-  std::size_t read = 0;  // bytes of the report read into pages
+  std::string unread;    // the report's bytes after its last whole page
+  std::size_t read = 0;  // where `unread` begins in the report
   int lastChart = 0;     // the chart page read last; its notes may follow
   bool done = false;
 
-  // Reads the pages that are whole (ended by a form feed), or, when the
-  // report is complete, all of them.
+  // Reads what the report has gained into pages: those that are whole
+  // (ended by a form feed), or, when the report is complete, all of them.
   void readPages(bool complete);
   // Reads the index of names and marks the cascade complete.
-  void readIndex(std::string bytes);
+  void readIndex();
   // True when chart `n` and its notes pages are read.
   bool whole(int n) const { return done || (charts.count(n) && lastChart > n); }
+  // The memory and the files the cascade holds.
   std::size_t bytes() const;
 };
 
-// The text of a page of `bytes`, as the printer prints it on an endless
+// The text of a page of `file`, as the printer prints it on an endless
 // carriage.
-TextPage pageText(std::string_view bytes, PageSpan span);
+TextPage pageText(const KeptFile& file, PageSpan span);
 
 // A cascade that the chart run is making or has made. The run's thread
 // feeds it; requests wait for the chart they show.
 class Cascade {
  public:
-  // The run: more of the report, then the index (or a failure).
-  void grow(std::string_view report);
-  void finish(std::string index);
+  // The run: the report at `report` has grown; the run is done, and its
+  // report and index are kept under the names given; or it failed.
+  void grow(const std::string& report);
+  void finish(const std::string& reportAs, const std::string& index,
+              const std::string& indexAs);
   void fail(std::string message);
 
   // Waits until chart `n` is whole, or the cascade complete or failed; then
@@ -105,17 +113,19 @@ class Cascade {
   std::size_t bytes() const;
 
  private:
+  // Readers hold the cascade still together; only the run's thread changes
+  // it.
   template <class Ready, class Read>
   std::optional<std::string> when(Ready ready, Read read) const {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::shared_lock<std::shared_mutex> lock(mutex_);
     changed_.wait(lock, [&] { return failed_ || ready(text_); });
     if (failed_) return failure_;
     read(text_);
     return std::nullopt;
   }
 
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
+  mutable std::shared_mutex mutex_;
+  mutable std::condition_variable_any changed_;
   CascadeText text_;
   bool failed_ = false;
   std::string failure_;

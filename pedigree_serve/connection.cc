@@ -112,8 +112,7 @@ class DeadlineStream : public httplib::Stream {
   }
   // The wait for the next bytes, cut short by the request's deadline.
   Milliseconds readWait() const {
-    const auto left =
-        std::chrono::ceil<Milliseconds>(deadline_ - Clock::now());
+    const auto left = std::chrono::ceil<Milliseconds>(deadline_ - Clock::now());
     return std::min(limits_.read, std::max(left, Milliseconds(0)));
   }
 
@@ -127,12 +126,12 @@ class DeadlineStream : public httplib::Stream {
 };
 
 // Waits for the next request, in short steps so that a stopping server is
-// seen; false when none came in time or the server stops.
-bool nextRequest(int sock, Milliseconds wait,
-                 const std::function<bool()>& stopping) {
+// seen; false when none came in time. (A connection is not closed here for
+// a crowded server: the client may be sending its next request already.)
+bool nextRequest(int sock, Milliseconds wait, const ServerState& server) {
   constexpr Milliseconds kStep(100);
   const auto end = Clock::now() + wait;
-  while (!stopping()) {
+  while (!server.stopping()) {
     const auto left =
         std::chrono::duration_cast<Milliseconds>(end - Clock::now());
     if (left <= Milliseconds(0)) return false;
@@ -144,7 +143,7 @@ bool nextRequest(int sock, Milliseconds wait,
 }  // namespace
 
 bool serveConnection(int sock, const ConnectionLimits& limits,
-                     const std::function<bool()>& stopping,
+                     const ServerState& server,
                      const RequestProcessor& process) {
   const int yes = 1;
   ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
@@ -152,11 +151,11 @@ bool serveConnection(int sock, const ConnectionLimits& limits,
   bool served = false;
   for (int left = limits.requests;
        left > 0 &&
-       (stream.buffered() || nextRequest(sock, limits.keepAlive, stopping));
+       (stream.buffered() || nextRequest(sock, limits.keepAlive, server));
        --left) {
     stream.beginRequest();
     bool closed = false;
-    served = process(stream, left == 1, closed);
+    served = process(stream, left == 1 || server.crowded(), closed);
     if (!served || closed || stream.overdue()) break;
   }
   return served;

@@ -28,11 +28,19 @@ struct ConnectionLimits {
 using RequestProcessor =
     std::function<bool(httplib::Stream& stream, bool last, bool& closed)>;
 
+// What the server tells a connection while it serves it.
+struct ServerState {
+  std::function<bool()> stopping;
+  // Other connections wait for a worker: this one's answer says it is the
+  // last, so that they get their turn.
+  std::function<bool()> crowded;
+};
+
 // Serves the requests of the connection `sock` until the client closes it, a
-// bound is reached, a request fails or `stopping` says so. Does not close
-// the socket.
+// bound is reached, a request fails, the server stops or is crowded. Does
+// not close the socket.
 bool serveConnection(int sock, const ConnectionLimits& limits,
-                     const std::function<bool()>& stopping,
+                     const ServerState& server,
                      const RequestProcessor& process);
 
 }  // namespace pedigree_serve

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/fatal.h"
+
 namespace pedigree_serve {
 namespace {
 
@@ -27,6 +29,11 @@ class BoundedPool : public httplib::TaskQueue {
     jobs_.push_back(std::move(job));
     ready_.notify_one();
   }
+  // Connections wait for a worker, and no worker is free to take them.
+  bool crowded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size() > idle_;
+  }
   void shutdown() override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -43,7 +50,9 @@ class BoundedPool : public httplib::TaskQueue {
       std::function<void()> job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        ++idle_;
         ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+        --idle_;
         if (jobs_.empty()) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
@@ -59,6 +68,7 @@ class BoundedPool : public httplib::TaskQueue {
   std::condition_variable roomy_;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
+  std::size_t idle_ = 0;  // workers waiting for a connection
   bool stopping_ = false;
 };
 
@@ -99,7 +109,13 @@ Query queryOf(const httplib::Request& req) {
 // a deadline, answers sent without delay.
 class BoundedServer : public httplib::Server {
  public:
-  explicit BoundedServer(const ConnectionLimits& limits) : limits_(limits) {}
+  BoundedServer(const ConnectionLimits& limits, int workers, int waiting)
+      : limits_(limits) {
+    new_task_queue = [this, workers, waiting] {
+      pool_ = new BoundedPool(workers, waiting);
+      return pool_;
+    };
+  }
 
   // The library listens with little room for connections not yet
   // accepted: of many clients that come at once, some waited a second to
@@ -110,8 +126,10 @@ class BoundedServer : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t sock) override {
+    const ServerState state{[this] { return svr_sock_ == INVALID_SOCKET; },
+                            [this] { return pool_->crowded(); }};
     const bool served = serveConnection(
-        sock, limits_, [this] { return svr_sock_ == INVALID_SOCKET; },
+        sock, limits_, state,
         [this](httplib::Stream& stream, bool last, bool& closed) {
           return process_request(stream, last, closed, nullptr);
         });
@@ -121,6 +139,7 @@ class BoundedServer : public httplib::Server {
   }
 
   const ConnectionLimits limits_;
+  BoundedPool* pool_ = nullptr;  // the library owns it while it listens
 };
 
 }  // namespace
@@ -149,10 +168,7 @@ class HttpServer::Impl {
       : site_(site),
         address_(std::move(address)),
         limits_(limits),
-        server_(limits.connection) {
-    server_.new_task_queue = [this] {
-      return new BoundedPool(limits_.workers, limits_.waiting);
-    };
+        server_(limits.connection, limits.workers, limits.waiting) {
     // Only SO_REUSEADDR: with SO_REUSEPORT, which the library also sets, a
     // second server would share a port in use instead of being refused.
     server_.set_socket_options([](socket_t sock) {
@@ -171,25 +187,32 @@ class HttpServer::Impl {
         [this](const httplib::Request& req, httplib::Response& res) {
           return screen(req, res);
         });
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Get(".*", [this](const httplib::Request& req,
+                             httplib::Response& res) {
       const Reply reply = site_.answer(req.path, queryOf(req));
       res.status = reply.status;
       if (!reply.download.empty()) {
         res.set_header("Content-Disposition",
                        "attachment; filename=\"" + reply.download + "\"");
       }
-      if (!reply.shared) {
+      if (!reply.file) {
         res.set_content(reply.body, reply.type.c_str());
         return;
       }
-      // A large result is sent from where it is kept, a piece at a time; a
-      // client that goes away ends the sending.
-      std::shared_ptr<const std::string> bytes = reply.shared;
+      // A kept file is sent a piece at a time; a client that goes away
+      // ends the sending.
+      std::shared_ptr<const KeptFile> file = reply.file;
       res.set_content_provider(
-          bytes->size(), reply.type.c_str(),
-          [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+          file->size(), reply.type.c_str(),
+          [file](size_t offset, size_t length, httplib::DataSink& sink) {
             constexpr size_t kPiece = 1 << 16;
-            return sink.write(bytes->data() + offset, std::min(length, kPiece));
+            try {
+              const std::string piece =
+                  file->read(offset, std::min(length, kPiece));
+              return !piece.empty() && sink.write(piece.data(), piece.size());
+            } catch (const platform::FatalError&) {
+              return false;  // the file cannot be read: the answer ends short
+            }
           });
     });
   }
@@ -224,8 +247,9 @@ class HttpServer::Impl {
     }
     if (!req.has_header("Host") ||
         !hostAllowed(req.get_header_value("Host"), address_, port_)) {
-      plainRefusal(res, 403, "This server answers only requests for " +
-                                 address_ + " or localhost.");
+      plainRefusal(res, 403,
+                   "This server answers only requests for " + address_ +
+                       " or localhost.");
       return R::Handled;
     }
     return R::Unhandled;

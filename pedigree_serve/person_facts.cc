@@ -26,6 +26,17 @@ std::vector<uint16_t> marriagesOf(const gedcom_export::DatabaseImage& records,
   return chain;
 }
 
+// The father or the mother of `rin`; 0 when unknown.
+uint16_t parentOf(const gedcom_export::DatabaseImage& records, uint16_t rin,
+                  bool mother) {
+  if (rin == 0 || rin > records.rinMax()) return 0;
+  const uint16_t mrin = records.individual(rin).parentsMarriage;
+  if (mrin == 0) return 0;
+  const paf::MarriageRecord m = records.marriage(mrin);
+  const uint16_t parent = mother ? m.wife : m.husband;
+  return parent <= records.rinMax() ? parent : 0;
+}
+
 Event eventOf(const gedcom_export::DatabaseImage& records,
               const paf::PafDate& date, const paf::Place& where) {
   Event event;
@@ -64,26 +75,36 @@ FamilyRecords::FamilyRecords(const gedcom_export::DatabaseImage& records)
   families_ = marriages.size();
 }
 
-std::vector<uint16_t> FamilyRecords::ancestors(uint16_t rin,
-                                               int generations) const {
+uint16_t FamilyRecords::atPosition(uint16_t rin, int position) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto& records = records_;
-  std::vector<uint16_t> found;
-  std::vector<uint16_t> generation = {rin};
-  for (int g = 0; g < generations && !generation.empty(); ++g) {
-    std::vector<uint16_t> parents;
-    for (uint16_t person : generation) {
-      if (person == 0 || person > records.rinMax()) continue;
-      found.push_back(person);
-      const uint16_t mrin = records.individual(person).parentsMarriage;
-      if (mrin == 0) continue;
-      const paf::MarriageRecord m = records.marriage(mrin);
-      parents.push_back(m.husband);
-      parents.push_back(m.wife);
-    }
-    generation = std::move(parents);
+  if (position < 1) return 0;
+  int top = 1;
+  while (top * 2 <= position) top *= 2;
+  // Each bit below the highest, from the top down: 0 the father, 1 the mother.
+  for (top /= 2; top > 0 && rin != 0; top /= 2) {
+    rin = parentOf(records_, rin, (position & top) != 0);
   }
-  return found;
+  return rin;
+}
+
+std::vector<uint16_t> FamilyRecords::chartPersons(uint16_t rin) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (rin == 0 || rin > records_.rinMax()) return {};
+  std::vector<uint16_t> at(16, 0);
+  at[1] = rin;
+  for (int p = 2; p < 16; ++p)
+    at[p] = parentOf(records_, at[p / 2], p % 2 == 1);
+  std::vector<uint16_t> persons;
+  for (int p = 1; p < 16; ++p) {
+    if (at[p] != 0) persons.push_back(at[p]);
+  }
+  for (uint16_t mrin : marriagesOf(records_, rin)) {
+    const paf::MarriageRecord m = records_.marriage(mrin);
+    const uint16_t partner = m.husband == rin ? m.wife : m.husband;
+    if (partner != 0 && partner <= records_.rinMax())
+      persons.push_back(partner);
+  }
+  return persons;
 }
 
 PersonFacts FamilyRecords::facts(uint16_t rin) const {
@@ -91,12 +112,9 @@ PersonFacts FamilyRecords::facts(uint16_t rin) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto& records = records_;
   const paf::IndividualRecord person = records.individual(rin);
-  if (person.parentsMarriage != 0) {
-    const paf::MarriageRecord parents = records.marriage(person.parentsMarriage);
-    for (uint16_t parent : {parents.husband, parents.wife}) {
-      if (parent != 0 && parent <= records.rinMax()) {
-        facts.parents.push_back(parent);
-      }
+  for (bool mother : {false, true}) {
+    if (const uint16_t parent = parentOf(records, rin, mother)) {
+      facts.parents.push_back(parent);
     }
   }
   for (uint16_t mrin : marriagesOf(records, rin)) {
@@ -116,7 +134,8 @@ PersonFacts FamilyRecords::facts(uint16_t rin) const {
   for (const paf::NoteRecord& note : notes) texts.push_back(note.text);
   std::vector<std::string> lines = gedcom_export::printedNoteLines(texts);
   if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
-  for (const std::string& line : lines) facts.notes.push_back(platform::cp437ToUtf8(line));
+  for (const std::string& line : lines)
+    facts.notes.push_back(platform::cp437ToUtf8(line));
   return facts;
 }
 

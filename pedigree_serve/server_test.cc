@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "family_file/family.h"
@@ -33,10 +35,11 @@ std::string lineOfFathers() {
       "1 NOTE A note with <b>markup</b> & more\n";
   for (int i = 2; i <= 8; ++i) {
     const std::string n = std::to_string(i);
-    const std::string name =
-        i == 2 ? "<script>alert(1)" : "Father" + n;
-    ged += "0 @I" + n + "@ INDI\n1 NAME " + name + " /Line/\n1 SEX M\n"
-           "1 FAMS @F" + std::to_string(i - 1) + "@\n";
+    const std::string name = i == 2 ? "<script>alert(1)" : "Father" + n;
+    ged += "0 @I" + n + "@ INDI\n1 NAME " + name +
+           " /Line/\n1 SEX M\n"
+           "1 FAMS @F" +
+           std::to_string(i - 1) + "@\n";
     if (i < 8) ged += "1 FAMC @F" + n + "@\n";
   }
   ged += "0 @I9@ INDI\n1 NAME Ann \"O'Hara\" /Quote/\n1 SEX F\n1 FAMS @F1@\n";
@@ -56,7 +59,8 @@ class ServeTest : public ::testing::Test {
     ::mkdir(files_->file("work").c_str(), 0700);
     family_ = new family_file::Family(family_file::openFamily(
         files_->file("line.ged"), files_->file("work"), "pedigree-serve"));
-    site_ = new Site(*family_, files_->file("work"), 64 << 20, "pedigree-serve");
+    site_ =
+        new Site(*family_, files_->file("work"), 64 << 20, "pedigree-serve");
     server_ = new HttpServer(*site_, "127.0.0.1");
     port_ = server_->bind(0);
     ASSERT_GT(port_, 0);
@@ -145,8 +149,9 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   // The continuation number of position 8 leads to chart 2, names to persons.
   EXPECT_THAT(person->body,
               HasSubstr("<a class=\"chart\" href=\"/person/@I1@/chart/2\">"));
-  EXPECT_THAT(person->body,
-              HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line</a>"));
+  EXPECT_THAT(
+      person->body,
+      HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line</a>"));
   EXPECT_THAT(person->body, HasSubstr("Download PDF"));
 
   // Once the cascade is complete, the page counts its charts.
@@ -155,9 +160,45 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   ASSERT_TRUE(second);
   EXPECT_EQ(200, second->status);
   EXPECT_THAT(second->body, HasSubstr("Chart 2 of 3"));
-  // Its root line leads back to chart 1.
-  EXPECT_THAT(second->body,
-              HasSubstr("<a class=\"chart\" href=\"/person/@I1@\">Number 1 on"));
+  // Its root line leads back to chart 1; its person 1 is position 8 of
+  // chart 1, and the names of it and of its ancestors are links.
+  EXPECT_THAT(
+      second->body,
+      HasSubstr("<a class=\"chart\" href=\"/person/@I1@\">Number 1 on"));
+  EXPECT_THAT(
+      second->body,
+      HasSubstr("<a class=\"name\" href=\"/person/@I4@\">Father4 Line</a>"));
+  EXPECT_THAT(
+      second->body,
+      HasSubstr("<a class=\"name\" href=\"/person/@I7@\">Father7 Line</a>"));
+}
+
+// The cascades' reports are files of the work folder, kept while the cache
+// holds them or a reply still sends them, and removed after.
+TEST_F(ServeTest, KeptFilesGoWithTheirCascade) {
+  const std::string work = files_->file("small");
+  ::mkdir(work.c_str(), 0700);
+  auto keptFiles = [&work] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(work)) {
+      n += entry.path().filename().string().rfind("kept-", 0) == 0;
+    }
+    return n;
+  };
+  {
+    Site small(*family_, work, 1, "pedigree-serve");  // keeps only the newest
+    Reply first = small.answer("/person/@I1@/pedigree.rpt", {});
+    ASSERT_TRUE(first.file);
+    EXPECT_EQ(2, keptFiles());  // the report and the index
+    Reply second = small.answer("/person/@I3@/pedigree.rpt", {});
+    ASSERT_TRUE(second.file);
+    EXPECT_EQ(4, keptFiles());  // the first is dropped, but still being sent
+    const std::string head = first.file->read(0, 200);
+    EXPECT_THAT(head, HasSubstr("PEDIGREE CHART"));
+    first.file.reset();
+    EXPECT_EQ(2, keptFiles());
+  }
+  EXPECT_EQ(0, keptFiles());
 }
 
 TEST_F(ServeTest, TextOfTheFileIsEscapedEverywhere) {
@@ -225,11 +266,16 @@ TEST_F(ServeTest, HostHeaderMustNameThisServer) {
     int status;
   };
   const Case cases[] = {
-      {"127.0.0.1:" + port, 200},    {"localhost:" + port, 200},
-      {"LOCALHOST:" + port, 200},    {"localhost", 200},
-      {"evil.example", 403},         {"evil.example:" + port, 403},
-      {"localhost:1", 403},          {"127.0.0.2:" + port, 403},
-      {"localhost.evil.example", 403}, {"", 403},
+      {"127.0.0.1:" + port, 200},
+      {"localhost:" + port, 200},
+      {"LOCALHOST:" + port, 200},
+      {"localhost", 200},
+      {"evil.example", 403},
+      {"evil.example:" + port, 403},
+      {"localhost:1", 403},
+      {"127.0.0.2:" + port, 403},
+      {"localhost.evil.example", 403},
+      {"", 403},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);
@@ -242,15 +288,15 @@ TEST_F(ServeTest, HostHeaderMustNameThisServer) {
 
 TEST_F(ServeTest, MalformedAndHugeRequestsAreRefused) {
   EXPECT_THAT(raw("GARBAGE\r\n\r\n"), HasSubstr(" 400 "));
-  EXPECT_THAT(raw("GET /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: " +
-                  host() + "\r\n\r\n"),
+  EXPECT_THAT(raw("GET /" + std::string(20000, 'a') +
+                  " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n"),
               HasSubstr(" 414 "));
   std::string many = "GET / HTTP/1.1\r\nHost: " + host() + "\r\n";
   for (int i = 0; i < 100; ++i) many += "X-" + std::to_string(i) + ": y\r\n";
   EXPECT_THAT(raw(many + "\r\n"), HasSubstr(" 431 "));
   // A header line longer than the library takes ends the connection.
-  EXPECT_THAT(raw("GET / HTTP/1.1\r\nHost: " + host() + "\r\nX: " +
-                  std::string(20000, 'b') + "\r\n\r\n"),
+  EXPECT_THAT(raw("GET / HTTP/1.1\r\nHost: " + host() +
+                  "\r\nX: " + std::string(20000, 'b') + "\r\n\r\n"),
               Not(HasSubstr(" 200 ")));
 }
 

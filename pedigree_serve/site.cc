@@ -1,6 +1,5 @@
 #include "pedigree_serve/site.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -14,7 +13,6 @@
 #include "pedigree_serve/site_view.h"
 #include "pedigree_serve/web_files.h"
 #include "platform/fatal.h"
-#include "platform/whole_file.h"
 #include "render/render_document.h"
 
 namespace pedigree_serve {
@@ -22,21 +20,6 @@ namespace pedigree_serve {
 namespace {
 
 constexpr const char* kText = "text/plain; charset=utf-8";
-
-// The bytes of a file; empty when it cannot be read.
-std::string readFile(const std::string& path) {
-  std::string bytes;
-  if (!platform::readWholeFile(path, bytes)) bytes.clear();
-  return bytes;
-}
-
-bool writeFile(const std::string& path, std::string_view bytes) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) ==
-                       bytes.size();
-  return std::fclose(out) == 0 && written;
-}
 
 // The words of a path: "/person/@I5@/chart/3" gives person, @I5@, chart, 3.
 std::vector<std::string> segmentsOf(const std::string& path) {
@@ -52,14 +35,16 @@ std::vector<std::string> segmentsOf(const std::string& path) {
 
 int chartNumber(const std::string& text) {
   int n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), n);
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
 std::string fileSafe(std::string_view xref) {
   std::string name;
   for (char c : xref) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        (c >= '0' && c <= '9'))
       name += c;
   }
   return name.empty() ? "person" : name;
@@ -74,9 +59,9 @@ Site::Site(const family_file::Family& family, const std::string& work,
       program_(std::move(program)),
       familyName_(std::filesystem::path(family.input).filename().string()),
       records_(family.records->image()),
-      cascades_(cacheBytes / 4 * 3,
-                [](const Cascade& c) { return c.bytes(); }),
-      pdfs_(cacheBytes / 4, [](const std::string& s) { return s.size() + 64; }),
+      cascades_(cacheBytes / 4 * 3, [](const Cascade& c) { return c.bytes(); }),
+      pdfs_(cacheBytes / 4,
+            [](const KeptFile& pdf) { return pdf.size() + 64; }),
       runner_([this] { runCharts(); }) {}
 
 Site::~Site() {
@@ -129,38 +114,40 @@ Reply Site::start() const {
   if (family_.imported) {
     body += "<details><summary>" + std::to_string(family_.losses) +
             " things of the file did not fit or were mended</summary>\n"
-            "<pre class=\"report\">" + escape(family_.importReport) +
-            "</pre></details>\n";
+            "<pre class=\"report\">" +
+            escape(family_.importReport) + "</pre></details>\n";
   }
   if (!persons.empty()) {
-    body += "<p>Or start with <a href=\"" + escape(personHref(persons.front())) +
-            "\">" + escape(persons.front().name) + "</a>.</p>\n";
+    body += "<p>Or start with <a href=\"" +
+            escape(personHref(persons.front())) + "\">" +
+            escape(persons.front().name) + "</a>.</p>\n";
   }
   return {200, "text/html; charset=utf-8", page(familyName_, body), {}, {}};
 }
 
 Reply Site::search(const std::string& words) const {
   const auto found = family_.people.find(words);
-  std::string json = "{\"count\":" + std::to_string(found.size()) +
-                     ",\"persons\":[";
+  std::string json =
+      "{\"count\":" + std::to_string(found.size()) + ",\"persons\":[";
   for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
     const person_search::PersonEntry& p = *found[i];
     const PersonFacts life = records_.events(p.rin);
     if (i > 0) json += ',';
-    json += "{\"xref\":" + jsonString(p.xref) + ",\"name\":" +
-            jsonString(p.name) + ",\"born\":" +
-            jsonString(eventText(life.birth, true)) + ",\"died\":" +
-            jsonString(eventText(life.death, true)) + ",\"href\":" +
-            jsonString(personHref(p)) + "}";
+    json += "{\"xref\":" + jsonString(p.xref) +
+            ",\"name\":" + jsonString(p.name) +
+            ",\"born\":" + jsonString(eventText(life.birth, true)) +
+            ",\"died\":" + jsonString(eventText(life.death, true)) +
+            ",\"href\":" + jsonString(personHref(p)) + "}";
   }
   return {200, "application/json", json + "]}", {}, {}};
 }
 
 Reply Site::find(const std::string& words) const {
   const auto found = family_.people.find(words);
-  std::string body = "<h1>" + std::to_string(found.size()) +
-                     (found.size() == 1 ? " person matches" : " persons match") +
-                     " “" + escape(words) + "”</h1>\n<ul>\n";
+  std::string body =
+      "<h1>" + std::to_string(found.size()) +
+      (found.size() == 1 ? " person matches" : " persons match") + " “" +
+      escape(words) + "”</h1>\n<ul>\n";
   for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
     body += "<li><a href=\"" + escape(personHref(*found[i])) + "\">" +
             escape(found[i]->listing) + "</a> " + escape(found[i]->xref) +
@@ -171,15 +158,23 @@ Reply Site::find(const std::string& words) const {
     body += "<p>and " + std::to_string(found.size() - kSearchShown) +
             " more: add words or a year.</p>\n";
   }
-  return {200, "text/html; charset=utf-8", page("Find " + words, body, words), {}, {}};
+  return {200,
+          "text/html; charset=utf-8",
+          page("Find " + words, body, words),
+          {},
+          {}};
 }
 
 Reply Site::staticFile(const std::string& name) const {
   const WebFile* file = webFile(name);
-  if (!file || name == "page.html") return notFound("There is no file " + name + ".");
+  if (!file || name == "page.html")
+    return notFound("There is no file " + name + ".");
   const bool script = name.ends_with(".js");
-  return {200, script ? "text/javascript; charset=utf-8" : "text/css; charset=utf-8",
-          std::string(file->bytes), {}, {}};
+  return {200,
+          script ? "text/javascript; charset=utf-8" : "text/css; charset=utf-8",
+          std::string(file->bytes),
+          {},
+          {}};
 }
 
 Reply Site::notFound(const std::string& what) const {
@@ -190,9 +185,9 @@ Reply Site::notFound(const std::string& what) const {
 }
 
 Reply Site::failed(const std::string& message) const {
-  const std::string body = "<h1>The charts could not be made</h1>\n<pre>" +
-                           escape(message) +
-                           "</pre>\n<p><a href=\"/\">Back to the start</a></p>\n";
+  const std::string body =
+      "<h1>The charts could not be made</h1>\n<pre>" + escape(message) +
+      "</pre>\n<p><a href=\"/\">Back to the start</a></p>\n";
   return {500, "text/html; charset=utf-8", page("Failed", body), {}, {}};
 }
 
@@ -200,16 +195,19 @@ Reply Site::person(const std::string& path, const Query& query) {
   const std::vector<std::string> segments = segmentsOf(path);
   View view;
   view.person = family_.people.byXref(segments[1]);
-  if (!view.person) return notFound("No person " + segments[1] + " in this family.");
+  if (!view.person)
+    return notFound("No person " + segments[1] + " in this family.");
   view.base = personHref(*view.person);
   if (auto it = query.find("spouse"); it != query.end()) {
     view.spouseWord = it->second;
     view.query = "?spouse=" + addressPart(it->second);
     if (it->second != "none") {
       view.spouse = family_.people.byXref(it->second);
-      if (!view.spouse) return notFound("No person " + it->second + " in this family.");
+      if (!view.spouse)
+        return notFound("No person " + it->second + " in this family.");
     }
-  } else if (const uint16_t partner = family_file::firstPartner(family_, view.person->rin)) {
+  } else if (const uint16_t partner =
+                 family_file::firstPartner(family_, view.person->rin)) {
     view.spouse = family_.people.byRin(partner);
   }
   if (segments.size() == 2) return chartPage(view, 1);
@@ -224,12 +222,12 @@ Reply Site::person(const std::string& path, const Query& query) {
       // Once complete, a cascade's report does not change: it is sent from
       // the cascade, which the reply keeps alive.
       const auto made = cascade(view.key());
-      const std::string* bytes = nullptr;
+      const KeptFile* report = nullptr;
       const auto failure = made->whenDone(
-          [&bytes](const CascadeText& text) { bytes = &text.report; });
+          [&report](const CascadeText& text) { report = text.report.get(); });
       if (failure) return failed(*failure);
       Reply reply{200, "application/octet-stream", {}, {}, "pedigree.rpt"};
-      reply.shared = std::shared_ptr<const std::string>(made, bytes);
+      reply.file = std::shared_ptr<const KeptFile>(made, report);
       return reply;
     }
   }
@@ -258,6 +256,9 @@ void Site::runCharts() {
       next = std::move(queue_.front());
       queue_.pop_front();
     }
+    // Dropped by the cache with no request waiting for it: nobody would
+    // read it.
+    if (next.second.use_count() == 1) continue;
     try {
       makeCascade(next.first, *next.second);
       cascades_.resize(next.first, next.second->bytes());
@@ -268,77 +269,59 @@ void Site::runCharts() {
   }
 }
 
-// Runs the charts and hands the report to the cascade as the run writes it:
-// each time a chart is begun, what the file has gained since.
+std::string Site::keptName(const char* suffix) {
+  return work_ + "/kept-" + std::to_string(++kept_) + suffix;
+}
+
+// Runs the charts and lets the cascade read the report as the run writes
+// it: each time a chart is begun, what the file has gained since. The
+// report and the index are then kept in the work folder.
 void Site::makeCascade(const CascadeKey& key, Cascade& cascade) {
   family_file::ChartRequest request;
   request.rin = key.rin;
   request.spouse = key.spouse;
   const std::string reportPath = family_.database + "/pedigree.rpt";
   ::unlink(reportPath.c_str());
-  int fd = -1;
-  std::size_t offset = 0;
   auto follow = [&](int) {
-    if (fd < 0) fd = ::open(reportPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    char buffer[65536];
-    std::string more;
-    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, offset)) > 0;) {
-      more.append(buffer, static_cast<size_t>(n));
-      offset += static_cast<size_t>(n);
-    }
-    if (!more.empty()) cascade.grow(more);
+    if (::access(reportPath.c_str(), F_OK) == 0) cascade.grow(reportPath);
   };
-  struct Closer {
-    int& fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } closer{fd};
   const family_file::Charts charts =
       family_file::makeCharts(family_, request, program_, follow);
-  follow(0);
-  cascade.finish(readFile(charts.index));
-  ::unlink(charts.report.c_str());
-  ::unlink(charts.index.c_str());
+  cascade.grow(charts.report);
+  cascade.finish(keptName(".rpt"), charts.index, keptName(".ndx"));
 }
 
-std::shared_ptr<const std::string> Site::makePdf(const CascadeKey& key) {
-  std::string report;
-  std::string index;
-  const auto failure =
-      cascade(key)->whenDone([&](const CascadeText& text) {
-        report = text.report;
-        index = text.index;
-      });
+std::shared_ptr<const KeptFile> Site::makePdf(const CascadeKey& key) {
+  // The cascade stays while it is drawn, and so do its files.
+  const auto made = cascade(key);
+  family_file::DrawRequest drawing;
+  const auto failure = made->whenDone([&](const CascadeText& text) {
+    drawing.report = text.report->path();
+    drawing.index = text.index->path();
+  });
   if (failure) platform::fail(1, *failure);
+  drawing.output = keptName(".pdf");
   std::lock_guard<std::mutex> lock(renderMutex_);
   if (!font_) font_ = std::make_unique<render::MonospaceFont>();
-  family_file::DrawRequest drawing;
-  drawing.report = work_ + "/pedigree.rpt";
-  drawing.index = work_ + "/pedigree.ndx";
-  drawing.output = work_ + "/charts.pdf";
-  // The files go whichever way the drawing ends.
-  struct Removed {
-    const family_file::DrawRequest& files;
-    ~Removed() {
-      for (const std::string* file : {&files.report, &files.index, &files.output})
-        ::unlink(file->c_str());
-    }
-  } removed{drawing};
-  if (!writeFile(drawing.report, report) || !writeFile(drawing.index, index)) {
-    platform::fail(1, program_ + ": cannot write in " + work_ + "\n");
+  try {
+    family_file::drawCharts(drawing, *font_, program_,
+                            [](const std::string&) {});
+    return std::make_shared<const KeptFile>(drawing.output, true);
+  } catch (...) {
+    ::unlink(drawing.output.c_str());
+    throw;
   }
-  family_file::drawCharts(drawing, *font_, program_, [](const std::string&) {});
-  return std::make_shared<const std::string>(readFile(drawing.output));
 }
 
 Reply Site::pdf(const View& view) {
   const auto bytes =
       pdfs_.get(view.key(), [this](const CascadeKey& k) { return makePdf(k); });
-  Reply reply{200, "application/pdf", {}, {},
+  Reply reply{200,
+              "application/pdf",
+              {},
+              {},
               "pedigree-" + fileSafe(view.person->xref) + ".pdf"};
-  reply.shared = bytes;
+  reply.file = bytes;
   return reply;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -36,8 +37,8 @@ struct Reply {
   int status = 200;
   std::string type = "text/html; charset=utf-8";
   std::string body;
-  // When set, the body instead: a result kept by the site, sent as it is.
-  std::shared_ptr<const std::string> shared;
+  // When set, the body instead: a file kept by the site, sent as it is.
+  std::shared_ptr<const KeptFile> file;
   std::string download;  // a file name: the body is to be saved as that
 };
 
@@ -48,10 +49,12 @@ class Site {
   static constexpr std::size_t kSearchShown = 50;
 
   // `family` stays open while the site lives; `work` is a folder of the
-  // server's own for the renderer's files. `cacheBytes` bounds the memory of
-  // the cascades and PDFs kept. The chart runs are made one at a time by a
-  // thread of the site's own, as they are asked for; a request waits only
-  // for the chart it shows.
+  // server's own, where the cascades' reports and indexes and the PDFs are
+  // kept as files. `cacheBytes` bounds what the cascades and PDFs kept hold,
+  // in memory and in those files. The chart runs are made one at a time by
+  // a thread of the site's own, as they are asked for; a request waits only
+  // for the chart it shows, and a cascade that nobody waits for any more is
+  // not made.
   Site(const family_file::Family& family, const std::string& work,
        std::size_t cacheBytes, std::string program);
   ~Site();
@@ -72,6 +75,7 @@ class Site {
   Reply chartPage(const View& view, int chart);
   std::string cascadeHtml(const View& view, const CascadeText& text, int chart,
                           const ChartSheet& sheet) const;
+  uint16_t personOne(const CascadeText& text, int chart, uint16_t first) const;
   Reply chartList(const View& view);
   Reply indexPage(const View& view);
   Reply pdf(const View& view);
@@ -81,7 +85,9 @@ class Site {
   std::shared_ptr<const Cascade> cascade(const CascadeKey& key);
   void runCharts();
   void makeCascade(const CascadeKey& key, Cascade& cascade);
-  std::shared_ptr<const std::string> makePdf(const CascadeKey& key);
+  std::shared_ptr<const KeptFile> makePdf(const CascadeKey& key);
+  // A new name in the work folder for a kept file.
+  std::string keptName(const char* suffix);
   std::string page(std::string_view title, std::string_view body,
                    std::string_view words = {}) const;
 
@@ -91,7 +97,7 @@ class Site {
   const std::string familyName_;
   FamilyRecords records_;
   MadeOnceCache<CascadeKey, Cascade> cascades_;
-  MadeOnceCache<CascadeKey, std::string> pdfs_;
+  MadeOnceCache<CascadeKey, KeptFile> pdfs_;
   std::mutex renderMutex_;  // one font, one drawing at a time
   // The cascades waiting for the chart run, which works in the process's
   // folder and so makes one at a time.
@@ -101,6 +107,7 @@ class Site {
   bool stopping_ = false;
   std::thread runner_;
   std::unique_ptr<render::MonospaceFont> font_;
+  std::atomic<unsigned> kept_{0};
 };
 
 }  // namespace pedigree_serve

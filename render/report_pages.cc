@@ -141,7 +141,7 @@ void crossReferences(const PageText& text, std::vector<ChartReference>& out) {
   }
 }
 
-void rootLine(const PageText& text, std::vector<ChartReference>& out) {
+void rootLine(const PageText& text, PageFacts& facts) {
   const std::u32string& line = lineOf(text, 5);
   int position = 0;
   int chart = 0;
@@ -149,7 +149,9 @@ void rootLine(const PageText& text, std::vector<ChartReference>& out) {
   c.literal(U"Number 1 on this chart is the same as no. ").number(position);
   c.blanks(1, 2).literal(U"on chart no. ").number(chart);
   if (c.ok() && at(line, c.pos()) == U' ') {
-    out.push_back({{{5, 0, static_cast<int>(c.pos())}}, chart});
+    facts.references.push_back({{{5, 0, static_cast<int>(c.pos())}}, chart});
+    facts.rootChart = chart;
+    facts.rootPosition = position;
   }
 }
 
@@ -168,7 +170,7 @@ std::optional<PageFacts> chartPage(const PageText& text) {
   facts.kind = PageKind::kChart;
   facts.chart = chart;
   facts.person = personOne(text);
-  rootLine(text, facts.references);
+  rootLine(text, facts);
   crossReferences(text, facts.references);
   continuations(text, facts.references);
   return facts;

@@ -46,6 +46,10 @@ struct PageFacts {
   int chart = 0;
   int notesPage = 0;      // a notes page: its number
   std::u32string person;  // a chart page: person 1's name, without its RIN
+  // A chart page with a root line: the chart and the position on it that
+  // its person 1 is; 0 on a first chart.
+  int rootChart = 0;
+  int rootPosition = 0;
   std::vector<ChartReference> references;
 };
 

@@ -58,6 +58,8 @@ TEST(RecognizePage, ChartPageAndTheChartNumbersOnIt) {
   EXPECT_EQ(PageKind::kChart, facts.kind);
   EXPECT_EQ(12, facts.chart);
   EXPECT_EQ(U"Mary Ann Whitfield", facts.person);
+  EXPECT_EQ(3, facts.rootChart);
+  EXPECT_EQ(8, facts.rootPosition);
   EXPECT_EQ((std::vector<Found>{{5, 0, 59, 3},
                                 {49, 13, 30, 7},
                                 {50, 13, 24, 7},
