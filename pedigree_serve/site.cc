@@ -269,8 +269,8 @@ void Site::runCharts() {
   }
 }
 
-std::string Site::keptName(const char* suffix) {
-  return work_ + "/kept-" + std::to_string(++kept_) + suffix;
+std::string Site::keptName() {
+  return work_ + "/kept-" + std::to_string(++kept_);
 }
 
 // Runs the charts and lets the cascade read the report as the run writes
@@ -288,7 +288,8 @@ void Site::makeCascade(const CascadeKey& key, Cascade& cascade) {
   const family_file::Charts charts =
       family_file::makeCharts(family_, request, program_, follow);
   cascade.grow(charts.report);
-  cascade.finish(keptName(".rpt"), charts.index, keptName(".ndx"));
+  const std::string kept = keptName();
+  cascade.finish(kept + ".rpt", charts.index, kept + ".ndx");
 }
 
 std::shared_ptr<const KeptFile> Site::makePdf(const CascadeKey& key) {
@@ -300,7 +301,7 @@ std::shared_ptr<const KeptFile> Site::makePdf(const CascadeKey& key) {
     drawing.index = text.index->path();
   });
   if (failure) platform::fail(1, *failure);
-  drawing.output = keptName(".pdf");
+  drawing.output = keptName() + ".pdf";
   std::lock_guard<std::mutex> lock(renderMutex_);
   if (!font_) font_ = std::make_unique<render::MonospaceFont>();
   try {

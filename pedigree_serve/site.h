@@ -86,8 +86,8 @@ class Site {
   void runCharts();
   void makeCascade(const CascadeKey& key, Cascade& cascade);
   std::shared_ptr<const KeptFile> makePdf(const CascadeKey& key);
-  // A new name in the work folder for a kept file.
-  std::string keptName(const char* suffix);
+  // A new name in the work folder for kept files, to add a suffix to.
+  std::string keptName();
   std::string page(std::string_view title, std::string_view body,
                    std::string_view words = {}) const;
 
