@@ -41,6 +41,9 @@ int runServeCommand(const Options& options, platform::Console& console) {
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
   family.people.prepare();  // the first search is as quick as the others
+  // The import's buffers are freed: their memory goes back to the system
+  // rather than stay in the heap for the whole life of the server.
+  ::malloc_trim(0);
   Site site(family, work.path(), options.cacheBytes, kProgram);
   HttpServer server(site, options.listen);
   const int port = server.bind(options.port);
