@@ -15,7 +15,7 @@
 namespace pedigree_serve {
 
 struct ServerLimits {
-  int workers = 128;  // connections served at once
+  int workers = 256;  // connections served at once
   int waiting = 512;  // accepted connections waiting for a worker
   int headers = 64;   // header lines in one request
   ConnectionLimits connection;
