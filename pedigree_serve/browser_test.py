@@ -141,6 +141,10 @@ def walk(driver, url, downloads):
           "Back shows chart 1 again")
     driver.forward()
     wait.until(EC.url_to_be(url + "/person/@I1@/chart/2"))
+    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.name[href='/person/@I6@']").click()
+    wait.until(EC.url_to_be(url + "/person/@I6@"))
+    check(driver.find_element(By.TAG_NAME, "h1").text == "Father6 Line",
+          "a name on a later chart opens that person")
 
     driver.get(url + "/")
     box = driver.find_element(By.ID, "search")
