@@ -152,6 +152,10 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   EXPECT_THAT(
       person->body,
       HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line</a>"));
+  // The mother, position 3, in a name with quotes.
+  EXPECT_THAT(person->body,
+              HasSubstr("<a class=\"name\" href=\"/person/@I9@\">Ann "
+                        "&quot;O&#39;Hara&quot; Quote</a>"));
   EXPECT_THAT(person->body, HasSubstr("Download PDF"));
 
   // Once the cascade is complete, the page counts its charts.
