@@ -10,7 +10,6 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "pedigree_serve/kept_file.h"

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 
 #include "family_file/chart_making.h"
@@ -13,13 +12,10 @@
 #include "pedigree_serve/site_view.h"
 #include "pedigree_serve/web_files.h"
 #include "platform/fatal.h"
-#include "render/render_document.h"
 
 namespace pedigree_serve {
 
 namespace {
-
-constexpr const char* kText = "text/plain; charset=utf-8";
 
 // The words of a path: "/person/@I5@/chart/3" gives person, @I5@, chart, 3.
 std::vector<std::string> segmentsOf(const std::string& path) {
