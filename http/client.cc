@@ -1,6 +1,5 @@
 #include "http/client.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -8,18 +7,10 @@
 
 #include <charconv>
 
+#include "http/socket_address.h"
+#include "http/text.h"
+
 namespace http {
-namespace {
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string Reply::header(std::string_view name) const {
   const std::string wanted = lowered(name);
@@ -35,28 +26,15 @@ Client::Client(int port, std::string address)
 Client::~Client() { disconnect(); }
 
 bool Client::connect() {
-  sockaddr_storage where{};
-  socklen_t length = 0;
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&where);
-  auto* v6 = reinterpret_cast<sockaddr_in6*>(&where);
-  if (::inet_pton(AF_INET, address_.c_str(), &v4->sin_addr) == 1) {
-    v4->sin_family = AF_INET;
-    v4->sin_port = htons(static_cast<uint16_t>(port_));
-    length = sizeof *v4;
-  } else if (::inet_pton(AF_INET6, address_.c_str(), &v6->sin6_addr) == 1) {
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(static_cast<uint16_t>(port_));
-    length = sizeof *v6;
-  } else {
-    return false;
-  }
-  sock_ = ::socket(where.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  SocketAddress where;
+  if (!socketAddress(address_, port_, where)) return false;
+  sock_ = ::socket(where.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (sock_ < 0) return false;
   timeval wait{60, 0};
   ::setsockopt(sock_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   const int yes = 1;
   ::setsockopt(sock_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  if (::connect(sock_, reinterpret_cast<sockaddr*>(&where), length) != 0) {
+  if (::connect(sock_, where.get(), where.length) != 0) {
     disconnect();
     return false;
   }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "http/text.h"
+
 namespace http {
 namespace {
 
@@ -10,14 +12,6 @@ bool number(std::string_view text, std::size_t& value) {
   const auto [end, ec] =
       std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace

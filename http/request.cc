@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "http/text.h"
+
 namespace http {
 namespace {
 
@@ -34,22 +36,6 @@ bool isVisible(std::string_view text) {
     const auto c = static_cast<unsigned char>(ch);
     return c > 0x20 && c < 0x7F;
   });
-}
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
 }
 
 // True when the comma-separated list `value` holds `token` (case ignored).

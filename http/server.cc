@@ -1,6 +1,5 @@
 #include "http/server.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "http/socket_address.h"
 #include "http/worker_pool.h"
 
 namespace http {
@@ -24,41 +24,31 @@ Server::~Server() {
 }
 
 int Server::bind(const std::string& address, int port) {
-  sockaddr_storage where{};
-  socklen_t length = 0;
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&where);
-  auto* v6 = reinterpret_cast<sockaddr_in6*>(&where);
-  if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
-    v4->sin_family = AF_INET;
-    v4->sin_port = htons(static_cast<uint16_t>(port));
-    length = sizeof *v4;
-  } else if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(static_cast<uint16_t>(port));
-    length = sizeof *v6;
-  } else {
+  SocketAddress where;
+  if (!socketAddress(address, port, where)) {
     errno = EINVAL;
     return -1;
   }
-  const int sock = ::socket(where.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int sock = ::socket(where.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (sock < 0) return -1;
   // Only SO_REUSEADDR: a second server on a port in use is refused.
   const int yes = 1;
   ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (where.ss_family == AF_INET6)
+  if (where.family() == AF_INET6)
     ::setsockopt(sock, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof yes);
-  if (::bind(sock, reinterpret_cast<sockaddr*>(&where), length) != 0 ||
+  if (::bind(sock, where.get(), where.length) != 0 ||
       ::listen(sock, limits_.waiting) != 0) {
     const int error = errno;
     ::close(sock);
     errno = error;
     return -1;
   }
-  length = sizeof where;
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&where), &length);
+  where.length = sizeof where.storage;
+  ::getsockname(sock, reinterpret_cast<sockaddr*>(&where.storage),
+                &where.length);
   if (listener_ >= 0) ::close(listener_);
   listener_ = sock;
-  return ntohs(where.ss_family == AF_INET ? v4->sin_port : v6->sin6_port);
+  return portOf(where);
 }
 
 bool Server::serve() {

@@ -86,30 +86,6 @@ class ServeTest : public ::testing::Test {
     return client.get(path, headers);
   }
 
-  // What the server answers to bytes sent as they are, up to 64 KiB.
-  static std::string raw(const std::string& bytes) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port_));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-      ::close(fd);
-      return "";
-    }
-    timeval wait{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    (void)!::write(fd, bytes.data(), bytes.size());
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t n; answer.size() < 65536 &&
-                    (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-      answer.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return answer;
-  }
-
   // What the server answers to bytes sent as they are, and whether it then
   // closed the connection: an open one stays silent for `quiet`.
   struct Exchange {
@@ -143,6 +119,11 @@ class ServeTest : public ::testing::Test {
     }
     ::close(fd);
     return result;
+  }
+
+  // What the server answers to bytes sent as they are.
+  static std::string raw(const std::string& bytes) {
+    return exchange(bytes, std::chrono::milliseconds(5000)).answer;
   }
 
   // The status codes of the answers in `answer`, in order.
