@@ -69,18 +69,41 @@ TEST(OpenFamily, APafFolderIsReadOnceAtTheStart) {
   }
 }
 
-TEST(OpenFamily, AFolderWithoutTheFiveFilesIsRefused) {
-  TempDir user;
-  TempDir work;
-  ASSERT_TRUE(testing_support::completeAncestry(2).builder.write(user.path()));
-  std::filesystem::remove(user.file("marr2.dat"));
-  try {
-    openFamily(user.path(), work.path(), "test");
-    ADD_FAILURE() << "opened";
-  } catch (const platform::FatalError& refused) {
-    EXPECT_EQ("test: " + user.path() +
-                  " holds no PAF database (marr2.dat is missing)\n",
-              refused.message);
+// A folder is refused when a file is missing, or when one does not hold
+// still while it is copied (a file of /proc gives more bytes than its size).
+TEST(OpenFamily, AFolderThatCannotBeCopiedIsRefused) {
+  const struct {
+    const char* name;
+    std::function<void(const TempDir&)> change;
+    const char* message;
+  } cases[] = {
+      {"marr2.dat",
+       [](const TempDir& user) {
+         std::filesystem::remove(user.file("marr2.dat"));
+       },
+       " holds no PAF database (marr2.dat is missing)\n"},
+      {"name2.dat",
+       [](const TempDir& user) {
+         std::filesystem::remove(user.file("name2.dat"));
+         std::filesystem::create_symlink("/proc/self/stat",
+                                         user.file("name2.dat"));
+       },
+       "/name2.dat changed while it was read; try again once the program "
+       "that writes it is done\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir user;
+    TempDir work;
+    ASSERT_TRUE(
+        testing_support::completeAncestry(2).builder.write(user.path()));
+    c.change(user);
+    try {
+      openFamily(user.path(), work.path(), "test");
+      ADD_FAILURE() << "opened";
+    } catch (const platform::FatalError& refused) {
+      EXPECT_EQ("test: " + user.path() + c.message, refused.message);
+    }
   }
 }
 
