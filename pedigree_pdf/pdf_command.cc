@@ -167,9 +167,9 @@ int makePdf(const Options& options, platform::Console& console) {
     std::string summary = std::string(kProgram) + ": " + options.input + ": " +
                           std::to_string(family.people.persons().size()) +
                           " persons\n";
-    if (family.losses > 0) {
+    if (!family.losses.empty()) {
       summary += std::string(kProgram) + ": " +
-                 std::to_string(family.losses) +
+                 std::to_string(family.losses.size()) +
                  " things did not fit or were mended" +
                  (options.keepDir.empty()
                       ? " (give --keep DIR for the list)\n"
