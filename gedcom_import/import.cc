@@ -34,6 +34,12 @@ Database convert(const gedcom::Document& doc, const std::string& file,
     const int32_t root = findPerson(lineage, links, choices.ancestorsOf);
     if (root == kNone) refuseFile(file, "no person " + choices.ancestorsOf);
     links = ancestorsOf(links, static_cast<uint32_t>(root));
+    if (links.persons.size() > kMaxRecords) {
+      refuseFile(file, "the ancestry of " + choices.ancestorsOf + " holds " +
+                           std::to_string(links.persons.size()) +
+                           " persons, more than the 65535 a PAF database "
+                           "holds");
+    }
   } else if (links.persons.size() > kMaxRecords) {
     refuseTooLarge(file, "holds " + std::to_string(links.persons.size()) +
                              " persons, more than the 65535 a PAF database "
