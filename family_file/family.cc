@@ -3,10 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include "family_file/database_folder.h"
+#include "family_file/xrefs_file.h"
 #include "gedcom_import/import.h"
 #include "person_search/paf_directory.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/whole_file.h"
 
 namespace family_file {
 namespace {
@@ -36,22 +43,45 @@ gedcom_import::Import importGedcom(const std::string& input,
   }
 }
 
-// The records of the database folder, and its persons as the import named
-// them (by their RINs otherwise).
-void readRecords(Family& family,
-                 const std::vector<gedcom_import::PersonXref>& xrefs,
-                 const std::string& program) {
+// The records of the database folder.
+void readRecords(Family& family, const std::string& program) {
   family.records = std::make_shared<const paf::DatabaseImage>(
       family.database, paf::ignoredWarnings());
   if (family.records->rinMax() == 0) {
     platform::fail(1, program + ": " + family.input + " holds no person\n");
   }
+}
+
+// The persons of the records, as the import named them (by their RINs
+// otherwise).
+void readPeople(Family& family,
+                const std::vector<gedcom_import::PersonXref>& xrefs) {
   std::vector<person_search::Listing> listings;
   listings.reserve(xrefs.size());
   for (const gedcom_import::PersonXref& person : xrefs) {
     listings.push_back({person.rin, person.xref, person.listing});
   }
   family.people = person_search::readDirectory(*family.records, listings);
+}
+
+// The persons of a PAF folder's xrefs.txt, when it has one that fits its
+// database; a warning for one that does not.
+std::vector<gedcom_import::PersonXref> folderXrefs(Family& family) {
+  const std::string path = platform::joinPath(family.input, "xrefs.txt");
+  if (::access(path.c_str(), F_OK) != 0) return {};
+  std::string text;
+  std::string why;
+  std::optional<std::vector<gedcom_import::PersonXref>> persons;
+  if (!platform::readWholeFile(path, text,
+                               platform::FileKinds::kOrdinaryOnly)) {
+    why = std::strerror(errno);
+  } else {
+    persons = readXrefsText(text, *family.records, why);
+  }
+  if (persons) return std::move(*persons);
+  family.warnings.push_back(path + " is ignored (" + why +
+                            "): the persons are named @I<RIN>@");
+  return {};
 }
 
 }  // namespace
@@ -65,11 +95,13 @@ Family openFamily(const std::string& input, const std::string& work,
   if (family.imported) {
     gedcom_import::Import import = importGedcom(input, program);
     writeImport(import, family.database, program);
-    readRecords(family, import.xrefs(), program);
+    readRecords(family, program);
+    readPeople(family, import.xrefs());
     family.losses = import.takeLosses();
   } else {
     copyPafFolder(input, family.database, program);
-    readRecords(family, {}, program);
+    readRecords(family, program);
+    readPeople(family, folderXrefs(family));
   }
   return family;
 }

@@ -24,12 +24,17 @@ struct Family {
   // What the import could not fit, by kind and line (none for a PAF
   // folder).
   gedcom_import::ImportReport losses;
+  // What the door should say before it goes on (a PAF folder's xrefs.txt
+  // that does not fit it), without a program's name.
+  std::vector<std::string> warnings;
   person_search::Directory people;
 };
 
 // Opens INPUT into the folder `work` (which exists and is empty): a folder
 // is checked to hold the five PAF files, which are then copied into it; any
-// other file is imported as GEDCOM. Ends the command (FatalError, status 1)
+// other file is imported as GEDCOM. A folder's persons keep the
+// cross-references of its xrefs.txt (as paf-import writes it) when it has
+// one that fits its database. Ends the command (FatalError, status 1)
 // with a message naming INPUT when it is refused.
 Family openFamily(const std::string& input, const std::string& work,
                   const std::string& program);

@@ -82,10 +82,17 @@ const person_search::PersonEntry& onePerson(
   refuse(message);
 }
 
+void warn(const family_file::Family& family, platform::Console& console) {
+  for (const std::string& warning : family.warnings) {
+    console.err(std::string(kProgram) + ": warning: " + warning + "\n");
+  }
+}
+
 int find(const Options& options, platform::Console& console) {
   platform::PrivateDir work(kProgram);
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
+  warn(family, console);
   const auto found = family.people.find(options.find);
   for (const person_search::PersonEntry* person : found) {
     console.out(person_search::xrefsLine(*person) + "\n");
@@ -126,6 +133,7 @@ int makePdf(const Options& options, platform::Console& console) {
   progress.show("reading " + options.input, true);
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
+  warn(family, console);
 
   const person_search::PersonEntry& person =
       onePerson(family.people, options.person.empty() ? "1" : options.person);

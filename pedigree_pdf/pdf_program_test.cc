@@ -183,6 +183,32 @@ TEST_F(PdfProgramTest, FindsPersonsBestFirst) {
   EXPECT_EQ("", none.out);
 }
 
+// The cross-references of a GEDCOM file stay the user's through a PAF
+// folder that paf-import wrote: RIN 1 of the folder is @I88370@, and @I26@
+// (RIN 26 in no database here) names nobody.
+TEST_F(PdfProgramTest, APafFolderKeepsTheFilesCrossReferences) {
+  testing_support::writeFile(
+      here_ + "/big.ged",
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I26@ INDI\n1 NAME Other /Person/\n"
+      "0 @I88370@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 FAMC @F1@\n"
+      "0 @I5@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I5@\n1 CHIL @I88370@\n0 TRLR\n");
+  RunResult imported = run("gedcom_import/paf-import",
+                           {"--ancestors-of", "@I88370@", "big.ged", "db"});
+  ASSERT_EQ(0, imported.status) << imported.err;
+  RunResult made = pdf({"--person", "@I88370@", "db", "out.pdf"});
+  EXPECT_EQ(0, made.status) << made.err;
+  EXPECT_NE(std::string::npos,
+            made.err.find("the charts of Anna Berg (@I88370@)"))
+      << made.err;
+  RunResult other = pdf({"--person", "@I26@", "db", "other.pdf"});
+  EXPECT_EQ(1, other.status);
+  EXPECT_NE(std::string::npos, other.err.find("No person matches \"@I26@\""));
+  RunResult found = pdf({"--find", "berg", "db"});
+  EXPECT_EQ("1\t@I88370@\tAnna Berg\n2\t@I5@\tKarl Berg\n", found.out);
+}
+
 TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
   sample("sample");
   ::mkdir((here_ + "/empty").c_str(), 0700);
