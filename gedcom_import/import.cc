@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gedcom/decode/read_document.h"
+#include "gedcom/document_builder.h"
 #include "gedcom_import/links.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/refusal.h"
@@ -64,23 +65,46 @@ std::string Import::fileBytes(int number) const {
   return db_.builder.fileBytes(number);
 }
 
-Import importGedcom(const std::string& gedcom, const ImportChoices& choices) {
-  std::string bytes;
-  if (!platform::readWholeFile(gedcom, bytes)) {
-    refuse("cannot read " + gedcom + ": " + std::strerror(errno));
-  }
+namespace {
+
+// `read` makes the document from the reporter of the reading.
+template <typename Read>
+Import importDocument(Read read, const std::string& gedcom,
+                      const ImportChoices& choices) {
   Database db;
   gedcom::Reporter reading(kReadingReportsKept);
   gedcom::Reporter losses;
   {
     // The document goes before the database is written out, to keep memory
     // low.
-    const gedcom::Document doc =
-        gedcom::readDocument(std::move(bytes), reading);
+    const gedcom::Document doc = read(reading);
     db = convert(doc, gedcom, choices, losses);
   }
   addNotes(db, gedcom);
   return Import(std::move(db), ImportReport(reading, losses));
+}
+
+}  // namespace
+
+Import importGedcom(const std::string& gedcom, const ImportChoices& choices) {
+  std::string bytes;
+  if (!platform::readWholeFile(gedcom, bytes)) {
+    refuse("cannot read " + gedcom + ": " + std::strerror(errno));
+  }
+  return importDocument(
+      [&bytes](gedcom::Reporter& reading) {
+        return gedcom::readDocument(std::move(bytes), reading);
+      },
+      gedcom, choices);
+}
+
+Import importGedcomText(std::string text, const std::string& name,
+                        const ImportChoices& choices) {
+  return importDocument(
+      [&text](gedcom::Reporter& reading) {
+        return gedcom::buildDocument(std::move(text), reading);
+      },
+      name, choices);
 }
 
 }  // namespace gedcom_import

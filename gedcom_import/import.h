@@ -59,4 +59,10 @@ class Import {
 // nothing written\n".
 Import importGedcom(const std::string& gedcom, const ImportChoices& choices);
 
+// The same for a GEDCOM text already in UTF-8 (no byte order mark), such as
+// the records of one ancestry taken from a larger file; `name` stands for
+// the file in refusals.
+Import importGedcomText(std::string text, const std::string& name,
+                        const ImportChoices& choices);
+
 }  // namespace gedcom_import
