@@ -65,8 +65,10 @@ void readPeople(Family& family,
 }
 
 // The persons of a PAF folder's xrefs.txt, when it has one that fits its
-// database; a warning for one that does not.
-std::vector<gedcom_import::PersonXref> folderXrefs(Family& family) {
+// database (then copied beside the copy of the database); a warning for
+// one that does not.
+std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
+                                                   const std::string& program) {
   const std::string path = platform::joinPath(family.input, "xrefs.txt");
   if (::access(path.c_str(), F_OK) != 0) return {};
   std::string text;
@@ -78,7 +80,10 @@ std::vector<gedcom_import::PersonXref> folderXrefs(Family& family) {
   } else {
     persons = readXrefsText(text, *family.records, why);
   }
-  if (persons) return std::move(*persons);
+  if (persons) {
+    writeFolderFile(family.database + "/xrefs.txt", text, program);
+    return std::move(*persons);
+  }
   family.warnings.push_back(path + " is ignored (" + why +
                             "): the persons are named @I<RIN>@");
   return {};
@@ -88,21 +93,28 @@ std::vector<gedcom_import::PersonXref> folderXrefs(Family& family) {
 
 Family openFamily(const std::string& input, const std::string& work,
                   const std::string& program) {
+  if (!isFolder(input)) {
+    return familyOfImport(input, importGedcom(input, program), work, program);
+  }
   Family family;
   family.input = input;
   family.database = work + "/database";
-  family.imported = !isFolder(input);
-  if (family.imported) {
-    gedcom_import::Import import = importGedcom(input, program);
-    writeImport(import, family.database, program);
-    readRecords(family, program);
-    readPeople(family, import.xrefs());
-    family.losses = import.takeLosses();
-  } else {
-    copyPafFolder(input, family.database, program);
-    readRecords(family, program);
-    readPeople(family, folderXrefs(family));
-  }
+  copyPafFolder(input, family.database, program);
+  readRecords(family, program);
+  readPeople(family, folderXrefs(family, program));
+  return family;
+}
+
+Family familyOfImport(const std::string& input, gedcom_import::Import import,
+                      const std::string& work, const std::string& program) {
+  Family family;
+  family.input = input;
+  family.database = work + "/database";
+  family.imported = true;
+  writeImport(import, family.database, program);
+  readRecords(family, program);
+  readPeople(family, import.xrefs());
+  family.losses = import.takeLosses();
   return family;
 }
 

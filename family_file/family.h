@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gedcom_import/import.h"
 #include "gedcom_import/import_report.h"
 #include "paf/database_image.h"
 #include "person_search/directory.h"
@@ -38,6 +39,11 @@ struct Family {
 // with a message naming INPUT when it is refused.
 Family openFamily(const std::string& input, const std::string& work,
                   const std::string& program);
+
+// The family of an import already made (of a GEDCOM file INPUT, or of a
+// part of it), its database written into `work` as openFamily writes it.
+Family familyOfImport(const std::string& input, gedcom_import::Import import,
+                      const std::string& work, const std::string& program);
 
 // The partner of the person's first marriage in their chain; 0 for none.
 uint16_t firstPartner(const Family& family, uint16_t rin);

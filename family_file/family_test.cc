@@ -183,7 +183,11 @@ TEST(OpenFamily, APafFolderKeepsTheCrossReferencesOfItsXrefsFile) {
       EXPECT_EQ("@P88370@", first->xref);
       EXPECT_EQ(2, family.people.byXref("@P7@")->rin);
       EXPECT_EQ(nullptr, family.people.byXref("@I2@"));
+      // Kept with the copy, for a run kept with --keep.
+      EXPECT_EQ(c.text,
+                testing_support::readFile(family.database + "/xrefs.txt"));
     } else {
+      EXPECT_FALSE(std::filesystem::exists(family.database + "/xrefs.txt"));
       EXPECT_EQ((std::vector<std::string>{user.file("xrefs.txt") +
                                           " is ignored (" + c.why +
                                           "): the persons are named @I<RIN>@"}),

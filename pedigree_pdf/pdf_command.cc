@@ -12,6 +12,7 @@
 #include "family_file/drawing.h"
 #include "family_file/family.h"
 #include "family_file/keeping.h"
+#include "family_file/large_family.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -88,8 +89,67 @@ void warn(const family_file::Family& family, platform::Console& console) {
   }
 }
 
+// The one person of a large file's index that WHO names; ends the command
+// when none or several do, as onePerson does.
+std::uint32_t onePersonOf(const gedcom_index::FileIndex& index,
+                          const std::string& who) {
+  const auto found = index.resolve(who);
+  if (found.empty()) refuse("No person matches \"" + who + "\"");
+  if (found.size() == 1) return found.front();
+  std::string message =
+      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
+  for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
+    message +=
+        "  " + index.xrefOf(found[i]) + "  " + index.listing(found[i]) + "\n";
+  }
+  if (found.size() > kListed) {
+    message += "  and " + std::to_string(found.size() - kListed) + " more\n";
+  }
+  message +=
+      "Give the cross-reference (--person @I58@) or add a year of birth or "
+      "death (--person \"" +
+      who + " 1850\").";
+  refuse(message);
+}
+
+// The family that the charts are made from, and in `who` the person of
+// chart 1 in it: the whole file, or for a GEDCOM file of more persons than
+// a PAF database holds the ancestry of the one person --person names. The
+// persons of the file go to `filePersons`.
+family_file::Family openForCharts(const Options& options,
+                                  const std::string& work, std::string& who,
+                                  std::size_t& filePersons) {
+  who = options.person.empty() ? "1" : options.person;
+  auto index = family_file::indexIfLarge(options.input, work);
+  if (!index) {
+    family_file::Family family =
+        family_file::openFamily(options.input, work, kProgram);
+    filePersons = family.people.persons().size();
+    return family;
+  }
+  filePersons = index->personCount();
+  if (options.person.empty()) {
+    refuse(options.input + " holds " + std::to_string(filePersons) +
+           " persons, more than one PAF database holds: give --person WHO "
+           "(--find WORDS lists them)");
+  }
+  const std::uint32_t person = onePersonOf(*index, options.person);
+  who = index->xrefOf(person);
+  return family_file::openAncestry(*index, person, options.input, work,
+                                   kProgram);
+}
+
 int find(const Options& options, platform::Console& console) {
   platform::PrivateDir work(kProgram);
+  if (const auto index =
+          family_file::indexIfLarge(options.input, work.path())) {
+    // No RINs: a large file's persons have none until one ancestry is made.
+    const auto found = index->find(options.find);
+    for (const std::uint32_t person : found) {
+      console.out(index->xrefOf(person) + "\t" + index->listing(person) + "\n");
+    }
+    return found.empty() ? 1 : 0;
+  }
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
   warn(family, console);
@@ -131,12 +191,13 @@ int makePdf(const Options& options, platform::Console& console) {
   const platform::PrivateDir& work = *workDir;
   Progress progress(console, !options.quiet && Progress::onTerminal());
   progress.show("reading " + options.input, true);
+  std::string who;
+  std::size_t filePersons = 0;
   const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram);
+      openForCharts(options, work.path(), who, filePersons);
   warn(family, console);
 
-  const person_search::PersonEntry& person =
-      onePerson(family.people, options.person.empty() ? "1" : options.person);
+  const person_search::PersonEntry& person = onePerson(family.people, who);
   family_file::ChartRequest request = options.chart;
   request.rin = person.rin;
   const person_search::PersonEntry* spouse = nullptr;
@@ -173,8 +234,13 @@ int makePdf(const Options& options, platform::Console& console) {
 
   if (!options.quiet) {
     std::string summary = std::string(kProgram) + ": " + options.input + ": " +
-                          std::to_string(family.people.persons().size()) +
-                          " persons\n";
+                          std::to_string(filePersons) + " persons\n";
+    if (filePersons != family.people.persons().size()) {
+      summary += std::string(kProgram) + ": the charts are made from the " +
+                 std::to_string(family.people.persons().size()) +
+                 " persons of the ancestry of " + person.xref +
+                 " (RINs of its own database)\n";
+    }
     if (!family.losses.empty()) {
       summary += std::string(kProgram) + ": " +
                  std::to_string(family.losses.size()) +
