@@ -8,7 +8,9 @@ name (many with accents), a birth with date and place, most older ones a
 death and a burial, occupations, residences, a few notes and sources with
 citations. A person of the last generation has hundreds of ancestors.
 
-Usage: bench/make_family.py PERSONS OUTPUT.ged [--seed N]
+Usage: bench/make_family.py PERSONS OUTPUT.ged [--seed N] [--note-bytes N]
+--note-bytes gives every person a note of about N bytes more (in CONC
+lines), for files past 4 GB.
 The persons' cross-references are @I1@ to @IPERSONS@, the families' @F1@...;
 the first person of the last generation is printed on standard output.
 """
@@ -51,9 +53,10 @@ def date(rng, year):
 
 
 class Writer:
-    def __init__(self, out, rng):
+    def __init__(self, out, rng, note_bytes):
         self.out = out
         self.rng = rng
+        self.note_bytes = note_bytes
 
     def person(self, p, sex, year, last_generation, famc, fams):
         rng = self.rng
@@ -85,6 +88,11 @@ class Writer:
               "the church for three generations.\n")
         if rng.random() < 0.2:
             w(f"1 SOUR @S{rng.randint(1, SOURCES)}@\n2 PAGE folio {rng.randint(1, 300)}\n")
+        if self.note_bytes:
+            piece = "The chronicle of the parish tells of this life at length. "
+            w("1 NOTE " + piece + "\n")
+            for _ in range(self.note_bytes // (len(piece) + 7)):
+                w("2 CONC " + piece + "\n")
         for f in fams:
             w(f"1 FAMS @F{f}@\n")
         if famc:
@@ -105,6 +113,7 @@ def main():
     parser.add_argument("persons", type=int)
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--note-bytes", type=int, default=0)
     args = parser.parse_args()
     rng = random.Random(args.seed)
     sizes = generation_sizes(args.persons)
@@ -183,7 +192,7 @@ def main():
     with open(args.output, "w", encoding="utf-8", newline="\n") as out:
         out.write("0 HEAD\n1 SOUR bench\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
                   "1 CHAR UTF-8\n")
-        writer = Writer(out, rng)
+        writer = Writer(out, rng, args.note_bytes)
         last = generation_start[-1]
         for p in range(1, len(sex)):
             writer.person(p, sex[p], year[p], p >= last, famc[p], fams[p])

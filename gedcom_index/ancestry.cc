@@ -80,12 +80,19 @@ class AncestryWalk {
       const std::uint32_t f = x_.familyOfXref(link & FileIndex::kLinkMask);
       if (f != FileIndex::kNone) families.push_back(f);
     }
+    // A link names the person when it names their xref and the person's
+    // record is the first of that xref; a later duplicate has no links.
+    const std::uint32_t record = x_.personRecord_[person];
+    const std::uint32_t xref = x_.recordXref_[record];
+    if (xref == FileIndex::kNone || x_.xrefs_.record(xref) != record) {
+      return families;
+    }
     for (std::uint32_t f = 0; f < x_.familyCount(); ++f) {
       const FileIndex::Range fl = x_.familyLinks(f);
       for (std::uint32_t i = fl.first; i < fl.end; ++i) {
         const std::uint32_t link = x_.familyLinks_[i];
         if (FileIndex::linkKind(link) != FileIndex::kChild &&
-            x_.personOfXref(link & FileIndex::kLinkMask) == person) {
+            (link & FileIndex::kLinkMask) == xref) {
           families.push_back(f);
         }
       }

@@ -94,7 +94,7 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
       return nullptr;
     }
   }
-  if (!IndexBuilder(*index).build(why)) return nullptr;
+  if (!IndexBuilder::build(*index, why)) return nullptr;
   return index;
 }
 

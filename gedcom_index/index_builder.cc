@@ -6,9 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "gedcom/decode/decode.h"
 #include "gedcom/decode/utf8.h"
@@ -19,7 +23,7 @@ namespace gedcom_index {
 namespace {
 
 // How much of the file is read before the pages behind are let go.
-constexpr std::uint64_t kWindow = 64ull << 20;
+constexpr std::uint64_t kWindow = 8ull << 20;
 
 std::string_view trimTrailingBlanks(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
@@ -81,17 +85,141 @@ std::uint16_t IndexBuilder::Life::yearOf(int side) const {
   return 0;
 }
 
-IndexBuilder::IndexBuilder(FileIndex& index) : index_(index) {}
+namespace {
 
-bool IndexBuilder::build(std::string& why) {
-  const std::string_view text = index_.file_.bytes();
-  const gedcom::Detection detection = detect(text);
-  index_.encoding_ = detection.encoding;
-  std::uint64_t pos = detection.bomLength;
-  std::uint64_t released = 0;
-  index_.file_.willRead(0, kWindow);
-  index_.recordStart_.reserve(text.size() / 256);
-  while (pos < text.size()) {
+// Where the first record that starts after `at` begins: the start of the
+// next line of level 0, or the end of the text.
+std::uint64_t recordAfter(std::string_view text, std::uint64_t at) {
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) return text.size();
+    std::uint64_t line = end + 1;
+    if (text[end] == '\r' && line < text.size() && text[line] == '\n') ++line;
+    std::uint64_t i = line;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i + 1 < text.size() && text[i] == '0' &&
+        (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+      return line;
+    }
+    at = line;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+bool IndexBuilder::build(FileIndex& index, std::string& why) {
+  const std::string_view text = index.file_.bytes();
+  const gedcom::Detection detection = detect(index.file_);
+  index.encoding_ = detection.encoding;
+  // Parts of at least kPart bytes, one a thread.
+  constexpr std::uint64_t kPart = 64ull << 20;
+  const std::uint64_t threads = std::max<std::uint64_t>(
+      1, std::min<std::uint64_t>(std::thread::hardware_concurrency(), 8));
+  const std::uint64_t count =
+      std::max<std::uint64_t>(1, std::min(threads, text.size() / kPart));
+  std::vector<std::uint64_t> starts{detection.bomLength};
+  for (std::uint64_t k = 1; k < count; ++k) {
+    const std::uint64_t at =
+        recordAfter(text, std::max(starts.back(), text.size() / count * k));
+    if (at < text.size()) starts.push_back(at);
+  }
+  starts.push_back(text.size());
+  const std::size_t parts = starts.size() - 1;
+  std::vector<std::unique_ptr<FileIndex>> indexes(parts);
+  std::vector<std::unique_ptr<IndexBuilder>> builders(parts);
+  std::vector<std::string> failures(parts);
+  std::vector<char> read(parts, 0);
+  for (std::size_t k = 0; k < parts; ++k) {
+    indexes[k].reset(new FileIndex);
+    builders[k].reset(new IndexBuilder(*indexes[k], index.file_, k == 0));
+  }
+  auto scanPart = [&](std::size_t k) {
+    read[k] = builders[k]->scan(starts[k], starts[k + 1], failures[k]);
+  };
+  {
+    std::vector<std::thread> running;
+    for (std::size_t k = 1; k < parts; ++k) running.emplace_back(scanPart, k);
+    scanPart(0);
+    for (std::thread& t : running) t.join();
+  }
+  if (!read[0]) {
+    why = failures[0];
+    return false;
+  }
+  if (!builders[0]->seenHead_) {
+    why = "the file is empty: no GEDCOM lines";
+    return false;
+  }
+  // The parts in file order, up to the first that holds TRLR, each let go
+  // once joined; the whole is sized first so that nothing is copied twice.
+  std::size_t joined = parts;
+  for (std::size_t k = 0; k < parts; ++k) {
+    if (builders[k]->ended_) {
+      joined = k + 1;
+      break;
+    }
+  }
+  reserve(index, indexes, joined);
+  index.personLinkStart_.push_back(0);
+  index.personWordStart_.push_back(0);
+  index.familyLinkStart_.push_back(0);
+  std::uint64_t end = text.size();
+  for (std::size_t k = 0; k < joined; ++k) {
+    join(index, *indexes[k]);
+    indexes[k].reset();
+    if (builders[k]->ended_) end = builders[k]->trailer_;
+  }
+  finish(index, end);
+  return true;
+}
+
+gedcom::Detection IndexBuilder::detect(const MappedFile& file) {
+  const std::string_view text = file.bytes();
+  // The header and the first bytes decide alone, except whether the whole
+  // file is UTF-8, which takes a look at all of it (a window at a time).
+  constexpr std::size_t kHead = 64 * 1024;
+  gedcom::Detection detection = gedcom::detectEncoding(text.substr(0, kHead));
+  if (text.size() <= kHead) return detection;
+  if (detection.encoding == gedcom::Encoding::kUtf16Le ||
+      detection.encoding == gedcom::Encoding::kUtf16Be ||
+      detection.bomLength > 0) {
+    return detection;
+  }
+  // A file that says it is UTF-8 (or GEDCOM 7) is read as UTF-8 whatever
+  // its bytes.
+  gedcom::Encoding declared;
+  if (detection.encoding == gedcom::Encoding::kUtf8 &&
+      gedcom::encodingFromCharName(detection.declaredChar, declared) &&
+      (declared == gedcom::Encoding::kUtf8 ||
+       declared == gedcom::Encoding::kUtf16Le ||
+       declared == gedcom::Encoding::kUtf16Be)) {
+    return detection;
+  }
+  gedcom::Utf8Census census;
+  for (std::uint64_t at = 0; at < text.size();) {
+    std::uint64_t end = std::min<std::uint64_t>(at + kWindow, text.size());
+    // Cut after a line end, where no sequence is split.
+    while (end < text.size() && text[end - 1] != '\n') ++end;
+    file.willRead(end, end + kWindow);
+    const gedcom::Utf8Census part =
+        gedcom::takeUtf8Census(text.substr(at, end - at));
+    census.multibyte += part.multibyte;
+    census.invalid += part.invalid;
+    file.release(at, end);
+    at = end;
+  }
+  return gedcom::detectEncoding(text.substr(0, kHead), census);
+}
+
+bool IndexBuilder::scan(std::uint64_t from, std::uint64_t to,
+                        std::string& why) {
+  const std::string_view text = file_.bytes();
+  std::uint64_t pos = from;
+  std::uint64_t released = from;
+  file_.willRead(from, from + kWindow);
+  part_.recordStart_.reserve((to - from) / 256);
+  while (pos < to) {
     const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
     std::uint64_t end = lf ? static_cast<std::uint64_t>(
                                  static_cast<const char*>(lf) - text.data())
@@ -106,55 +234,14 @@ bool IndexBuilder::build(std::string& why) {
     if (ended_) break;
     pos = end + 1;
     if (pos - released >= kWindow) {
-      index_.file_.willRead(pos, pos + kWindow);
-      index_.file_.release(released, pos);
+      file_.willRead(pos, pos + kWindow);
+      file_.release(released, pos);
       released = pos;
     }
   }
-  index_.file_.release(released, text.size());
-  if (!seenHead_) {
-    why = "the file is empty: no GEDCOM lines";
-    return false;
-  }
-  finish(ended_ ? trailer_ : text.size());
+  file_.release(released, std::min(pos, to));
+  endRecord();
   return true;
-}
-
-gedcom::Detection IndexBuilder::detect(std::string_view text) {
-  // The header and the first bytes decide alone, except whether the whole
-  // file is UTF-8, which takes a look at all of it (a window at a time).
-  constexpr std::size_t kHead = 64 * 1024;
-  gedcom::Detection detection = gedcom::detectEncoding(text.substr(0, kHead));
-  if (text.size() <= kHead) return detection;
-  if (detection.encoding == gedcom::Encoding::kUtf16Le ||
-      detection.encoding == gedcom::Encoding::kUtf16Be ||
-      detection.bomLength > 0) {
-    return detection;
-  }
-  // A file that says it is UTF-8 (or GEDCOM 7) is read as UTF-8 whatever
-  // its bytes, and one with multibyte UTF-8 in its first bytes too.
-  gedcom::Encoding declared;
-  if (detection.encoding == gedcom::Encoding::kUtf8 &&
-      gedcom::encodingFromCharName(detection.declaredChar, declared) &&
-      (declared == gedcom::Encoding::kUtf8 ||
-       declared == gedcom::Encoding::kUtf16Le ||
-       declared == gedcom::Encoding::kUtf16Be)) {
-    return detection;
-  }
-  gedcom::Utf8Census census;
-  for (std::uint64_t at = 0; at < text.size();) {
-    std::uint64_t end = std::min<std::uint64_t>(at + kWindow, text.size());
-    // Cut after a line end, where no sequence is split.
-    while (end < text.size() && text[end - 1] != '\n') ++end;
-    index_.file_.willRead(end, end + kWindow);
-    const gedcom::Utf8Census part =
-        gedcom::takeUtf8Census(text.substr(at, end - at));
-    census.multibyte += part.multibyte;
-    census.invalid += part.invalid;
-    index_.file_.release(at, end);
-    at = end;
-  }
-  return gedcom::detectEncoding(text.substr(0, kHead), census);
 }
 
 bool IndexBuilder::readLine(std::string_view line, std::uint64_t offset,
@@ -191,7 +278,7 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
     trailer_ = offset;
     return;
   }
-  FileIndex& x = index_;
+  FileIndex& x = part_;
   const auto record = static_cast<std::uint32_t>(x.recordStart_.size());
   kind_ = parts.tag == "INDI"  ? RecordKind::kPerson
           : parts.tag == "FAM" ? RecordKind::kFamily
@@ -201,7 +288,6 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
   std::uint32_t xref = FileIndex::kNone;
   if (!parts.xref.empty() && parts.xref != "@VOID@") {
     xref = x.xrefs_.add(parts.xref);
-    x.xrefs_.define(xref, record);  // the first record of an xref counts
   }
   x.recordXref_.push_back(xref);
   if (x.headRecord_ == FileIndex::kNone && parts.tag == "HEAD") {
@@ -221,7 +307,7 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
 }
 
 void IndexBuilder::endRecord() {
-  FileIndex& x = index_;
+  FileIndex& x = part_;
   if (kind_ == RecordKind::kPerson) {
     life_.close();
     x.birthYear_.push_back(life_.yearOf(0));
@@ -242,12 +328,12 @@ bool IndexBuilder::pointer(const gedcom::LineParts& parts,
                            std::uint32_t& xref) {
   const std::string_view value = trimTrailingBlanks(parts.value);
   if (!gedcom::isPointerValue(value) || value == "@VOID@") return false;
-  xref = index_.xrefs_.add(value);
+  xref = part_.xrefs_.add(value);
   return true;
 }
 
 void IndexBuilder::personLine(const gedcom::LineParts& parts) {
-  FileIndex& x = index_;
+  FileIndex& x = part_;
   if (parts.level == 1) {
     life_.close();
     famcLine_ = false;
@@ -298,11 +384,11 @@ void IndexBuilder::familyLine(const gedcom::LineParts& parts) {
     return;
   }
   std::uint32_t xref = 0;
-  if (pointer(parts, xref)) index_.familyLinks_.push_back(xref | kind);
+  if (pointer(parts, xref)) part_.familyLinks_.push_back(xref | kind);
 }
 
 void IndexBuilder::nameWords(std::string_view name) {
-  FileIndex& x = index_;
+  FileIndex& x = part_;
   std::size_t i = 0;
   while (i < name.size()) {
     while (i < name.size() && (name[i] == ' ' || name[i] == '/' ||
@@ -320,14 +406,103 @@ void IndexBuilder::nameWords(std::string_view name) {
   }
 }
 
-void IndexBuilder::finish(std::uint64_t end) {
-  endRecord();
-  FileIndex& x = index_;
+void IndexBuilder::reserve(FileIndex& x,
+                           const std::vector<std::unique_ptr<FileIndex>>& parts,
+                           std::size_t count) {
+  std::size_t records = 1, persons = 0, families = 0, personLinks = 0,
+              familyLinks = 0, words = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    records += parts[k]->recordStart_.size();
+    persons += parts[k]->personRecord_.size();
+    families += parts[k]->familyRecord_.size();
+    personLinks += parts[k]->personLinks_.size();
+    familyLinks += parts[k]->familyLinks_.size();
+    words += parts[k]->personWords_.size();
+  }
+  x.recordStart_.reserve(records);
+  x.recordKind_.reserve(records);
+  x.recordItem_.reserve(records);
+  x.recordXref_.reserve(records);
+  x.personRecord_.reserve(persons);
+  x.personLinkStart_.reserve(persons + 1);
+  x.personWordStart_.reserve(persons + 1);
+  x.birthYear_.reserve(persons);
+  x.deathYear_.reserve(persons);
+  x.childOf_.reserve(persons);
+  x.familyRecord_.reserve(families);
+  x.familyLinkStart_.reserve(families + 1);
+  x.personLinks_.reserve(personLinks);
+  x.familyLinks_.reserve(familyLinks);
+  x.personWords_.reserve(words);
+}
+
+void IndexBuilder::join(FileIndex& x, FileIndex& part) {
+  XrefPool::Adoption learned;
+  auto xref = [&](std::uint32_t id) {
+    return id == FileIndex::kNone ? id
+                                  : x.xrefs_.adopt(part.xrefs_, id, learned);
+  };
+  auto link = [&](std::uint32_t l) {
+    return xref(l & FileIndex::kLinkMask) | FileIndex::linkKind(l);
+  };
+  const auto records = static_cast<std::uint32_t>(x.recordStart_.size());
+  const auto persons = static_cast<std::uint32_t>(x.personRecord_.size());
+  const auto families = static_cast<std::uint32_t>(x.familyRecord_.size());
+  for (std::uint32_t r = 0; r < part.recordStart_.size(); ++r) {
+    const RecordKind kind = part.recordKind_[r];
+    x.recordStart_.push_back(part.recordStart_[r]);
+    x.recordKind_.push_back(kind);
+    const std::uint32_t item = part.recordItem_[r];
+    x.recordItem_.push_back(kind == RecordKind::kPerson   ? item + persons
+                            : kind == RecordKind::kFamily ? item + families
+                                                          : item);
+    const std::uint32_t id = xref(part.recordXref_[r]);
+    x.recordXref_.push_back(id);
+    // The first record of an xref is the one it names.
+    if (id != FileIndex::kNone) x.xrefs_.define(id, records + r);
+  }
+  if (x.headRecord_ == FileIndex::kNone &&
+      part.headRecord_ != FileIndex::kNone) {
+    x.headRecord_ = records + part.headRecord_;
+  }
+  part.recordStart_ = {};
+  part.recordKind_ = {};
+  part.recordItem_ = {};
+  part.recordXref_ = {};
+  for (std::uint32_t r : part.personRecord_)
+    x.personRecord_.push_back(records + r);
+  for (std::uint32_t r : part.familyRecord_)
+    x.familyRecord_.push_back(records + r);
+  const auto personLinks = static_cast<std::uint32_t>(x.personLinks_.size());
+  for (std::uint32_t end : part.personLinkStart_) {
+    x.personLinkStart_.push_back(personLinks + end);
+  }
+  for (std::uint32_t l : part.personLinks_) x.personLinks_.push_back(link(l));
+  part.personLinks_ = {};
+  const auto familyLinks = static_cast<std::uint32_t>(x.familyLinks_.size());
+  for (std::uint32_t end : part.familyLinkStart_) {
+    x.familyLinkStart_.push_back(familyLinks + end);
+  }
+  for (std::uint32_t l : part.familyLinks_) x.familyLinks_.push_back(link(l));
+  part.familyLinks_ = {};
+  const auto words = static_cast<std::uint32_t>(x.personWords_.size());
+  for (std::uint32_t end : part.personWordStart_) {
+    x.personWordStart_.push_back(words + end);
+  }
+  std::vector<std::uint32_t> names(part.names_.size());
+  for (std::uint32_t w = 0; w < names.size(); ++w) {
+    names[w] = x.names_.add(part.names_.text(w));
+  }
+  for (std::uint32_t w : part.personWords_) x.personWords_.push_back(names[w]);
+  part.personWords_ = {};
+  x.birthYear_.insert(x.birthYear_.end(), part.birthYear_.begin(),
+                      part.birthYear_.end());
+  x.deathYear_.insert(x.deathYear_.end(), part.deathYear_.begin(),
+                      part.deathYear_.end());
+}
+
+void IndexBuilder::finish(FileIndex& x, std::uint64_t end) {
   x.recordStart_.push_back(end);
-  // Every range list starts at 0.
-  x.personLinkStart_.insert(x.personLinkStart_.begin(), 0);
-  x.personWordStart_.insert(x.personWordStart_.begin(), 0);
-  x.familyLinkStart_.insert(x.familyLinkStart_.begin(), 0);
   x.childOf_.assign(x.personRecord_.size(), FileIndex::kNone);
   for (std::uint32_t f = 0; f < x.familyRecord_.size(); ++f) {
     const FileIndex::Range links = x.familyLinks(f);
@@ -340,7 +515,7 @@ void IndexBuilder::finish(std::uint64_t end) {
       }
     }
   }
-  for (auto* v : {&x.recordStart_}) v->shrink_to_fit();
+  x.recordStart_.shrink_to_fit();
   for (auto* v :
        {&x.recordItem_, &x.recordXref_, &x.personRecord_, &x.personLinkStart_,
         &x.personLinks_, &x.familyRecord_, &x.familyLinkStart_, &x.familyLinks_,

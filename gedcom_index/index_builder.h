@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gedcom/decode/encoding.h"
 #include "gedcom/line_syntax.h"
@@ -10,14 +12,18 @@
 
 namespace gedcom_index {
 
-// Fills a FileIndex whose file is mapped, in one pass over its lines.
+// Fills a FileIndex whose file is mapped. A large file is cut into parts
+// where records start, each part read on a thread of its own into an index
+// of its own, and the parts joined in file order.
 class IndexBuilder {
  public:
-  explicit IndexBuilder(FileIndex& index);
   // False, with the reason, for a file that is no GEDCOM file.
-  bool build(std::string& why);
+  static bool build(FileIndex& index, std::string& why);
 
  private:
+  IndexBuilder(FileIndex& part, const MappedFile& file, bool first)
+      : part_(part), file_(file), seenHead_(!first) {}
+
   // The life events of the person being read: for births (0) and deaths
   // (1), the year of the first event of each rank (BIRT, CHR, BAPM; DEAT,
   // BURI, CREM) that has a date or a place.
@@ -34,7 +40,9 @@ class IndexBuilder {
     std::uint16_t yearOf(int side) const;
   };
 
-  gedcom::Detection detect(std::string_view text);
+  static gedcom::Detection detect(const MappedFile& file);
+  // Reads the records that start in [from, to) into part_.
+  bool scan(std::uint64_t from, std::uint64_t to, std::string& why);
   bool readLine(std::string_view line, std::uint64_t offset, std::string& why);
   void startRecord(const gedcom::LineParts& parts, std::uint64_t offset);
   void endRecord();
@@ -42,12 +50,19 @@ class IndexBuilder {
   void familyLine(const gedcom::LineParts& parts);
   void nameWords(std::string_view name);
   bool pointer(const gedcom::LineParts& parts, std::uint32_t& xref);
-  void finish(std::uint64_t end);
+  // Room in the index for the first `count` parts.
+  static void reserve(FileIndex& index,
+                      const std::vector<std::unique_ptr<FileIndex>>& parts,
+                      std::size_t count);
+  // Adds a part's records to the index, in file order after the others.
+  static void join(FileIndex& index, FileIndex& part);
+  static void finish(FileIndex& index, std::uint64_t end);
 
-  FileIndex& index_;
+  FileIndex& part_;
+  const MappedFile& file_;
   RecordKind kind_ = RecordKind::kOther;
-  bool seenHead_ = false;
-  bool ended_ = false;
+  bool seenHead_;
+  bool ended_ = false;  // at TRLR
   std::uint64_t trailer_ = 0;
   bool named_ = false;
   bool famcLine_ = false;

@@ -104,6 +104,29 @@ bool XrefPool::define(std::uint32_t id, std::uint32_t record) {
   return true;
 }
 
+std::uint32_t XrefPool::adopt(const XrefPool& other, std::uint32_t id,
+                              Adoption& learned) {
+  constexpr std::uint32_t kUnknown = 0, kNoRoom = 0xFFFFFFFFu;
+  if (id < kNumberCap) {
+    if (id >= learned.pooled.size()) learned.pooled.resize(id + 1, kAbsent);
+    std::uint32_t& here = learned.pooled[id];
+    if (here == kAbsent) here = pool_.add(other.pool_.text(id));
+    if (here == poolRecords_.size()) poolRecords_.push_back(kNoRecord);
+    return here;
+  }
+  const std::uint32_t place = id >> kNumberBits;
+  if (place >= learned.spellings.size()) {
+    learned.spellings.resize(place + 1, kUnknown);
+  }
+  std::uint32_t& spelling = learned.spellings[place];
+  if (spelling == kUnknown) {
+    spelling = spellingOf(other.spellings_[place - 1].letters, true);
+    if (spelling == 0) spelling = kNoRoom;
+  }
+  if (spelling == kNoRoom) return add(other.text(id));
+  return spelling << kNumberBits | (id & (kNumberCap - 1));
+}
+
 void XrefPool::shrink() {
   pool_.shrink();
   poolRecords_.shrink_to_fit();

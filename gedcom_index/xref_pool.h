@@ -36,6 +36,15 @@ class XrefPool {
   void shrink();
   std::size_t memoryBytes() const;
 
+  // What adopt() learns of another pool, kept between its calls.
+  struct Adoption {
+    std::vector<std::uint32_t> spellings;  // by place there: here, or 0
+    std::vector<std::uint32_t> pooled;     // by number there: here
+  };
+  // The number here of xref `id` of the pool `other`, added when new.
+  std::uint32_t adopt(const XrefPool& other, std::uint32_t id,
+                      Adoption& learned);
+
  private:
   // Numbers from 2^24 on are spelled: the spelling's place (1 to 63) in
   // the top six bits, the xref's own number in the low 24.
