@@ -14,6 +14,9 @@ std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
   if (::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return nullptr;
   }
+  if (!gedcom_index::mayHoldMorePersons(input, gedcom_import::kMaxRecords)) {
+    return nullptr;
+  }
   std::string why;
   auto index = gedcom_index::FileIndex::open(input, work, why);
   if (!index || index->personCount() <= gedcom_import::kMaxRecords) {

@@ -75,7 +75,52 @@ bool mapUtf8Copy(MappedFile& file, gedcom::Encoding encoding, std::size_t bom,
   return mapped;
 }
 
+// True when the "INDI" at `at` is the tag of a line of level 0.
+bool isPersonRecord(std::string_view text, std::size_t at) {
+  if (at + 4 < text.size() && text[at + 4] != ' ' && text[at + 4] != '\t' &&
+      text[at + 4] != '\r' && text[at + 4] != '\n') {
+    return false;
+  }
+  const std::size_t end = text.find_last_of("\r\n", at);
+  std::size_t i = end == std::string_view::npos ? 0 : end + 1;
+  auto blanks = [&] {
+    const std::size_t from = i;
+    while (i < at && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return i > from;
+  };
+  blanks();
+  const std::size_t level = i;
+  while (i < at && text[i] == '0') ++i;
+  if (i == level || !blanks()) return false;
+  if (i < at && text[i] == '@') {
+    while (i < at && text[i] != ' ' && text[i] != '\t') ++i;
+    if (!blanks()) return false;
+  }
+  return i == at;
+}
+
 }  // namespace
+
+bool mayHoldMorePersons(const std::string& path, std::uint64_t persons) {
+  MappedFile file;
+  if (!file.open(path)) return false;
+  const std::string_view text = file.bytes();
+  const gedcom::Detection first = gedcom::detectEncoding(text.substr(0, 256));
+  if (first.encoding == gedcom::Encoding::kUtf16Le ||
+      first.encoding == gedcom::Encoding::kUtf16Be) {
+    return true;
+  }
+  std::uint64_t count = 0;
+  for (std::size_t at = 0; count <= persons;) {
+    const void* found = ::memmem(text.data() + at, text.size() - at, "INDI", 4);
+    if (!found) break;
+    at =
+        static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    if (isPersonRecord(text, at)) ++count;
+    at += 4;
+  }
+  return count > persons;
+}
 
 std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
                                                  const std::string& temp,

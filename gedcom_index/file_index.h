@@ -43,6 +43,12 @@ inline constexpr std::uint32_t kNoPerson = 0xFFFFFFFFu;
 
 enum class RecordKind : std::uint8_t { kOther, kPerson, kFamily };
 
+// Whether the GEDCOM file at `path` may hold more than `persons` INDI
+// records, told from a quick count of its record lines that never counts
+// fewer than the index would (a UTF-16 file may always): for a caller that
+// wants the index only past a bound. False for a file that cannot be read.
+bool mayHoldMorePersons(const std::string& path, std::uint64_t persons);
+
 class FileIndex {
  public:
   // Indexes the GEDCOM file at `path`; nothing, with a message in `why`

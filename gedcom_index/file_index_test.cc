@@ -212,5 +212,35 @@ TEST(FileIndex, AnAncestryOverTheBoundIsRefused) {
   EXPECT_EQ(32768u, importAncestry(*index, 1, "tree.ged").counts().persons);
 }
 
+// The quick count before an index is made never counts fewer persons than
+// the index does.
+TEST(FileIndex, AQuickCountTellsWhetherAFileMayHoldMorePersons) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool more;  // than one person
+  } kCases[] = {
+      {"two", "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 TRLR\n", true},
+      {"one, and INDI elsewhere",
+       "0 HEAD\n0 @I1@ INDI\n1 NOTE INDI\n1 NOTE 0 INDI\n0 @N1@ NOTE INDI\n"
+       "0 @I3@ INDIVIDUAL\n",
+       false},
+      {"blanks, CR line ends, no xref, level 00",
+       "0 HEAD\r  0\t@I1@  INDI\r00 INDI\r", true},
+      {"UTF-16", std::string("0\0 \0H\0E\0A\0D\0\n\0", 14), true},
+  };
+  TempDir dir;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    dir.write("f.ged", c.text);
+    EXPECT_EQ(c.more, mayHoldMorePersons(dir.file("f.ged"), 1));
+    std::string why;
+    const auto index = FileIndex::open(dir.file("f.ged"), dir.path(), why);
+    if (index) {
+      EXPECT_TRUE(c.more || index->personCount() <= 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gedcom_index
