@@ -11,9 +11,13 @@
 // the sort's files, with the sort's common failure form.
 namespace fsort {
 
-// Sets tmpDir and tmpPrefix from TMP, tmp, TEMP or temp (the first defined,
-// even when empty), else the default directory. A directory that does not
-// exist falls back to the current directory, with a warning when `warn`.
+// The work directory that the environment names: TMP, tmp, TEMP or temp
+// (the first defined, even when empty), else kDefaultTmpDir.
+std::string tmpDirFromEnvironment();
+
+// Sets tmpDir and tmpPrefix from askedTmpDir, or else the environment. A
+// directory that does not exist falls back to fallbackDir (the current
+// directory when empty), with a warning when `warn`.
 void chooseTmpDir(SortState& state, bool warn);
 
 // The name of work file `number`: tmpPrefix, the number in lower-case hex,

@@ -14,8 +14,8 @@
 #include "family_file/keeping.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
-#include "platform/files.h"
 #include "platform/file_replacement.h"
+#include "platform/files.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
 #include "render/monospace_font.h"
@@ -67,8 +67,8 @@ const person_search::PersonEntry& onePerson(
   const auto found = people.resolve(who);
   if (found.empty()) refuse("No person matches \"" + who + "\"");
   if (found.size() == 1) return *found.front();
-  std::string message = std::to_string(found.size()) + " persons match \"" +
-                        who + "\":\n";
+  std::string message =
+      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
   for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
     message += "  " + describe(*found[i]) + "\n";
   }
@@ -102,10 +102,9 @@ void render(const Options& options, const family_file::Charts& charts,
   request.pngDir = options.pngDir;
   request.a4 = options.paper == "a4";
   const render::MonospaceFont font;
-  family_file::drawCharts(request, font, kProgram,
-                          [&console](const std::string& warning) {
-                            console.err(warning);
-                          });
+  family_file::drawCharts(
+      request, font, kProgram,
+      [&console](const std::string& warning) { console.err(warning); });
 }
 
 std::string personText(const person_search::PersonEntry& person) {
@@ -143,9 +142,10 @@ int makePdf(const Options& options, platform::Console& console) {
   if (spouse) request.spouse = spouse->rin;
 
   progress.show("making charts", true);
-  const family_file::Charts charts =
-      family_file::makeCharts(family, request, kProgram, [&](int made) {
-        progress.show("charts made: " + std::to_string(made));
+  const family_file::Charts charts = family_file::makeCharts(
+      family, request, family.database, kProgram,
+      [&, made = 0](const family_file::ChartRecord&) mutable {
+        progress.show("charts made: " + std::to_string(++made));
       });
   // The PDF goes under a work name beside OUTPUT until it is whole.
   platform::FileReplacement output(options.output);
@@ -168,13 +168,12 @@ int makePdf(const Options& options, platform::Console& console) {
                           std::to_string(family.people.persons().size()) +
                           " persons\n";
     if (family.losses > 0) {
-      summary += std::string(kProgram) + ": " +
-                 std::to_string(family.losses) +
-                 " things did not fit or were mended" +
-                 (options.keepDir.empty()
-                      ? " (give --keep DIR for the list)\n"
-                      : " (all of them in " + options.keepDir +
-                            "/import-report.txt)\n");
+      summary +=
+          std::string(kProgram) + ": " + std::to_string(family.losses) +
+          " things did not fit or were mended" +
+          (options.keepDir.empty() ? " (give --keep DIR for the list)\n"
+                                   : " (all of them in " + options.keepDir +
+                                         "/import-report.txt)\n");
     }
     summary += std::string(kProgram) + ": the charts of " + personText(person) +
                (spouse ? " with " + personText(*spouse) : "") + "\n";

@@ -278,11 +278,11 @@ void Site::makeCascade(const CascadeKey& key, Cascade& cascade) {
   request.spouse = key.spouse;
   const std::string reportPath = family_.database + "/pedigree.rpt";
   ::unlink(reportPath.c_str());
-  auto follow = [&](int) {
+  auto follow = [&](const family_file::ChartRecord&) {
     if (::access(reportPath.c_str(), F_OK) == 0) cascade.grow(reportPath);
   };
-  const family_file::Charts charts =
-      family_file::makeCharts(family_, request, program_, follow);
+  const family_file::Charts charts = family_file::makeCharts(
+      family_, request, family_.database, program_, follow);
   cascade.grow(charts.report);
   const std::string kept = keptName();
   cascade.finish(kept + ".rpt", charts.index, kept + ".ndx");

@@ -134,7 +134,8 @@ TEST_F(IndexFileTest, FailedWriteIsReportedAtClose) {
   index_.openIndexFile();
   index_.writeIndexLine("DOE, Jane", 2, 1, "", "");
   EXPECT_FALSE(index_.closeIndexFile());
-  EXPECT_EQ("Error writing index.$$$\n", console_.capturedErr());
+  EXPECT_EQ("Error writing index.$$$\nError = 28  No space left on device\n",
+            console_.capturedErr());
 }
 
 TEST_F(IndexFileTest, RunLedgerForwardsToBothFiles) {

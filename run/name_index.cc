@@ -21,15 +21,16 @@ int printIndexHeader(platform::FileWriter& stream) {
 }
 
 void writeIndexPages(const chart::RunSettings& settings,
-                     platform::Console& console) {
-  auto out =
-      platform::FileWriter::create(kIndexReportName, platform::FileMode::kText);
+                     platform::Console& console,
+                     const chart::WorkFolder& work) {
+  auto out = platform::FileWriter::create(
+      work.path(kIndexReportName), platform::FileMode::kText, {}, *work.calls);
   if (!out.isOpen()) {
     console.errf("Unable to open output file %s. Aborting\n", kIndexReportName);
     platform::fatal(-1);
   }
-  auto in =
-      platform::FileReader::open(kSortedIndexName, platform::FileMode::kText);
+  auto in = platform::FileReader::open(work.path(kSortedIndexName),
+                                       platform::FileMode::kText);
   if (!in.isOpen()) {
     console.err("Unable to open temporary index file. Aborting\n");
     platform::fatal(-1);
@@ -48,10 +49,7 @@ void writeIndexPages(const chart::RunSettings& settings,
   }
   chart::pageEject(out, settings);
   in.close();
-  if (!out.close()) {
-    console.errf("Error writing %s\n", kIndexReportName);
-    platform::fatal(-1);
-  }
+  if (!out.close()) chart::writeFailure(console, kIndexReportName, out.error());
 }
 
 }  // namespace run

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/run_settings.h"
+#include "chart/work_folder.h"
 #include "platform/console.h"
 #include "platform/file_stream.h"
 
@@ -16,9 +17,10 @@ inline constexpr int kIndexNameLines = 51;
 // Writes the four heading lines; returns 4.
 int printIndexHeader(platform::FileWriter& stream);
 
-// Copies "temp2.$$$" into "pedigree.ndx" in pages. Either file not opening,
-// or a failed write to "pedigree.ndx", ends the run after its message.
+// Copies "temp2.$$$" into "pedigree.ndx" in pages, both in the work folder.
+// Either file not opening, or a failed write to "pedigree.ndx", ends the run
+// after its message.
 void writeIndexPages(const chart::RunSettings& settings,
-                     platform::Console& console);
+                     platform::Console& console, const chart::WorkFolder& work);
 
 }  // namespace run
