@@ -12,9 +12,9 @@
 
 namespace fsort {
 
-std::string tmpDirFromEnvironment() {
+std::string tmpDirFromEnvironment(const EnvironmentLookup& lookup) {
   for (const char* variable : {"TMP", "tmp", "TEMP", "temp"}) {
-    if (const char* value = std::getenv(variable)) return value;
+    if (const char* value = lookup(variable)) return value;
   }
   return kDefaultTmpDir;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "fsort/sort_params.h"
@@ -11,9 +13,15 @@
 // the sort's files, with the sort's common failure form.
 namespace fsort {
 
+// Gives the value of an environment variable, or nullptr when it is unset.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
 // The work directory that the environment names: TMP, tmp, TEMP or temp
 // (the first defined, even when empty), else kDefaultTmpDir.
-std::string tmpDirFromEnvironment();
+std::string tmpDirFromEnvironment(
+    const EnvironmentLookup& lookup = [](const char* name) {
+      return static_cast<const char*>(std::getenv(name));
+    });
 
 // Sets tmpDir and tmpPrefix from askedTmpDir, or else the environment. A
 // directory that does not exist falls back to fallbackDir (the current
