@@ -10,7 +10,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/console.h"
 #include "platform/private_dir.h"
+#include "platform/run_command.h"
 
 namespace platform {
 namespace {
@@ -51,8 +53,8 @@ TEST(StopSignals, StopRemovesTheWorkAndEndsWithTheSignalsStatus) {
     int signal;
     int status;
   };
-  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143},
-                       Case{SIGHUP, 129}}) {
+  for (const Case c :
+       {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
     SCOPED_TRACE(c.signal);
     PrivateDir outer("stop-test");
     const std::string work = outer.file("work");
@@ -76,17 +78,52 @@ TEST(StopSignals, AStopDuringTheFinalStepWaitsAndIsThenLetPass) {
   const int status = statusOfChild([&] {
     StopSignals stops;
     stops.removeOnStop(kept);
-    stops.uninterrupted([&] {
+    stops.complete([&] {
       ::kill(::getpid(), SIGTERM);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       std::ofstream(kept) << "done";
-      stops.ignoreStops();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return 0;
   });
   EXPECT_EQ(0, status);
   EXPECT_TRUE(exists(kept));
+}
+
+// A work that looks at the flag ends its own way: its files go as the stack
+// unwinds, the final step is never run, and main gives the stop's status.
+TEST(StopSignals, AWorkThatLooksAtTheFlagUnwindsWithTheStopsStatus) {
+  PrivateDir outer("stop-test");
+  const std::string unwound = outer.file("unwound");
+  const std::string output = outer.file("output");
+  std::string work;
+  const int status = statusOfChild([&] {
+    Console console;
+    return runCommand(console, [&] {
+      StopSignals stops;
+      PrivateDir dir("stop-test", stops);
+      std::ofstream(outer.file("work")) << dir.path();
+      struct Mark {
+        std::string path;
+        ~Mark() { std::ofstream(path) << "yes"; }
+      } mark{unwound};
+      ::kill(::getpid(), SIGINT);
+      // Long enough for the watcher to end the process, had it not been
+      // for the look at the flag.
+      for (int step = 0; step < 2000; ++step) {
+        stops.flag().throwIfRaised();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      stops.complete([&] { std::ofstream(output) << "made"; });
+      return 0;
+    });
+  });
+  EXPECT_EQ(130, status);
+  EXPECT_TRUE(exists(unwound));
+  EXPECT_FALSE(exists(output));
+  std::ifstream(outer.file("work")) >> work;
+  ASSERT_FALSE(work.empty());
+  EXPECT_FALSE(exists(work));
 }
 
 TEST(StopSignals, AHandlerTakesTheStopInstead) {

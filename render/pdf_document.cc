@@ -25,16 +25,23 @@ std::string number(double value) {
 
 }  // namespace
 
+bool PdfDocument::open(platform::FileReplacement& file,
+                       platform::StopSignals* stops) {
+  if (stops) file.registerWith(*stops);
+  return file.open();
+}
+
 PdfDocument::PdfDocument(const std::string& path, const Paper& paper,
-                         bool tagged, platform::FileCalls& calls)
+                         bool tagged, platform::FileCalls& calls,
+                         platform::StopSignals* stops)
     : file_(path, calls),
-      opened_(file_.open()),
+      opened_(open(file_, stops)),
       output_(file_),
       scale_(kPointsPerInch / kDotsPerInch),
       tagged_(tagged) {
-  surface_ = cairo_pdf_surface_create_for_stream(
-      CairoOutput::write, &output_, paper.width * scale_,
-      paper.height * scale_);
+  surface_ = cairo_pdf_surface_create_for_stream(CairoOutput::write, &output_,
+                                                 paper.width * scale_,
+                                                 paper.height * scale_);
   cr_ = cairo_create(surface_);
   cairo_scale(cr_, scale_, scale_);
 }
@@ -99,8 +106,8 @@ bool PdfDocument::finish() {
   cr_ = nullptr;
   cairo_surface_finish(surface_);
   const bool written = output_.finish();
-  finishedWell_ = fine && written &&
-                  cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+  finishedWell_ =
+      fine && written && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
   return finishedWell_;
 }
 
