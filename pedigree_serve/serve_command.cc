@@ -76,8 +76,8 @@ int runServeCommand(const Options& options, platform::Console& console) {
   const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"
                             : options.listen == "::"    ? "::1"
                                                         : options.listen;
-  console.out("Open http://" + urlHost(shown) + ":" + std::to_string(port) +
-              "/ in your browser\n");
+  console.out("Open http://" + urlHost(shown) + ":" +
+              std::to_string(port) + "/ in your browser\n");
   console.flush();
   {
     std::lock_guard<std::mutex> lock(mutex);

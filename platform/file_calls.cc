@@ -39,7 +39,8 @@ int SystemFileCalls::link(const std::string& from, const std::string& to) {
 }
 
 int SystemFileCalls::exchange(const std::string& a, const std::string& b) {
-  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(),
+                     RENAME_EXCHANGE);
 }
 
 ssize_t SystemFileCalls::write(int fd, const void* data, size_t size) {

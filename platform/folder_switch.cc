@@ -168,9 +168,8 @@ std::vector<std::string> FolderSwitch::recoverLocked(const Places& at) {
   std::vector<std::string> lines;
   if (entryExists(at.build)) {
     removeTree(at.build);
-    lines.push_back(dir_ +
-                    ": the unfinished files of an interrupted switch "
-                    "were removed; the folder is as it was");
+    lines.push_back(dir_ + ": the unfinished files of an interrupted switch "
+                           "were removed; the folder is as it was");
   }
   if (!entryExists(at.folder)) {
     if (entryExists(at.ready) && fs_.rename(at.ready, at.folder)) {
@@ -179,13 +178,12 @@ std::vector<std::string> FolderSwitch::recoverLocked(const Places& at) {
       return lines;
     }
     if (isFolderEntry(at.folder)) {
-      lines.push_back(dir_ +
-                      ": an interrupted switch was completed; the new "
-                      "files are in place");
-    } else if (entryExists(at.old) && fs_.rename(at.old, at.folder) == 0) {
-      lines.push_back(dir_ +
-                      ": an interrupted switch was undone; the old "
-                      "files are back");
+      lines.push_back(dir_ + ": an interrupted switch was completed; the new "
+                             "files are in place");
+    } else if (entryExists(at.old) &&
+               fs_.rename(at.old, at.folder) == 0) {
+      lines.push_back(dir_ + ": an interrupted switch was undone; the old "
+                             "files are back");
     }
   }
   for (const std::string* leftover : {&at.ready, &at.old}) {
@@ -193,9 +191,8 @@ std::vector<std::string> FolderSwitch::recoverLocked(const Places& at) {
     if (carryOver(*leftover, at.folder, lines)) removeTree(*leftover);
     fs_.syncFolder(at.folder);
     if (lines.empty()) {
-      lines.push_back(dir_ +
-                      ": what an interrupted switch left beside it "
-                      "was removed");
+      lines.push_back(dir_ + ": what an interrupted switch left beside it "
+                             "was removed");
     }
   }
   if (!lines.empty()) fs_.syncFolder(at.parent);
@@ -280,7 +277,8 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
     for (const std::string& name : entriesOf(at.folder)) {
       if (isOfSet(name)) continue;
       const std::string from = at.folder + "/" + name;
-      if (isFolderEntry(from) || fs_.link(from, at.build + "/" + name) != 0) {
+      if (isFolderEntry(from) ||
+          fs_.link(from, at.build + "/" + name) != 0) {
         carried.push_back(name);
       }
     }
@@ -322,7 +320,8 @@ SwitchOutcome FolderSwitch::switchLocked(
     return outcome;
   }
 
-  if (fs_.rename(at.build, at.ready) != 0 || fs_.syncFolder(at.parent) != 0) {
+  if (fs_.rename(at.build, at.ready) != 0 ||
+      fs_.syncFolder(at.parent) != 0) {
     return fail(withError("cannot rename into " + dir_));
   }
   std::string oldFolder = at.ready;

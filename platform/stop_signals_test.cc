@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/file_replacement.h"
+#include "platform/folder_switch.h"
 #include "platform/private_dir.h"
 #include "platform/run_command.h"
 
@@ -53,8 +56,8 @@ TEST(StopSignals, StopRemovesTheWorkAndEndsWithTheSignalsStatus) {
     int signal;
     int status;
   };
-  for (const Case c :
-       {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143},
+                       Case{SIGHUP, 129}}) {
     SCOPED_TRACE(c.signal);
     PrivateDir outer("stop-test");
     const std::string work = outer.file("work");
@@ -124,6 +127,63 @@ TEST(StopSignals, AWorkThatLooksAtTheFlagUnwindsWithTheStopsStatus) {
   std::ifstream(outer.file("work")) >> work;
   ASSERT_FALSE(work.empty());
   EXPECT_FALSE(exists(work));
+}
+
+// Work that registers what it makes with the stop handling, stopped while a
+// file is half written and not looking at the flag: the watcher removes the
+// work file, or the build folder of a switch, and the older files stay.
+TEST(StopSignals, AStopRemovesTheRegisteredWorkOfAReplacementAndASwitch) {
+  const auto stopHere = [] {
+    ::kill(::getpid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+  };
+  struct Case {
+    const char* what;
+    bool onFile;  // the work is given target/a, else target
+    std::function<void(StopSignals&, const std::string&)> work;
+  };
+  const Case cases[] = {
+      {"a file replaced", true,
+       [&](StopSignals& stops, const std::string& path) {
+         FileReplacement file(path);
+         file.registerWith(stops);
+         file.open();
+         file.write("half");
+         stopHere();
+       }},
+      {"a folder switched", false,
+       [&](StopSignals& stops, const std::string& path) {
+         FolderSwitch change(path, {"a"}, "test");
+         change.registerWith(stops);
+         change.put({{"a", [&] {
+                        stopHere();
+                        return std::string("new");
+                      }}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrivateDir outer("stop-test");
+    const std::string target = outer.file("target");
+    const std::string file = target + "/a";
+    ::mkdir(target.c_str(), 0700);
+    std::ofstream(file) << "old";
+    const int status = statusOfChild([&] {
+      StopSignals stops;
+      c.work(stops, c.onFile ? file : target);
+      return 0;
+    });
+    EXPECT_EQ(143, status);
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(outer.path())) {
+      names.push_back(entry.path().lexically_relative(outer.path()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"target", "target/a"}), names);
+    std::string bytes;
+    std::ifstream(file) >> bytes;
+    EXPECT_EQ("old", bytes);
+  }
 }
 
 TEST(StopSignals, AHandlerTakesTheStopInstead) {
