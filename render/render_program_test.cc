@@ -376,12 +376,9 @@ TEST(PedigreeRender, AStopLeavesTheOlderPdfAndNoWorkFile) {
   ASSERT_TRUE(stopped.reached);
   EXPECT_EQ(130, stopped.status);
   EXPECT_EQ("old", dir.read("out.pdf"));
-  EXPECT_EQ((std::vector<std::string>{"long.rpt", "out.pdf"}),
-            [&] {
-              std::vector<std::string> names;
-              for (const auto& [name, bytes] : dir.files()) names.push_back(name);
-              return names;
-            }());
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : dir.files()) names.push_back(name);
+  EXPECT_EQ((std::vector<std::string>{"long.rpt", "out.pdf"}), names);
   for (const auto& [name, png] : testing_support::filesIn(dir.file("pics"))) {
     SCOPED_TRACE(name);
     EXPECT_EQ(0u, name.rfind("page-", 0));
