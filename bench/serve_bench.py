@@ -12,6 +12,10 @@ with a free port and measures, from clients on this machine only:
   - load: 200 clients making 100 mixed requests each, counting failures;
   - churn: the whole cascades of 12 persons asked for at once, more than
     the cache holds;
+  - floods: header lines sent for 10 s on 1 and on 16 connections, the
+    index page asked for with 100 and 2,000 ranges, the start of a request
+    hidden in a refused request's body; the server's resident memory at
+    most while each lasts, and what it answered;
   - memory: the server's peak resident size (VmHWM), and the most that its
     kept files (cascades, PDFs) held on the disk, against the cache bound.
 The clients run in threads of bench/serve-load (C++), so that the figures
@@ -26,6 +30,7 @@ import http.client
 import os
 import random
 import shutil
+import socket
 import subprocess
 import tempfile
 import threading
@@ -117,6 +122,108 @@ def peak_kib(pid):
     return 0
 
 
+class MemoryWatch:
+    """The largest resident size of a process, sampled while it runs."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.peak = 0
+        self.stopped = threading.Event()
+        self.thread = threading.Thread(target=self.watch)
+        self.thread.start()
+
+    def watch(self):
+        while not self.stopped.wait(0.05):
+            with open("/proc/%d/status" % self.pid) as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        self.peak = max(self.peak, int(line.split()[1]))
+
+    def stop(self):
+        self.stopped.set()
+        self.thread.join()
+        return self.peak / 1024
+
+
+def header_flood(port, connections, seconds):
+    """Header lines of 8 KB sent as fast as the server takes them, on
+    `connections` connections at once, for `seconds`; gives the heads sent
+    and the answers that were not a 431."""
+    end = time.monotonic() + seconds
+    counts = {"heads": 0, "other": 0}
+    lock = threading.Lock()
+
+    def flood():
+        line = b"X-Flood: " + b"a" * 8192 + b"\r\n"
+        while time.monotonic() < end:
+            with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
+                s.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n" % port)
+                try:
+                    while time.monotonic() < end:
+                        s.sendall(line)
+                except OSError:
+                    pass
+                answer = b""
+                try:
+                    answer = s.recv(200)
+                except OSError:
+                    pass
+                with lock:
+                    counts["heads"] += 1
+                    if answer and b" 431 " not in answer.split(b"\r\n")[0]:
+                        counts["other"] += 1
+
+    threads = [threading.Thread(target=flood) for _ in range(connections)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return counts
+
+
+def raw_answer(port, data):
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+        s.sendall(data)
+        got = b""
+        while True:
+            try:
+                piece = s.recv(1 << 16)
+            except OSError:
+                break
+            if not piece:
+                break
+            got += piece
+        return got
+
+
+def floods(port, server):
+    """The figures of the floods, each printed as it ends."""
+    for connections in (1, 16):
+        watch = MemoryWatch(server.pid)
+        counts = header_flood(port, connections, 10)
+        print("header flood, %2d connections, 10 s: %d heads cut off, %d other answers, "
+              "server at most %.0f MB" % (connections, counts["heads"], counts["other"], watch.stop()))
+    client = Client(port)
+    client.get("/person/@I1@/index")
+    for ranges in (100, 2000):
+        watch = MemoryWatch(server.pid)
+        head = ("GET /person/@I1@/index HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
+                "Range: bytes=%s\r\nConnection: close\r\n\r\n" %
+                (port, ",".join(["0-"] * ranges))).encode()
+        answer = raw_answer(port, head)
+        status = answer.split(b"\r\n", 1)[0].decode(errors="replace")
+        print("index page with %d ranges: %s, %d bytes, server at most %.0f MB" %
+              (ranges, status, len(answer), watch.stop()))
+    hidden = ("GET /person/@I1@ HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Pad: " % port).encode()
+    smuggled = (b"POST / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nContent-Length: %d\r\n\r\n"
+                % (port, len(hidden)) + hidden +
+                b"GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n")
+    answer = raw_answer(port, smuggled)
+    statuses = [line.split(b" ")[1].decode() for line in answer.split(b"\r\n")
+                if line.startswith(b"HTTP/1.1 ")]
+    print("a request hidden in a refused body: answers %s" % " ".join(statuses))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build")
@@ -176,6 +283,8 @@ def main():
               (f[2], f[3], f[0]))
         status, seconds, size = client.get("/person/@I1@/charts.pdf")
         print("its PDF: %.1f s (%.0f MB, status %d)" % (seconds, size / 2**20, status))
+
+        floods(port, server)
 
         people = ["@I%d@" % n for n in (1, 2, 3, 5, 8, 13, 21, 34)]
         mixed = []

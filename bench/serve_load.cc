@@ -9,8 +9,6 @@
 // round the file. Prints for each kind the requests, those not answered
 // with 200, and the median, the 99th percentile and the worst time in
 // milliseconds.
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "http/client.h"
 
 namespace {
 
@@ -68,15 +68,13 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (int i = 0; i < clients; ++i) {
     threads.emplace_back([&, i] {
-      httplib::Client client("127.0.0.1", port);
-      client.set_keep_alive(true);
-      client.set_read_timeout(60, 0);
+      http::Client client(port);
       std::map<std::string, Figures> mine;
       for (int k = 0; k < requests && Clock::now() < end; ++k) {
         const Line& line =
             lines[(static_cast<std::size_t>(i) * requests + k) % lines.size()];
         const auto start = Clock::now();
-        const httplib::Result result = client.Get(line.path);
+        const auto result = client.get(line.path);
         const std::chrono::duration<double, std::milli> took =
             Clock::now() - start;
         Figures& f = mine[line.kind];

@@ -1,6 +1,5 @@
 #include "gedcom_export/export_command.h"
 
-#include "gedcom_export/database_image.h"
 #include "gedcom_export/exporter.h"
 #include "gedcom_export/output_file.h"
 #include "gedcom_export/warnings.h"
@@ -72,7 +71,8 @@ void exportDatabase(const Arguments& parsed, platform::Console& console) {
   gedcom::Reporter warnings = exportWarnings();
   const std::string& dir = parsed.words[0];
   const std::string& target = parsed.words[1];
-  DatabaseImage image(dir, warnings);
+  ReadReports reads(warnings);
+  const paf::DatabaseImage image(dir, reads);
   if (!image.hasIndividuals())
     notWritten(warnings,
                "no database in " + dir + ": indiv2.dat cannot be read");

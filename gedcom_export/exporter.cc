@@ -1,7 +1,7 @@
 #include "gedcom_export/exporter.h"
 
 #include "gedcom_export/gedcom_date.h"
-#include "gedcom_export/note_lines.h"
+#include "paf/note_lines.h"
 
 namespace gedcom_export {
 namespace {
@@ -28,11 +28,12 @@ const char* sexWord(char sex) {
 
 }  // namespace
 
-Exporter::Exporter(const DatabaseImage& image, GedcomVersion version,
+Exporter::Exporter(const paf::DatabaseImage& image, GedcomVersion version,
                    gedcom::Reporter& warnings)
     : image_(image),
       version_(version),
       warnings_(warnings),
+      reads_(warnings),
       lines_(out_, version),
       exported_(kRecords, false),
       reached_(kRecords, false),
@@ -76,7 +77,7 @@ void Exporter::findPersons() {
   for (uint32_t rin = 1; rin <= rinMax; ++rin) {
     if (!image_.holdsIndividual(static_cast<uint16_t>(rin))) break;
     held = static_cast<uint16_t>(rin);
-    if (image_.individual(held).sex != 'D') exported_[rin] = true;
+    if (image_.individual(held, reads_).sex != 'D') exported_[rin] = true;
   }
   if (held < rinMax) {
     warnings_.add(gedcom::ReportKind::kPersonsMissing, 0,
@@ -92,7 +93,7 @@ void Exporter::findMarriages() {
   for (size_t rin = 1; rin < kRecords; ++rin) {
     if (!exported_[rin]) continue;
     const paf::IndividualRecord person =
-        image_.individual(static_cast<uint16_t>(rin));
+        image_.individual(static_cast<uint16_t>(rin), reads_);
     chains_[rin] = chainOf(person);
     for (uint16_t mrin : chains_[rin]) reached_[mrin] = true;
     if (person.parentsMarriage != 0) {
@@ -134,7 +135,7 @@ std::vector<uint16_t> Exporter::chainOf(const paf::IndividualRecord& person) {
 
 const paf::MarriageRecord& Exporter::marriage(uint16_t mrin) {
   std::optional<paf::MarriageRecord>& slot = marriages_[mrin];
-  if (!slot) slot = image_.marriage(mrin);
+  if (!slot) slot = image_.marriage(mrin, reads_);
   return *slot;
 }
 
@@ -154,7 +155,7 @@ void Exporter::writeHeader() {
 }
 
 void Exporter::writePerson(uint16_t rin) {
-  const paf::IndividualRecord person = image_.individual(rin);
+  const paf::IndividualRecord person = image_.individual(rin, reads_);
   lines_.record(personXref(rin), "INDI");
   writeName(person);
   lines_.raw(1, "SEX", sexWord(person.sex));
@@ -216,11 +217,11 @@ void Exporter::writeNotes(const paf::IndividualRecord& person) {
       break;
     }
     stamps_[n] = chain_;
-    records.push_back(image_.note(n));
+    records.push_back(image_.note(n, reads_));
   }
   std::vector<const uint8_t*> texts;
   for (const paf::NoteRecord& note : records) texts.push_back(note.text);
-  std::vector<std::string> printed = printedNoteLines(texts);
+  std::vector<std::string> printed = paf::printedNoteLines(texts);
   if (!printed.empty() && printed.front().empty())
     printed.erase(printed.begin());
   if (printed.empty()) return;
@@ -263,7 +264,7 @@ void Exporter::flushIfLarge(TextSink& sink) {
 
 const std::string& Exporter::piece(uint16_t n) {
   std::optional<std::string>& slot = pieces_[n];
-  if (!slot) slot = utf8_.convert(image_.pieceText(n));
+  if (!slot) slot = utf8_.convert(image_.pieceText(n, reads_));
   return *slot;
 }
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "gedcom/reporter.h"
-#include "gedcom_export/database_image.h"
 #include "gedcom_export/gedcom_lines.h"
 #include "gedcom_export/utf8_text.h"
+#include "gedcom_export/warnings.h"
+#include "paf/database_image.h"
 
 // A PAF database as a GEDCOM file: every person of RIN 1 to rin_max whose
 // record is not deleted ("D") as "@I<RIN>@", and every marriage that their
@@ -33,7 +34,7 @@ struct ExportCounts {
 
 class Exporter {
  public:
-  Exporter(const DatabaseImage& image, GedcomVersion version,
+  Exporter(const paf::DatabaseImage& image, GedcomVersion version,
            gedcom::Reporter& warnings);
 
   // Writes the whole file, header to trailer, into `sink`.
@@ -58,9 +59,10 @@ class Exporter {
   const std::string& piece(uint16_t n);
   std::string placeText(const paf::Place& place);
 
-  const DatabaseImage& image_;
+  const paf::DatabaseImage& image_;
   GedcomVersion version_;
   gedcom::Reporter& warnings_;
+  ReadReports reads_;  // the reads' warnings, into warnings_
   Utf8Text utf8_;
   std::string out_;
   GedcomLines lines_;

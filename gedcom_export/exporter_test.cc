@@ -34,7 +34,8 @@ Exported exportOf(const paf::PafBuilder& builder,
   builder.write(dir.path());
   if (damage) damage(dir);
   gedcom::Reporter warnings = exportWarnings();
-  DatabaseImage image(dir.path(), warnings);
+  ReadReports reads(warnings);
+  const paf::DatabaseImage image(dir.path(), reads);
   StringSink sink;
   Exporter(image, version, warnings).write(sink);
   return {sink.text_, warningText(warnings)};

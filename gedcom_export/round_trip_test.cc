@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gedcom_export/export_command.h"
-#include "gedcom_export/note_lines.h"
+#include "paf/note_lines.h"
 #include "platform/run_command.h"
 #include "platform/whole_file.h"
 #include "tests/support/program_runner.h"
@@ -39,7 +39,7 @@ int moveNotesBelowTheName(paf::PafBuilder& builder) {
     for (uint16_t n = person.firstNote; n != 0; n = builder.note(n).nextNote) {
       texts.push_back(builder.note(n).text);
     }
-    const std::vector<std::string> lines = printedNoteLines(texts);
+    const std::vector<std::string> lines = paf::printedNoteLines(texts);
     if (lines.empty() || lines.front().empty()) continue;
     std::string text;
     for (const std::string& line : lines) text += "\n" + line;

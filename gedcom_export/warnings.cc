@@ -1,5 +1,7 @@
 #include "gedcom_export/warnings.h"
 
+#include "paf/file_table.h"
+
 namespace gedcom_export {
 namespace {
 
@@ -23,7 +25,30 @@ constexpr KindTotal kKindTotals[] = {
     {ReportKind::kLoop, "chains that loop"},
 };
 
+gedcom::ReportKind kindOf(const paf::ReadWarning& warning) {
+  if (warning.kind == paf::ReadWarning::Kind::kUnreadableFile) {
+    return ReportKind::kUnreadableFile;
+  }
+  switch (warning.file) {
+    case paf::kNameFile:
+      return ReportKind::kNameRecordPastEnd;
+    case paf::kIndividualFile:
+      return ReportKind::kIndividualRecordPastEnd;
+    case paf::kMarriageFile:
+      return ReportKind::kMarriageRecordPastEnd;
+    default:  // notes2.dat; namadd2.dat is not read
+      return ReportKind::kNoteRecordPastEnd;
+  }
+}
+
 }  // namespace
+
+void ReadReports::warn(const paf::ReadWarning& warning) {
+  const ReportKind kind = kindOf(warning);
+  // A damaged file gives a warning for every record: words only for the
+  // ones that are kept.
+  warnings_.add(kind, 0, warnings_.keeps(kind) ? warning.text() : "");
+}
 
 std::string warningText(const gedcom::Reporter& warnings) {
   std::string out;

@@ -10,7 +10,6 @@
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
 #include "gedcom_import/refusal.h"
-#include "platform/huge_pages.h"
 
 namespace gedcom_import {
 namespace {
@@ -177,11 +176,7 @@ class DatabaseWriter {
 
   void writePersons() {
     db_.notes.assign(db_.builder.individualCount(), std::string());
-    // Room for lines of a usual length, so that the text does not move as
-    // it grows (the part not written to is never touched).
-    db_.xrefLines.reserve(links_.persons.size() * 128);
-    platform::preferHugePages(db_.xrefLines.data(), db_.xrefLines.capacity());
-    db_.xrefStarts.reserve(links_.persons.size());
+    db_.xrefs.reserve(links_.persons.size());
     for (uint32_t p = 0; p < links_.persons.size(); ++p) {
       const gedcom::Person source = lineage_.person(links_.persons[p].person);
       paf::IndividualRecord& person =
@@ -210,15 +205,13 @@ class DatabaseWriter {
         withFacts_.push_back(
             {p, std::move(own), std::move(facts), std::move(notes)});
       }
-      db_.xrefStarts.emplace_back(rin_[p], db_.xrefLines.size());
-      std::string& lines = db_.xrefLines;
-      lines += std::to_string(rin_[p]);
-      lines += '\t';
-      lines += xref;
-      lines += '\t';
-      lines += search;
-      lines += '\n';
+      db_.xrefs.push_back({static_cast<uint16_t>(rin_[p]), std::string(xref),
+                           std::move(search)});
     }
+    // The persons come in the file's order, which the RINs need not follow.
+    std::sort(
+        db_.xrefs.begin(), db_.xrefs.end(),
+        [](const PersonXref& a, const PersonXref& b) { return a.rin < b.rin; });
   }
 
   // When the notes need more records than a file holds, the facts give way
@@ -424,24 +417,19 @@ Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
 }
 
 std::string Database::xrefsText() const {
-  std::vector<std::pair<uint32_t, uint32_t>> starts = xrefStarts;
-  const auto end = static_cast<uint32_t>(xrefLines.size());
-  std::vector<std::pair<uint32_t, uint32_t>> spans;  // begin, end by RIN
-  spans.reserve(starts.size());
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const uint32_t next = i + 1 < starts.size() ? starts[i + 1].second : end;
-    spans.emplace_back(starts[i].first, starts[i].second);
-    starts[i].second = next;  // now the end of line i
+  size_t size = 0;
+  for (const PersonXref& person : xrefs) {
+    size += person.xref.size() + person.listing.size() + 8;
   }
-  if (std::is_sorted(spans.begin(), spans.end())) return xrefLines;
-  std::vector<size_t> order(spans.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&spans](size_t a, size_t b) { return spans[a] < spans[b]; });
   std::string text;
-  text.reserve(xrefLines.size());
-  for (size_t i : order) {
-    text.append(xrefLines, spans[i].second, starts[i].second - spans[i].second);
+  text.reserve(size);
+  for (const PersonXref& person : xrefs) {
+    text += std::to_string(person.rin);
+    text += '\t';
+    text += person.xref;
+    text += '\t';
+    text += person.listing;
+    text += '\n';
   }
   return text;
 }

@@ -13,12 +13,20 @@
 // in memory.
 namespace gedcom_import {
 
+// How the import named a person of the file: the RIN it gave them, the
+// file's cross-reference, and the listing (the name, birth and death as the
+// file spells them) that a search shows.
+struct PersonXref {
+  uint16_t rin = 0;
+  std::string xref;
+  std::string listing;
+};
+
 struct Database {
   paf::PafBuilder builder;
-  // The lines of xrefs.txt in the order of the persons, and where each
-  // starts with its RIN; xrefsText() puts them in RIN order.
-  std::string xrefLines;
-  std::vector<std::pair<uint32_t, uint32_t>> xrefStarts;  // RIN, offset
+  // Every person's cross-reference, in RIN order.
+  std::vector<PersonXref> xrefs;
+  // xrefs.txt: a line "RIN<TAB>xref<TAB>listing" for each of xrefs.
   std::string xrefsText() const;
   // The note text of every RIN, added as note chains by addNotes.
   std::vector<std::string> notes;

@@ -7,10 +7,11 @@
 
 namespace gedcom_import {
 
-// The whole import: reads the GEDCOM file and writes DIR. Gives the summary
-// for standard error ("" with --quiet). A refused import raises the
-// platform::FatalError of gedcom_import/refusal.h (status 1, its message
-// for standard error), and DIR is left as it was.
+// paf-import's whole command: imports the GEDCOM file (gedcom_import/
+// import.h) and writes DIR. Gives the text for standard error, each line in
+// paf-import's name (the summary left out with --quiet). A refused import
+// raises the platform::FatalError of gedcom_import/refusal.h (status 1, its
+// message without the program's name), and DIR is left as it was.
 std::string runImport(const Options& options);
 
 }  // namespace gedcom_import

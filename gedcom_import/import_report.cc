@@ -16,6 +16,10 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+Loss lossOf(const Report& report) {
+  return {report.kind, report.line, report.xref, oneLine(report.text), 1};
+}
+
 }  // namespace
 
 ImportReport::ImportReport(const gedcom::Reporter& reading,
@@ -24,68 +28,62 @@ ImportReport::ImportReport(const gedcom::Reporter& reading,
     std::size_t kept = 0;
     for (const Report& report : reading.reports()) {
       if (report.kind != kind) continue;
-      entries_.push_back({kind, &report, 0});
+      entries_.push_back(lossOf(report));
       ++kept;
     }
     if (reading.count(kind) > kept) {
-      entries_.push_back({kind, nullptr, reading.count(kind) - kept});
+      const std::size_t more = reading.count(kind) - kept;
+      entries_.push_back(
+          {kind, 0, "", std::to_string(more) + " more of this kind", more});
     }
   }
   for (const Report& report : import.reports()) {
-    entries_.push_back({report.kind, &report, 0});
+    entries_.push_back(lossOf(report));
   }
   // By line; entries tied to no line (0) come last.
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [this](const Entry& a, const Entry& b) {
-                     return lineOf(a) - 1u < lineOf(b) - 1u;
-                   });
+  std::stable_sort(
+      entries_.begin(), entries_.end(),
+      [](const Loss& a, const Loss& b) { return a.line - 1u < b.line - 1u; });
 }
 
-std::uint32_t ImportReport::lineOf(const Entry& entry) const {
-  return entry.report ? entry.report->line : 0;
-}
-
-std::string ImportReport::textOf(const Entry& entry) const {
-  if (!entry.report) return std::to_string(entry.more) + " more of this kind";
-  return oneLine(entry.report->text);
+std::vector<KindCount> ImportReport::byKind() const {
+  std::vector<KindCount> kinds;
+  for (const Loss& entry : entries_) {
+    auto it = std::find_if(
+        kinds.begin(), kinds.end(),
+        [&entry](const KindCount& k) { return k.kind == entry.kind; });
+    if (it == kinds.end()) {
+      kinds.push_back({entry.kind, entry.count});
+    } else {
+      it->count += entry.count;
+    }
+  }
+  return kinds;
 }
 
 std::string ImportReport::fileText() const {
   std::string out = "# kind\tline\txref\twhat was lost\n";
-  for (const Entry& entry : entries_) {
+  for (const Loss& entry : entries_) {
     out += gedcom::kindName(entry.kind);
-    out += '\t' + std::to_string(lineOf(entry)) + '\t';
-    if (entry.report) out += entry.report->xref;
-    out += '\t' + textOf(entry) + '\n';
+    out += '\t' + std::to_string(entry.line) + '\t' + entry.xref + '\t' +
+           entry.text + '\n';
   }
   return out;
 }
 
 std::string ImportReport::summary(std::size_t examples) const {
-  // Kinds in the order they first arose in the file.
-  std::vector<ReportKind> kinds;
-  for (const Entry& entry : entries_) {
-    if (std::find(kinds.begin(), kinds.end(), entry.kind) == kinds.end()) {
-      kinds.push_back(entry.kind);
-    }
-  }
   std::string out;
-  for (ReportKind kind : kinds) {
-    std::size_t total = 0;
+  for (const KindCount& kind : byKind()) {
     std::string shown;
     std::size_t listed = 0;
-    for (const Entry& entry : entries_) {
-      if (entry.kind != kind) continue;
-      total += entry.report ? 1 : entry.more;
-      if (listed++ >= examples) continue;
-      shown += "    line " + std::to_string(lineOf(entry));
-      if (entry.report && !entry.report->xref.empty()) {
-        shown += " " + entry.report->xref;
-      }
-      shown += ": " + textOf(entry) + "\n";
+    for (const Loss& entry : entries_) {
+      if (entry.kind != kind.kind || listed++ >= examples) continue;
+      shown += "    line " + std::to_string(entry.line);
+      if (!entry.xref.empty()) shown += " " + entry.xref;
+      shown += ": " + entry.text + "\n";
     }
-    out += "  " + std::string(gedcom::kindName(kind)) + ": " +
-           std::to_string(total) + "\n" + shown;
+    out += "  " + std::string(gedcom::kindName(kind.kind)) + ": " +
+           std::to_string(kind.count) + "\n" + shown;
   }
   return out;
 }

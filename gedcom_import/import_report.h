@@ -7,25 +7,45 @@
 
 #include "gedcom/reporter.h"
 
-// paf-import's account of one file: what the reader found in it and what
-// did not fit into the database, as import-report.txt and as the summary on
-// standard error.
+// What one import lost: what the reader found in the file and what did not
+// fit into the database, as values (kind, line, xref, words), and as
+// paf-import writes them, import-report.txt and the summary on standard
+// error.
 //
 // The entries are the reader's reports first, kind by kind in the order each
 // kind first arose, every kind the reader stopped keeping closed by one entry
 // "N more of this kind" (line 0) that stands for the rest; then the import's
-// own reports as they arose. Both texts list them in the order of the file:
-// by line, entries of line 0 last, entries of one line in the order above.
+// own reports as they arose. They are listed in the order of the file: by
+// line, entries of line 0 last, entries of one line in the order above.
 namespace gedcom_import {
+
+struct Loss {
+  gedcom::ReportKind kind = gedcom::ReportKind::kBadLine;
+  std::uint32_t line = 0;  // of the GEDCOM file; 0 for none
+  std::string xref;        // the record it concerns, or ""
+  std::string text;        // what was lost, on one line
+  std::size_t count = 1;   // the reports it stands for ("N more": N)
+};
+
+// A kind and how many reports of it there were, entries of "N more"
+// counted as N.
+struct KindCount {
+  gedcom::ReportKind kind;
+  std::size_t count;
+};
 
 class ImportReport {
  public:
-  // Both reporters must outlive the report.
+  ImportReport() = default;
   ImportReport(const gedcom::Reporter& reading, const gedcom::Reporter& import);
 
-  // How many entries (an entry for several counts once).
-  std::size_t entries() const { return entries_.size(); }
+  // The entries, in file order; an entry for several counts once in size().
+  const std::vector<Loss>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  // Every kind with its count, in the order each kind first arises in
+  // entries().
+  std::vector<KindCount> byKind() const;
 
   // import-report.txt: a heading line, then one line per entry,
   // "kind<TAB>line<TAB>xref<TAB>what"; a text's line ends and tabs become
@@ -36,15 +56,7 @@ class ImportReport {
   std::string summary(std::size_t examples = 3) const;
 
  private:
-  struct Entry {
-    gedcom::ReportKind kind;
-    const gedcom::Report* report;  // nullptr for a "more" entry
-    std::size_t more;              // of a "more" entry: the reports it counts
-  };
-  std::uint32_t lineOf(const Entry& entry) const;
-  std::string textOf(const Entry& entry) const;
-
-  std::vector<Entry> entries_;  // in file order
+  std::vector<Loss> entries_;  // in file order
 };
 
 }  // namespace gedcom_import

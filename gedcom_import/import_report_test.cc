@@ -30,7 +30,17 @@ TEST(ImportReport, ReaderKindsGroupedThenImportInFileOrder) {
       "date\t90\t@F1@\tMarriage date \"BET 1 AND 2\"\n"
       "bad line\t0\t\t3 more of this kind\n",
       report.fileText());
-  EXPECT_EQ(8u, report.entries());
+  EXPECT_EQ(8u, report.size());
+  const std::vector<KindCount> kinds = report.byKind();
+  ASSERT_EQ(4u, kinds.size());
+  const KindCount expected[] = {{ReportKind::kLevelJump, 2},
+                                {ReportKind::kBadLine, 5},
+                                {ReportKind::kNameCut, 1},
+                                {ReportKind::kDate, 2}};
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(expected[i].kind, kinds[i].kind) << i;
+    EXPECT_EQ(expected[i].count, kinds[i].count) << i;
+  }
   EXPECT_EQ(
       "  level jump: 2\n"
       "    line 7: level 2 follows level 0\n"

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::fputs(runImport(options).c_str(), stderr);
     return 0;
   } catch (const platform::FatalError& refused) {
-    std::fputs(refused.message.c_str(), stderr);
+    std::fprintf(stderr, "paf-import: %s", refused.message.c_str());
     return platform::exitStatus(refused.status);
   }
 }

@@ -3,7 +3,7 @@
 namespace gedcom_import {
 
 void refuse(std::string_view why) {
-  platform::fail(1, "paf-import: " + std::string(why) + "; nothing written\n");
+  platform::fail(1, std::string(why) + "; nothing written\n");
 }
 
 void refuseFile(std::string_view gedcom, std::string_view why) {

@@ -7,15 +7,15 @@
 
 // How an import ends without a database: DIR is left as it was and standard
 // error gets one line. The reason is raised where it is found, as the
-// platform::FatalError of platform/fatal.h (status 1), and caught in main
-// only, which prints it.
+// platform::FatalError of platform/fatal.h (status 1), without a program's
+// name: the command that prints it puts its own name in front.
 namespace gedcom_import {
 
-// "paf-import: WHY; nothing written".
+// "WHY; nothing written".
 [[noreturn]] void refuse(std::string_view why);
 
 // The same for a reason the GEDCOM file `gedcom` gives:
-// "paf-import: GEDCOM: WHY; nothing written".
+// "GEDCOM: WHY; nothing written".
 [[noreturn]] void refuseFile(std::string_view gedcom, std::string_view why);
 
 // A file that needs more records of a kind than a PAF file holds; `why` says

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 #include "family_file/chart_making.h"
 #include "family_file/drawing.h"
@@ -67,8 +66,8 @@ const person_search::PersonEntry& onePerson(
   const auto found = people.resolve(who);
   if (found.empty()) refuse("No person matches \"" + who + "\"");
   if (found.size() == 1) return *found.front();
-  std::string message =
-      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
+  std::string message = std::to_string(found.size()) + " persons match \"" +
+                        who + "\":\n";
   for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
     message += "  " + describe(*found[i]) + "\n";
   }
@@ -83,10 +82,13 @@ const person_search::PersonEntry& onePerson(
 }
 
 int find(const Options& options, platform::Console& console) {
-  platform::PrivateDir work(kProgram);
+  platform::StopSignals stops;
+  const platform::PrivateDir work(kProgram, stops);
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
   const auto found = family.people.find(options.find);
+  // A stop during the import answers nothing.
+  stops.flag().throwIfRaised();
   for (const person_search::PersonEntry* person : found) {
     console.out(person_search::xrefsLine(*person) + "\n");
   }
@@ -94,17 +96,20 @@ int find(const Options& options, platform::Console& console) {
 }
 
 void render(const Options& options, const family_file::Charts& charts,
-            const std::string& target, platform::Console& console) {
+            const std::string& target, platform::StopSignals& stops,
+            platform::Console& console) {
   family_file::DrawRequest request;
   request.report = charts.report;
   if (options.index) request.index = charts.index;
   request.output = target;
   request.pngDir = options.pngDir;
   request.a4 = options.paper == "a4";
+  request.stops = &stops;
   const render::MonospaceFont font;
-  family_file::drawCharts(
-      request, font, kProgram,
-      [&console](const std::string& warning) { console.err(warning); });
+  family_file::drawCharts(request, font, kProgram,
+                          [&console](const std::string& warning) {
+                            console.err(warning);
+                          });
 }
 
 std::string personText(const person_search::PersonEntry& person) {
@@ -113,18 +118,15 @@ std::string personText(const person_search::PersonEntry& person) {
 
 int makePdf(const Options& options, platform::Console& console) {
   checkOutput(options);
+  // Every work file below is registered with the stop handling as it is
+  // made; the stages look at its flag between charts and pages.
   platform::StopSignals stops;
-  // Made and registered in one step, so that no stop falls between the two.
-  std::optional<platform::PrivateDir> workDir;
-  stops.uninterrupted([&] {
-    workDir.emplace(kProgram);
-    stops.removeOnStop(workDir->path());
-  });
-  const platform::PrivateDir& work = *workDir;
+  const platform::PrivateDir work(kProgram, stops);
   Progress progress(console, !options.quiet && Progress::onTerminal());
   progress.show("reading " + options.input, true);
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
+  stops.flag().throwIfRaised();
 
   const person_search::PersonEntry& person =
       onePerson(family.people, options.person.empty() ? "1" : options.person);
@@ -145,35 +147,37 @@ int makePdf(const Options& options, platform::Console& console) {
   const family_file::Charts charts = family_file::makeCharts(
       family, request, family.database, kProgram,
       [&, made = 0](const family_file::ChartRecord&) mutable {
+        stops.flag().throwIfRaised();
         progress.show("charts made: " + std::to_string(++made));
       });
+  stops.flag().throwIfRaised();  // the run's index is sorted after the charts
   // The PDF goes under a work name beside OUTPUT until it is whole.
   platform::FileReplacement output(options.output);
+  output.registerWith(stops);
   if (!output.open()) refuse(cannotWrite(options.output, output.error()));
-  stops.removeOnStop(output.workPath());
   progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
   render(options, charts, output.direct() ? options.output : output.workPath(),
-         console);
+         stops, console);
   progress.clear();
   if (!options.keepDir.empty()) {
-    family_file::keepRun(family, charts, options.keepDir, kProgram);
+    family_file::keepRun(family, charts, options.keepDir, kProgram, &stops);
   }
-  stops.uninterrupted([&] {
+  stops.complete([&] {
     if (!output.commit()) refuse(cannotWrite(options.output, output.error()));
-    stops.ignoreStops();
   });
 
   if (!options.quiet) {
     std::string summary = std::string(kProgram) + ": " + options.input + ": " +
                           std::to_string(family.people.persons().size()) +
                           " persons\n";
-    if (family.losses > 0) {
-      summary +=
-          std::string(kProgram) + ": " + std::to_string(family.losses) +
-          " things did not fit or were mended" +
-          (options.keepDir.empty() ? " (give --keep DIR for the list)\n"
-                                   : " (all of them in " + options.keepDir +
-                                         "/import-report.txt)\n");
+    if (!family.losses.empty()) {
+      summary += std::string(kProgram) + ": " +
+                 std::to_string(family.losses.size()) +
+                 " things did not fit or were mended" +
+                 (options.keepDir.empty()
+                      ? " (give --keep DIR for the list)\n"
+                      : " (all of them in " + options.keepDir +
+                            "/import-report.txt)\n");
     }
     summary += std::string(kProgram) + ": the charts of " + personText(person) +
                (spouse ? " with " + personText(*spouse) : "") + "\n";

@@ -1,76 +1,11 @@
 #include "pedigree_serve/http_server.h"
 
 #include <arpa/inet.h>
-#include <httplib.h>
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "platform/fatal.h"
 
 namespace pedigree_serve {
 namespace {
-
-// A pool of workers with a bounded queue: when it is full, the listener
-// waits before it accepts more, and further clients wait in the system's
-// listen queue.
-class BoundedPool : public httplib::TaskQueue {
- public:
-  BoundedPool(int workers, int waiting) : waiting_(waiting) {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
-  }
-  void enqueue(std::function<void()> job) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    roomy_.wait(lock, [this] {
-      return jobs_.size() < static_cast<size_t>(waiting_) || stopping_;
-    });
-    jobs_.push_back(std::move(job));
-    ready_.notify_one();
-  }
-  // Connections wait for a worker, and no worker is free to take them.
-  bool crowded() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size() > idle_;
-  }
-  void shutdown() override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    ready_.notify_all();
-    roomy_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ++idle_;
-        ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
-        --idle_;
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      roomy_.notify_one();
-      job();
-    }
-  }
-
-  const int waiting_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::condition_variable roomy_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> threads_;
-  std::size_t idle_ = 0;  // workers waiting for a connection
-  bool stopping_ = false;
-};
 
 bool isUnspecified(const std::string& address) {
   return address == "0.0.0.0" || address == "::";
@@ -94,52 +29,34 @@ const char kSecurityPolicy[] =
     "img-src 'self'; connect-src 'self'; form-action 'self'; "
     "base-uri 'none'; frame-ancestors 'none'";
 
-void plainRefusal(httplib::Response& res, int status, const std::string& text) {
-  res.status = status;
-  res.set_content(text + "\n", "text/plain; charset=utf-8");
+std::vector<http::Header> commonHeaders() {
+  return {
+      {"Content-Security-Policy", kSecurityPolicy},
+      {"X-Content-Type-Options", "nosniff"},
+      {"X-Frame-Options", "DENY"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Cache-Control", "no-store"},
+  };
 }
 
-Query queryOf(const httplib::Request& req) {
-  Query query;
-  for (const auto& [name, value] : req.params) query.emplace(name, value);
-  return query;
-}
-
-// The library's server with our connections: each request read within
-// a deadline, answers sent without delay.
-class BoundedServer : public httplib::Server {
+// A file kept by the site, sent a piece at a time; the reply holds it while
+// it is sent.
+class KeptBody : public http::BodySource {
  public:
-  BoundedServer(const ConnectionLimits& limits, int workers, int waiting)
-      : limits_(limits) {
-    new_task_queue = [this, workers, waiting] {
-      pool_ = new BoundedPool(workers, waiting);
-      return pool_;
-    };
-  }
-
-  // The library listens with little room for connections not yet
-  // accepted: of many clients that come at once, some waited a second to
-  // try again. Listening again sets the room.
-  void widenListenQueue(int room) {
-    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, room);
+  explicit KeptBody(std::shared_ptr<const KeptFile> file)
+      : file_(std::move(file)), size_(file_->size()) {}
+  std::size_t size() const override { return size_; }
+  std::string read(std::size_t offset, std::size_t size) const override {
+    try {
+      return file_->read(offset, size);
+    } catch (const platform::FatalError&) {
+      return {};  // the file cannot be read: the answer ends short
+    }
   }
 
  private:
-  bool process_and_close_socket(socket_t sock) override {
-    const ServerState state{[this] { return svr_sock_ == INVALID_SOCKET; },
-                            [this] { return pool_->crowded(); }};
-    const bool served = serveConnection(
-        sock, limits_, state,
-        [this](httplib::Stream& stream, bool last, bool& closed) {
-          return process_request(stream, last, closed, nullptr);
-        });
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return served;
-  }
-
-  const ConnectionLimits limits_;
-  BoundedPool* pool_ = nullptr;  // the library owns it while it listens
+  const std::shared_ptr<const KeptFile> file_;
+  const std::size_t size_;
 };
 
 }  // namespace
@@ -162,112 +79,46 @@ bool hostAllowed(const std::string& header, const std::string& address,
   return isUnspecified(address) && isNumericAddress(host);
 }
 
-class HttpServer::Impl {
- public:
-  Impl(Site& site, std::string address, ServerLimits limits)
-      : site_(site),
-        address_(std::move(address)),
-        limits_(limits),
-        server_(limits.connection, limits.workers, limits.waiting) {
-    // Only SO_REUSEADDR: with SO_REUSEPORT, which the library also sets, a
-    // second server would share a port in use instead of being refused.
-    server_.set_socket_options([](socket_t sock) {
-      int yes = 1;
-      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server_.set_payload_max_length(0);
-    server_.set_default_headers({
-        {"Content-Security-Policy", kSecurityPolicy},
-        {"X-Content-Type-Options", "nosniff"},
-        {"X-Frame-Options", "DENY"},
-        {"Referrer-Policy", "no-referrer"},
-        {"Cache-Control", "no-store"},
-    });
-    server_.set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) {
-          return screen(req, res);
-        });
-    server_.Get(".*", [this](const httplib::Request& req,
-                             httplib::Response& res) {
-      const Reply reply = site_.answer(req.path, queryOf(req));
-      res.status = reply.status;
-      if (!reply.download.empty()) {
-        res.set_header("Content-Disposition",
-                       "attachment; filename=\"" + reply.download + "\"");
-      }
-      if (!reply.file) {
-        res.set_content(reply.body, reply.type.c_str());
-        return;
-      }
-      // A kept file is sent a piece at a time; a client that goes away
-      // ends the sending.
-      std::shared_ptr<const KeptFile> file = reply.file;
-      res.set_content_provider(
-          file->size(), reply.type.c_str(),
-          [file](size_t offset, size_t length, httplib::DataSink& sink) {
-            constexpr size_t kPiece = 1 << 16;
-            try {
-              const std::string piece =
-                  file->read(offset, std::min(length, kPiece));
-              return !piece.empty() && sink.write(piece.data(), piece.size());
-            } catch (const platform::FatalError&) {
-              return false;  // the file cannot be read: the answer ends short
-            }
-          });
-    });
-  }
-
-  int bind(int port) {
-    port_ = port == 0 ? server_.bind_to_any_port(address_)
-                      : (server_.bind_to_port(address_, port) ? port : -1);
-    if (port_ > 0) server_.widenListenQueue(limits_.waiting);
-    return port_;
-  }
-  bool serve() { return server_.listen_after_bind(); }
-  void stop() { server_.stop(); }
-  void waitUntilReady() {
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
- private:
-  // Requests that are refused before they reach the site.
-  httplib::Server::HandlerResponse screen(const httplib::Request& req,
-                                          httplib::Response& res) {
-    using R = httplib::Server::HandlerResponse;
-    if (req.method != "GET" && req.method != "HEAD") {
-      res.set_header("Allow", "GET, HEAD");
-      plainRefusal(res, 405, "Only GET and HEAD are answered.");
-      return R::Handled;
-    }
-    if (req.headers.size() > static_cast<size_t>(limits_.headers)) {
-      plainRefusal(res, 431, "Too many header lines.");
-      return R::Handled;
-    }
-    if (!req.has_header("Host") ||
-        !hostAllowed(req.get_header_value("Host"), address_, port_)) {
-      plainRefusal(res, 403,
-                   "This server answers only requests for " + address_ +
-                       " or localhost.");
-      return R::Handled;
-    }
-    return R::Unhandled;
-  }
-
-  Site& site_;
-  const std::string address_;
-  const ServerLimits limits_;
-  int port_ = -1;
-  BoundedServer server_;
-};
-
 HttpServer::HttpServer(Site& site, std::string address, ServerLimits limits)
-    : impl_(std::make_unique<Impl>(site, std::move(address), limits)) {}
+    : site_(site),
+      address_(std::move(address)),
+      server_([this](const http::Request& r) { return answer(r); },
+              commonHeaders(), limits) {}
+
 HttpServer::~HttpServer() = default;
-int HttpServer::bind(int port) { return impl_->bind(port); }
-bool HttpServer::serve() { return impl_->serve(); }
-void HttpServer::stop() { impl_->stop(); }
-void HttpServer::waitUntilReady() { impl_->waitUntilReady(); }
+
+int HttpServer::bind(int port) {
+  port_ = server_.bind(address_, port);
+  return port_;
+}
+
+bool HttpServer::serve() { return server_.serve(); }
+void HttpServer::stop() { server_.stop(); }
+void HttpServer::waitUntilReady() { server_.waitUntilReady(); }
+
+http::Answer HttpServer::answer(const http::Request& request) {
+  if (!request.hasHost || !hostAllowed(request.host, address_, port_)) {
+    return http::textAnswer(403, "This server answers only requests for " +
+                                     address_ + " or localhost.");
+  }
+  Query query;
+  for (const auto& [name, value] : request.query) query.emplace(name, value);
+  Reply reply = site_.answer(request.path, query);
+  http::Answer answer;
+  answer.status = reply.status;
+  answer.headers.push_back({"Content-Type", reply.type});
+  if (!reply.download.empty()) {
+    answer.headers.push_back(
+        {"Content-Disposition",
+         "attachment; filename=\"" + reply.download + "\""});
+  }
+  if (reply.file) {
+    answer.headers.push_back({"Accept-Ranges", "bytes"});
+    answer.source = std::make_shared<KeptBody>(std::move(reply.file));
+  } else {
+    answer.body = std::move(reply.body);
+  }
+  return answer;
+}
 
 }  // namespace pedigree_serve

@@ -3,23 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "pedigree_serve/connection.h"
+#include "http/server.h"
 #include "pedigree_serve/site.h"
 
-// The site on the network, through the HTTP library: GET and HEAD only, a
-// Host header that names this server (so that a page of another site cannot
-// reach it through a name of its own), headers that keep the pages to
-// themselves (no inline script, no framing), and bounds on everything a
-// client controls: the request line and headers, the time it may take to
-// send them or to read the answer, the connections served at once.
+// The site on the network: GET and HEAD only, read with strict framing
+// (http/), a Host header that names this server (so that a page of another
+// site cannot reach it through a name of its own), and headers that keep
+// the pages to themselves (no inline script, no framing).
 namespace pedigree_serve {
 
-struct ServerLimits {
-  int workers = 256;  // connections served at once
-  int waiting = 512;  // accepted connections waiting for a worker
-  int headers = 64;   // header lines in one request
-  ConnectionLimits connection;
-};
+using ServerLimits = http::ServerLimits;
+using Milliseconds = http::Milliseconds;
 
 class HttpServer {
  public:
@@ -36,8 +30,12 @@ class HttpServer {
   void waitUntilReady();
 
  private:
-  class Impl;
-  std::unique_ptr<Impl> impl_;
+  http::Answer answer(const http::Request& request);
+
+  Site& site_;
+  const std::string address_;
+  int port_ = -1;
+  http::Server server_;
 };
 
 // True when a request with this Host header may be answered by a server

@@ -3,11 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "gedcom_export/database_image.h"
+#include "paf/database_image.h"
 
 // What a person's page tells beyond the search listing: parents, partners
 // and notes, read from the family's PAF records. The only unit of the server
@@ -32,7 +31,7 @@ struct PersonFacts {
 class FamilyRecords {
  public:
   // Reads through the family's records, which must outlive it.
-  explicit FamilyRecords(const gedcom_export::DatabaseImage& records);
+  explicit FamilyRecords(const paf::DatabaseImage& records);
 
   PersonFacts facts(uint16_t rin) const;
   // Birth and death alone, for a line of search results.
@@ -47,8 +46,7 @@ class FamilyRecords {
   std::size_t families() const { return families_; }
 
  private:
-  const gedcom_export::DatabaseImage& records_;
-  mutable std::mutex mutex_;  // the record reader reports into one list
+  const paf::DatabaseImage& records_;
   std::size_t families_ = 0;
 };
 

@@ -1,7 +1,7 @@
 // The server in this process on 127.0.0.1 and a port of its own, asked by a
 // client over loopback, on a small family made here with hostile names.
 #include <arpa/inet.h>
-#include <httplib.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "family_file/family.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "http/client.h"
 #include "pedigree_serve/http_server.h"
 #include "pedigree_serve/site.h"
 #include "render/library_caches.h"
@@ -79,14 +80,22 @@ class ServeTest : public ::testing::Test {
     render::LibraryCaches caches;
   }
 
-  static httplib::Result get(const std::string& path,
-                             const httplib::Headers& headers = {}) {
-    httplib::Client client("127.0.0.1", port_);
-    return client.Get(path, headers);
+  static std::optional<http::Reply> get(
+      const std::string& path, const std::vector<http::Header>& headers = {}) {
+    http::Client client(port_);
+    return client.get(path, headers);
   }
 
-  // What the server answers to bytes sent as they are, up to 64 KiB.
-  static std::string raw(const std::string& bytes) {
+  // What the server answers to bytes sent as they are, and whether it then
+  // closed the connection: an open one stays silent for `quiet`.
+  struct Exchange {
+    std::string answer;
+    bool closed = false;
+  };
+  static Exchange exchange(
+      const std::string& bytes,
+      std::chrono::milliseconds quiet = std::chrono::milliseconds(600)) {
+    Exchange result;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -94,19 +103,38 @@ class ServeTest : public ::testing::Test {
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
       ::close(fd);
-      return "";
+      return result;
     }
-    timeval wait{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    (void)!::write(fd, bytes.data(), bytes.size());
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t n; answer.size() < 65536 &&
-                    (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-      answer.append(buffer, static_cast<size_t>(n));
+    (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    for (;;) {
+      pollfd entry{fd, POLLIN, 0};
+      if (::poll(&entry, 1, static_cast<int>(quiet.count())) <= 0) break;
+      char buffer[65536];
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        result.closed = true;
+        break;
+      }
+      result.answer.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return answer;
+    return result;
+  }
+
+  // What the server answers to bytes sent as they are.
+  static std::string raw(const std::string& bytes) {
+    return exchange(bytes, std::chrono::milliseconds(5000)).answer;
+  }
+
+  // The status codes of the answers in `answer`, in order.
+  static std::vector<int> statuses(const std::string& answer) {
+    std::vector<int> found;
+    const std::string lines = "\n" + answer;
+    for (size_t at = lines.find("\nHTTP/1.1 "); at != std::string::npos;
+         at = lines.find("\nHTTP/1.1 ", at + 1)) {
+      found.push_back(std::atoi(lines.c_str() + at + 10));
+    }
+    return found;
   }
 
   static std::string host() { return "127.0.0.1:" + std::to_string(port_); }
@@ -132,12 +160,12 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   EXPECT_EQ(200, start->status);
   EXPECT_THAT(start->body, HasSubstr("line.ged"));
   EXPECT_THAT(start->body, HasSubstr("9 persons, 7 families"));
-  EXPECT_THAT(start->get_header_value("Content-Security-Policy"),
+  EXPECT_THAT(start->header("Content-Security-Policy"),
               HasSubstr("script-src 'self'"));
 
   auto found = get("/search?q=child%20line%201990");
   ASSERT_TRUE(found);
-  EXPECT_EQ("application/json", found->get_header_value("Content-Type"));
+  EXPECT_EQ("application/json", found->header("Content-Type"));
   EXPECT_THAT(found->body, HasSubstr("\"count\":1,"));
   EXPECT_THAT(found->body, HasSubstr("\"born\":\"1 Jan 1990 Town\""));
 
@@ -228,13 +256,12 @@ TEST_F(ServeTest, DownloadsAreTheRunsResults) {
   auto report = get("/person/@I1@/pedigree.rpt");
   ASSERT_TRUE(report);
   EXPECT_EQ(200, report->status);
-  EXPECT_THAT(report->get_header_value("Content-Disposition"),
-              HasSubstr("pedigree.rpt"));
+  EXPECT_THAT(report->header("Content-Disposition"), HasSubstr("pedigree.rpt"));
   EXPECT_THAT(report->body, HasSubstr("PEDIGREE CHART"));
   auto pdf = get("/person/@I1@/charts.pdf");
   ASSERT_TRUE(pdf);
   EXPECT_EQ(200, pdf->status);
-  EXPECT_EQ("application/pdf", pdf->get_header_value("Content-Type"));
+  EXPECT_EQ("application/pdf", pdf->header("Content-Type"));
   EXPECT_EQ(0u, pdf->body.rfind("%PDF-", 0));
 }
 
@@ -253,12 +280,12 @@ TEST_F(ServeTest, WhatDoesNotExistIsNotFound) {
 }
 
 TEST_F(ServeTest, OnlyGetAndHead) {
-  httplib::Client client("127.0.0.1", port_);
-  EXPECT_EQ(405, client.Post("/", "x", "text/plain")->status);
-  EXPECT_EQ(405, client.Put("/", "x", "text/plain")->status);
-  EXPECT_EQ(405, client.Delete("/")->status);
-  EXPECT_EQ(405, client.Options("/")->status);
-  auto head = client.Head("/");
+  http::Client client(port_);
+  for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS"}) {
+    SCOPED_TRACE(method);
+    EXPECT_EQ(405, client.send(method, "/")->status);
+  }
+  auto head = client.send("HEAD", "/");
   EXPECT_EQ(200, head->status);
   EXPECT_TRUE(head->body.empty());
 }
@@ -302,6 +329,122 @@ TEST_F(ServeTest, MalformedAndHugeRequestsAreRefused) {
   EXPECT_THAT(raw("GET / HTTP/1.1\r\nHost: " + host() +
                   "\r\nX: " + std::string(20000, 'b') + "\r\n\r\n"),
               Not(HasSubstr(" 200 ")));
+}
+
+// Requests sent as raw bytes. A refused request ends its connection, and
+// nothing the client sent with or after it is read as a request: a body
+// that holds the start of a request for a person's page, completed by the
+// next request of another site's page, never gives that page.
+TEST_F(ServeTest, FramingOfRawRequests) {
+  const std::string h = "Host: " + host() + "\r\n";
+  const std::string person = "GET /person/@I1@ HTTP/1.1\r\n" + h + "X-Pad: ";
+  const std::string evil = "GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n";
+  struct Case {
+    std::string bytes;
+    std::vector<int> statuses;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\n" + h + "\r\n", {200}, false},
+      {"GET / HTTP/1.1\n" + h.substr(0, h.size() - 2) + "\n\n", {200}, false},
+      {"GET / HTTP/1.1\r\n" + h + "Content-Length: 0\r\n\r\n", {200}, false},
+      {"GET / HTTP/1.1\r\n" + h + "\r\nGET / HTTP/1.1\r\n" + h + "\r\n",
+       {200, 200},
+       false},
+      {"GET / HTTP/1.1\r\n" + h + "Connection: close\r\n\r\n", {200}, true},
+      {"POST / HTTP/1.1\r\n" + h + "Content-Length: " +
+           std::to_string(person.size()) + "\r\n\r\n" + person + evil,
+       {413},
+       true},
+      {"POST / HTTP/1.1\r\n" + h + "\r\n" + person + evil, {405}, true},
+      {"GET / HTTP/1.1\r\n" + h + "Content-Length: " +
+           std::to_string(person.size()) + "\r\n\r\n" + person + evil,
+       {413},
+       true},
+      {"GET / HTTP/1.1\r\n" + h + "Transfer-Encoding: chunked\r\n\r\n" +
+           std::to_string(person.size()) + "\r\n" + person + evil,
+       {413},
+       true},
+      {"GET /person/@I1@ HTTP/1.1\r\nHost: evil.example\r\n" + h + "\r\n",
+       {400},
+       true},
+      {"GET /person/@I1@ HTTP/1.1\r\n" + h + "Host: evil.example\r\n\r\n",
+       {400},
+       true},
+      {std::string("GET /person/@I1@ HTTP/1.1\r\nHost: ") + host() +
+           std::string("\0.evil.example\r\n\r\n", 19),
+       {400},
+       true},
+      {"GET / HTTP/1.1\r\n" + h +
+           "Content-Length: 0\r\nContent-Length: 0\r\n\r\n",
+       {400},
+       true},
+      {evil + "GET /person/@I1@ HTTP/1.1\r\n" + h + "\r\n", {403}, true},
+      {"GET /nothing HTTP/1.1\r\n" + h + "\r\nGET /person/@I1@ HTTP/1.1\r\n" +
+           h + "\r\n",
+       {404},
+       true},
+      {"GARBAGE\r\n\r\nGET /person/@I1@ HTTP/1.1\r\n" + h + "\r\n",
+       {400},
+       true},
+      {"GET / HTTP/1.1\r\n" + h + " folded: x\r\n\r\n", {400}, true},
+      {"GET / HTTP/1.0\r\n\r\n", {403}, true},
+      {"GET / HTTP/2.0\r\n" + h + "\r\n", {505}, true},
+      {"GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n" + h + "\r\n",
+       {414},
+       true},
+      {"GET / HTTP/1.1\r\n" + h + "X: " + std::string(20000, 'b') + "\r\n\r\n",
+       {431},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 120));
+    const Exchange e = exchange(c.bytes);
+    EXPECT_EQ(c.statuses, statuses(e.answer));
+    EXPECT_EQ(c.closed, e.closed);
+    EXPECT_THAT(e.answer, Not(HasSubstr("Father3")));
+  }
+}
+
+// Header lines sent for ever are cut off at the head's bound, not kept.
+TEST_F(ServeTest, AHeadIsBoundedAsItArrives) {
+  std::string flood = "GET / HTTP/1.1\r\nHost: " + host() + "\r\n";
+  for (int i = 0; flood.size() < (1 << 20); ++i)
+    flood += "X-" + std::to_string(i) + ": " + std::string(1000, 'y') + "\r\n";
+  const Exchange e = exchange(flood);
+  EXPECT_EQ(std::vector<int>{431}, statuses(e.answer));
+  EXPECT_TRUE(e.closed);
+}
+
+// One range is answered as asked; several, or one past the end, never give
+// more than the body.
+TEST_F(ServeTest, RangesOfADownload) {
+  auto whole = get("/person/@I1@/pedigree.rpt");
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(200, whole->status);
+  EXPECT_EQ("bytes", whole->header("Accept-Ranges"));
+  const std::string size = std::to_string(whole->body.size());
+
+  auto part = get("/person/@I1@/pedigree.rpt", {{"Range", "bytes=10-19"}});
+  ASSERT_TRUE(part);
+  EXPECT_EQ(206, part->status);
+  EXPECT_EQ("bytes 10-19/" + size, part->header("Content-Range"));
+  EXPECT_EQ(whole->body.substr(10, 10), part->body);
+
+  std::string many = "bytes=0-";
+  for (int i = 0; i < 2000; ++i) many += ",0-";
+  for (const std::string& range : {many, std::string("bytes=0-,0-")}) {
+    auto all = get("/person/@I1@/pedigree.rpt", {{"Range", range}});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(200, all->status);
+    EXPECT_EQ("", all->header("Content-Range"));
+    EXPECT_EQ(whole->body, all->body);
+  }
+  auto past =
+      get("/person/@I1@/pedigree.rpt", {{"Range", "bytes=" + size + "-"}});
+  ASSERT_TRUE(past);
+  EXPECT_EQ(416, past->status);
+  EXPECT_EQ("bytes */" + size, past->header("Content-Range"));
 }
 
 TEST_F(ServeTest, ACascadeAskedForAtOnceIsMadeOnce) {
@@ -354,8 +497,8 @@ TEST_F(ServeTest, ASlowClientIsCutOff) {
   EXPECT_LT(sent, 20);  // the 40 lines would take 8 s
 
   // A client that sends its request at once is answered by the same server.
-  httplib::Client client("127.0.0.1", port);
-  auto answer = client.Get("/");
+  http::Client client(port);
+  auto answer = client.get("/");
   ASSERT_TRUE(answer);
   EXPECT_EQ(200, answer->status);
   strict.stop();

@@ -54,7 +54,7 @@ Site::Site(const family_file::Family& family, const std::string& work,
       work_(work),
       program_(std::move(program)),
       familyName_(std::filesystem::path(family.input).filename().string()),
-      records_(family.records->image()),
+      records_(*family.records),
       cascades_(cacheBytes / 4 * 3, [](const Cascade& c) { return c.bytes(); }),
       pdfs_(cacheBytes / 4,
             [](const KeptFile& pdf) { return pdf.size() + 64; }),
@@ -108,10 +108,10 @@ Reply Site::start() const {
                      "birth or death too), then choose a person to read "
                      "their charts.</p>\n";
   if (family_.imported) {
-    body += "<details><summary>" + std::to_string(family_.losses) +
+    body += "<details><summary>" + std::to_string(family_.losses.size()) +
             " things of the file did not fit or were mended</summary>\n"
             "<pre class=\"report\">" +
-            escape(family_.importReport) + "</pre></details>\n";
+            escape(family_.losses.fileText()) + "</pre></details>\n";
   }
   if (!persons.empty()) {
     body += "<p>Or start with <a href=\"" +

@@ -1,6 +1,5 @@
 #include "person_search/paf_directory.h"
 
-#include <charconv>
 #include <unordered_map>
 
 #include "paf/date_fields.h"
@@ -10,44 +9,17 @@
 namespace person_search {
 namespace {
 
-// The listings of xrefs.txt by RIN: cross-reference and the text after it.
-struct Listed {
-  std::string_view xref;
-  std::string_view listing;
-};
-
-std::unordered_map<uint16_t, Listed> readXrefs(std::string_view text) {
-  std::unordered_map<uint16_t, Listed> listed;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    const size_t tab1 = line.find('\t');
-    const size_t tab2 = line.find('\t', tab1 + 1);
-    if (tab1 == std::string_view::npos || tab2 == std::string_view::npos) {
-      continue;
-    }
-    unsigned rin = 0;
-    const auto [stop, error] = std::from_chars(line.data(), line.data() + tab1, rin);
-    if (error != std::errc() || stop != line.data() + tab1 || rin > 0xFFFF) {
-      continue;
-    }
-    listed[static_cast<uint16_t>(rin)] = {line.substr(tab1 + 1, tab2 - tab1 - 1),
-                                          line.substr(tab2 + 1)};
-  }
-  return listed;
-}
-
 class PersonReader {
  public:
-  explicit PersonReader(const gedcom_export::DatabaseImage& database)
+  explicit PersonReader(const paf::DatabaseImage& database)
       : database_(database) {}
 
   std::string piece(uint16_t n) {
     if (n == 0) return {};
     auto it = pieces_.find(n);
     if (it != pieces_.end()) return it->second;
-    std::string text = platform::cp437ToUtf8(database_.pieceText(n));
+    std::string text =
+        platform::cp437ToUtf8(database_.pieceText(n, paf::ignoredWarnings()));
     pieces_.emplace(n, text);
     return text;
   }
@@ -89,7 +61,7 @@ class PersonReader {
   }
 
  private:
-  const gedcom_export::DatabaseImage& database_;
+  const paf::DatabaseImage& database_;
   std::unordered_map<uint16_t, std::string> pieces_;
 };
 
@@ -102,15 +74,16 @@ void addYears(PersonEntry& entry, const paf::IndividualRecord& person) {
 
 }  // namespace
 
-Directory readDirectory(const gedcom_export::DatabaseImage& database,
-                        std::string_view xrefsText) {
-  const auto listed = readXrefs(xrefsText);
+Directory readDirectory(const paf::DatabaseImage& database,
+                        std::span<const Listing> listings) {
+  std::unordered_map<uint16_t, const Listing*> listed;
+  for (const Listing& listing : listings) listed[listing.rin] = &listing;
   PersonReader reader(database);
   Directory directory;
   directory.reserve(database.rinMax());
   for (uint32_t rin = 1; rin <= database.rinMax(); ++rin) {
     const paf::IndividualRecord person =
-        database.individual(static_cast<uint16_t>(rin));
+        database.individual(static_cast<uint16_t>(rin), paf::ignoredWarnings());
     if (person.sex == 'D') continue;
     PersonEntry entry;
     entry.rin = static_cast<uint16_t>(rin);
@@ -119,8 +92,8 @@ Directory readDirectory(const gedcom_export::DatabaseImage& database,
     addYears(entry, person);
     auto it = listed.find(entry.rin);
     if (it != listed.end()) {
-      entry.xref = std::string(it->second.xref);
-      entry.listing = std::string(it->second.listing);
+      entry.xref = std::string(it->second->xref);
+      entry.listing = std::string(it->second->text);
     } else {
       entry.xref = "@I" + std::to_string(rin) + "@";
       entry.listing = name +

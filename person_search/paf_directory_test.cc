@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "paf/paf_writer.h"
-#include "gedcom_export/warnings.h"
 #include "tests/support/temp_dir.h"
 
 namespace person_search {
@@ -31,10 +30,9 @@ class PafDirectoryTest : public ::testing::Test {
     builder_.write(dir_.path());
   }
 
-  Directory read(std::string_view xrefs) {
-    gedcom::Reporter warnings = gedcom_export::exportWarnings();
-    gedcom_export::DatabaseImage image(dir_.path(), warnings);
-    return readDirectory(image, xrefs);
+  Directory read(std::vector<Listing> listings = {}) {
+    const paf::DatabaseImage image(dir_.path(), paf::ignoredWarnings());
+    return readDirectory(image, listings);
   }
 
   paf::PafBuilder builder_;
@@ -42,7 +40,7 @@ class PafDirectoryTest : public ::testing::Test {
 };
 
 TEST_F(PafDirectoryTest, PersonsOfAFolderAsTheExportNamesThem) {
-  const Directory people = read("");
+  const Directory people = read();
   ASSERT_EQ(2u, people.persons().size());  // the deleted record left out
   EXPECT_EQ("1\t@I1@\tAnna Maria Müller  b. 5 Mar 1850 Aldmoor, Norland",
             xrefsLine(people.persons()[0]));
@@ -53,10 +51,10 @@ TEST_F(PafDirectoryTest, PersonsOfAFolderAsTheExportNamesThem) {
   EXPECT_EQ(3, people.find("dr 1920").front()->rin);
 }
 
-TEST_F(PafDirectoryTest, AnImportsXrefsNameThePersons) {
+TEST_F(PafDirectoryTest, AnImportsListingsNameThePersons) {
   const Directory people =
-      read("1\t@P7@\tAnna Maria /Müller/  b. 5 MAR 1850 Aldmoor\n"
-           "3\t@P9@\tKarl Brenner\nbroken line\n");
+      read({{3, "@P9@", "Karl Brenner"},
+            {1, "@P7@", "Anna Maria /Müller/  b. 5 MAR 1850 Aldmoor"}});
   EXPECT_EQ("1\t@P7@\tAnna Maria /Müller/  b. 5 MAR 1850 Aldmoor",
             xrefsLine(people.persons()[0]));
   EXPECT_EQ(3, people.byXref("@P9@")->rin);

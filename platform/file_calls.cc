@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 int SystemFileCalls::createWorkFile(std::string& pathTemplate) {
@@ -62,13 +64,9 @@ int SystemFileCalls::rename(const std::string& from, const std::string& to) {
 }
 
 int SystemFileCalls::syncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const int synced = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
+  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return -1;
+  return ::fsync(fd.get());  // the close keeps errno
 }
 
 int SystemFileCalls::unlink(const std::string& path) {

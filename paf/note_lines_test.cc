@@ -1,34 +1,33 @@
-#include "gedcom_export/note_lines.h"
+#include "paf/note_lines.h"
 
 #include <gtest/gtest.h>
 
 #include "paf/paf_writer.h"
 
-namespace gedcom_export {
+namespace paf {
 namespace {
 
 using Lines = std::vector<std::string>;
 
 // The note records of `stream`, cut into 254-byte texts as a chain holds it.
 Lines linesOf(std::string_view stream) {
-  std::vector<paf::NoteBlock> blocks;
+  std::vector<NoteBlock> blocks;
   for (size_t at = 0; at < stream.size() || blocks.empty(); at += 254) {
-    paf::NoteBlock block{};
+    NoteBlock block{};
     for (size_t i = 0; i < 254 && at + i < stream.size(); ++i) {
       block[i] = static_cast<uint8_t>(stream[at + i]);
     }
     blocks.push_back(block);
   }
   std::vector<const uint8_t*> texts;
-  for (const paf::NoteBlock& block : blocks) texts.push_back(block.data());
+  for (const NoteBlock& block : blocks) texts.push_back(block.data());
   return printedNoteLines(texts);
 }
 
 TEST(NoteLines, EncodedTextComesBackLineByLine) {
   const std::string long300(300, 'x');
-  EXPECT_EQ(
-      (Lines{"", "first", "", "x", long300, "last"}),
-      linesOf(paf::encodeNoteText("\nfirst\n\nx\n" + long300 + "\nlast")));
+  EXPECT_EQ((Lines{"", "first", "", "x", long300, "last"}),
+            linesOf(encodeNoteText("\nfirst\n\nx\n" + long300 + "\nlast")));
 }
 
 TEST(NoteLines, TheByteWalkOfTheNotesPage) {
@@ -75,4 +74,4 @@ TEST(NoteLines, TextRunsOnFromOneRecordIntoTheNext) {
 }
 
 }  // namespace
-}  // namespace gedcom_export
+}  // namespace paf

@@ -11,7 +11,7 @@
 // name line and then the lines of the note walk (paf/note_walk.h), every new
 // line indented by two blanks, and prints each line without its trailing
 // blanks.
-namespace gedcom_export {
+namespace paf {
 
 // The lines of one person's notes, in code page 437: first the text that
 // follows the name on the name line (usually none), then every following
@@ -22,4 +22,4 @@ namespace gedcom_export {
 std::vector<std::string> printedNoteLines(
     const std::vector<const uint8_t*>& records);
 
-}  // namespace gedcom_export
+}  // namespace paf

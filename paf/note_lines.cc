@@ -1,18 +1,18 @@
-#include "gedcom_export/note_lines.h"
+#include "paf/note_lines.h"
 
 #include "paf/note_walk.h"
 
-namespace gedcom_export {
+namespace paf {
 namespace {
 
 // The lines as the notes page shows them, its two-blank indent left out:
 // every line break of the walk starts a new line.
-class PrintedLines : public paf::NoteVisitor {
+class PrintedLines : public NoteVisitor {
  public:
   PrintedLines() : lines_(1) {}
 
   void text(std::string_view bytes) override { lines_.back().append(bytes); }
-  void lineBreak(paf::NoteBreak) override { lines_.emplace_back(); }
+  void lineBreak(NoteBreak) override { lines_.emplace_back(); }
   std::vector<std::string>& lines() { return lines_; }
 
  private:
@@ -28,7 +28,7 @@ void trimTrailingBlanks(std::string& text) {
 std::vector<std::string> printedNoteLines(
     const std::vector<const uint8_t*>& records) {
   PrintedLines printed;
-  paf::NoteWalk walk(printed);
+  NoteWalk walk(printed);
   for (const uint8_t* text : records) walk.walkRecord(text);
   std::vector<std::string> out = std::move(printed.lines());
   for (std::string& line : out) trimTrailingBlanks(line);
@@ -36,4 +36,4 @@ std::vector<std::string> printedNoteLines(
   return out;
 }
 
-}  // namespace gedcom_export
+}  // namespace paf

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gedcom_import/database.h"
+#include "gedcom_import/import_report.h"
+
+// A GEDCOM file made into a PAF database in memory, as values: the bytes of
+// the five PAF files, the cross-reference of every RIN, what was lost and
+// the counts. It writes nothing and prints nothing; paf-import writes its
+// folder from it (gedcom_import/import_command.h), and the front doors take
+// the database and the values from it.
+namespace gedcom_import {
+
+struct ImportChoices {
+  std::string ancestorsOf;  // xref; empty for the whole file
+  bool noFacts = false;     // the notes as before facts were written
+  bool noSources = false;   // facts without their citations
+};
+
+struct ImportCounts {
+  std::size_t persons = 0;
+  std::size_t families = 0;
+  std::size_t noteRecords = 0;
+  std::size_t namePieces = 0;
+};
+
+class Import {
+ public:
+  Import(Database database, ImportReport losses);
+
+  const ImportCounts& counts() const { return counts_; }
+  // The cross-reference and listing of every person, in RIN order.
+  const std::vector<PersonXref>& xrefs() const { return db_.xrefs; }
+  const ImportReport& losses() const { return losses_; }
+  // The losses moved out, for a caller that keeps them longer than the
+  // rest; losses() is then empty.
+  ImportReport takeLosses() { return std::exchange(losses_, {}); }
+
+  // The bytes of PAF file `number` (paf/file_table.h), made when asked for.
+  std::string fileBytes(int number) const;
+  // The texts of xrefs.txt and import-report.txt.
+  std::string xrefsText() const { return db_.xrefsText(); }
+  std::string reportText() const { return losses_.fileText(); }
+
+ private:
+  Database db_;
+  ImportReport losses_;
+  ImportCounts counts_;
+};
+
+// Reads and converts the GEDCOM file at `gedcom`. A file that gives no
+// database (it cannot be read, holds no person, needs more records than a
+// PAF file holds) raises the platform::FatalError of gedcom_import/
+// refusal.h: status 1, and a message without a program's name, "WHY;
+// nothing written\n".
+Import importGedcom(const std::string& gedcom, const ImportChoices& choices);
+
+}  // namespace gedcom_import
