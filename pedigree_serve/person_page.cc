@@ -5,6 +5,7 @@
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/pages.h"
 #include "pedigree_serve/site.h"
+#include "pedigree_serve/site_pages.h"
 #include "pedigree_serve/site_view.h"
 
 namespace pedigree_serve {
@@ -83,22 +84,23 @@ Reply Site::chartPage(const View& view, int chart) {
   body +=
       factsHtml(*view.person, records_.facts(view.person->rin), family_.people);
   bool found = false;
-  const auto failure =
-      cascade(view.key())->whenWhole(chart, [&](const CascadeText& text) {
-        auto it = text.charts.find(chart);
-        found = it != text.charts.end();
-        if (found) body += cascadeHtml(view, text, chart, it->second);
-      });
-  if (failure) return failed(*failure);
+  const auto failure = cascades_.cascade(view.key())
+                           ->whenWhole(chart, [&](const CascadeText& text) {
+                             auto it = text.charts.find(chart);
+                             found = it != text.charts.end();
+                             if (found)
+                               body +=
+                                   cascadeHtml(view, text, chart, it->second);
+                           });
+  if (failure) {
+    return failed("The charts of " + view.person->name + " could not be made",
+                  *failure, view.chartAddress(chart));
+  }
   if (!found) {
     return notFound("The cascade of " + view.person->name + " has no chart " +
                     std::to_string(chart) + ".");
   }
-  return {200,
-          "text/html; charset=utf-8",
-          page(view.person->name + " — chart " + std::to_string(chart), body),
-          {},
-          {}};
+  return html(view.person->name + " — chart " + std::to_string(chart), body);
 }
 
 // Requires: chart `chart` of `text` is whole.
@@ -179,48 +181,105 @@ std::string Site::cascadeHtml(const View& view, const CascadeText& text,
   return body + "</aside></div>\n";
 }
 
-Reply Site::chartList(const View& view) {
-  std::string body =
-      "<h1>The charts of " + escape(view.person->name) + "</h1>\n<ol>\n";
+Reply Site::chartList(const View& view, const Query& query) {
+  auto it = query.find("page");
+  const std::size_t page =
+      pageNumber(it == query.end() ? std::string_view() : it->second);
+  std::vector<ListedLine> lines;
+  std::size_t pages = 0;
   const auto failure =
-      cascade(view.key())->whenDone([&](const CascadeText& text) {
-        for (const auto& [number, sheet] : text.charts) {
-          body += "<li value=\"" + std::to_string(number) + "\"><a href=\"" +
-                  view.chartHref(number) + "\">" + escape(sheet.person) +
-                  "</a></li>\n";
+      cascades_.cascade(view.key())->whenDone([&](const CascadeText& text) {
+        pages = pagesFor(text.charts.size(), kLinesAPage);
+        if (page == 0 || page > pages) return;
+        auto chart = text.charts.begin();
+        std::advance(chart, (page - 1) * kLinesAPage);
+        for (std::size_t n = 0; n < kLinesAPage && chart != text.charts.end();
+             ++n, ++chart) {
+          lines.push_back({chart->second.person,
+                           view.chartAddress(chart->first),
+                           chart->first,
+                           {}});
         }
       });
-  if (failure) return failed(*failure);
-  body += "</ol>\n";
-  return {200,
-          "text/html; charset=utf-8",
-          page("Charts of " + view.person->name, body),
-          {},
-          {}};
+  if (failure) {
+    return failed("The charts of " + view.person->name + " could not be made",
+                  *failure, view.address("/charts"));
+  }
+  if (page == 0 || page > pages) {
+    return notFound("The charts of " + view.person->name +
+                    " have no such page.");
+  }
+  return html("Charts of " + view.person->name,
+              chartListBody(view.person->name, lines,
+                            {page, pages, view.pagedAddress("/charts")}));
 }
 
-Reply Site::indexPage(const View& view) {
-  std::string body = "<h1>Index of names: the charts of " +
-                     escape(view.person->name) + "</h1>\n";
+// The heading of the printed index: the lines of its first page before the
+// first name.
+static std::vector<std::string> indexHeading(const CascadeText& text) {
+  std::vector<std::string> heading;
+  if (text.indexPages.empty()) return heading;
+  const TextPage first = pageText(*text.index, text.indexPages.front());
+  const std::size_t names = first.references.empty()
+                                ? first.lines.size()
+                                : first.references.front().spans.front().line;
+  for (std::size_t row = 0; row < names && row < first.lines.size(); ++row) {
+    heading.push_back(utf8Of(first.lines[row]));
+  }
+  while (!heading.empty() && heading.front().empty())
+    heading.erase(heading.begin());
+  return heading;
+}
+
+Reply Site::indexPage(const View& view, const Query& query) {
+  auto it = query.find("page");
+  const std::size_t page =
+      pageNumber(it == query.end() ? std::string_view() : it->second);
+  std::vector<std::string> heading;
+  std::vector<Initial> initials;
+  std::vector<ListedLine> lines;
+  std::size_t pages = 0;
+  const std::string paged = view.pagedAddress("/index");
   const auto failure =
-      cascade(view.key())->whenDone([&](const CascadeText& text) {
-        for (const PageSpan& span : text.indexPages) {
-          const TextPage page = pageText(*text.index, span);
-          std::vector<PageLink> links;
-          for (const render::ChartReference& ref : page.references) {
-            const render::TextSpan& at = ref.spans.front();
-            links.push_back({at.line, 0, at.column + at.length,
-                             view.chartHref(ref.chart), "chart"});
-          }
-          body += printedPageHtml(page, std::move(links), "sheet");
+      cascades_.cascade(view.key())->whenDone([&](const CascadeText& text) {
+        pages = pagesFor(text.entries.size(), kLinesAPage);
+        if (page == 0 || page > pages) return;
+        // Each initial links to the page and the line where its names
+        // begin.
+        std::vector<std::size_t> begins;
+        for (std::size_t i = 0; i < text.entries.size(); ++i) {
+          const std::string letter = initialOf(text.entries[i].line);
+          if (!initials.empty() && initials.back().letter == letter) continue;
+          const std::string anchor = initialAnchor(initials.size());
+          initials.push_back(
+              {letter,
+               paged + std::to_string(i / kLinesAPage + 1) + "#" + anchor});
+          begins.push_back(i);
+        }
+        heading = indexHeading(text);
+        const std::size_t from = (page - 1) * kLinesAPage;
+        const std::size_t to =
+            std::min(text.entries.size(), from + kLinesAPage);
+        std::size_t next = 0;
+        for (std::size_t i = from; i < to; ++i) {
+          while (next < begins.size() && begins[next] < i) ++next;
+          const IndexEntry& entry = text.entries[i];
+          lines.push_back({entry.line, view.chartAddress(entry.chart), 0,
+                           next < begins.size() && begins[next] == i
+                               ? initialAnchor(next)
+                               : std::string()});
         }
       });
-  if (failure) return failed(*failure);
-  return {200,
-          "text/html; charset=utf-8",
-          page("Index of " + view.person->name, body),
-          {},
-          {}};
+  if (failure) {
+    return failed("The charts of " + view.person->name + " could not be made",
+                  *failure, view.address("/index"));
+  }
+  if (page == 0 || page > pages) {
+    return notFound("The index of " + view.person->name + " has no such page.");
+  }
+  return html("Index of " + view.person->name,
+              indexBody(view.person->name, heading, initials, lines,
+                        {page, pages, paged}));
 }
 
 }  // namespace pedigree_serve

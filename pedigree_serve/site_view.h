@@ -40,12 +40,22 @@ struct Site::View {
   CascadeKey key() const {
     return {person->rin, spouse ? spouse->rin : uint16_t{0}};
   }
+  // The address of a page of the view, and the same escaped for an
+  // attribute.
+  std::string address(const std::string& tail = {}) const {
+    return base + tail + query;
+  }
+  std::string chartAddress(int chart) const {
+    return address(chart == 1 ? "" : "/chart/" + std::to_string(chart));
+  }
+  // The address of a page of a list of the view, for a page number after it.
+  std::string pagedAddress(const std::string& tail) const {
+    return address(tail) + (query.empty() ? "?page=" : "&page=");
+  }
   std::string href(const std::string& tail = {}) const {
-    return escape(base + tail + query);
+    return escape(address(tail));
   }
-  std::string chartHref(int chart) const {
-    return href(chart == 1 ? "" : "/chart/" + std::to_string(chart));
-  }
+  std::string chartHref(int chart) const { return escape(chartAddress(chart)); }
 };
 
 }  // namespace pedigree_serve
