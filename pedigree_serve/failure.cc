@@ -101,12 +101,17 @@ std::string plainMessage(std::string_view message, std::string_view program) {
     if (!program.empty() && line.starts_with(prefix))
       line.erase(0, prefix.size());
   }
-  while (!lines.empty() && blank(lines.back())) lines.pop_back();
-  if (!lines.empty() && lines.back().ends_with(':')) lines.pop_back();
-  std::size_t first = 0;
-  while (first < lines.size() && blank(lines[first])) ++first;
+  while (!lines.empty() &&
+         (blank(lines.back()) || lines.back().ends_with(':'))) {
+    lines.pop_back();
+  }
+  // A line that ends in a colon leads into the one after it: one sentence.
   std::string out;
-  for (std::size_t i = first; i < lines.size(); ++i) out += lines[i] + "\n";
+  for (const std::string& line : lines) {
+    if (blank(line)) continue;
+    out += line;
+    out += line.ends_with(':') ? " " : "\n";
+  }
   return out;
 }
 

@@ -20,8 +20,8 @@ std::string plainReason(int error);
 
 // A stage's message as a user reads it: the program's name taken off the
 // front of its lines, the system's texts for the errors that plainReason
-// words put in those words, a last line that ends in a colon with nothing
-// after it left out, and no blank lines at either end.
+// words put in those words, a line that ends in a colon joined to the one
+// after it, a last one with nothing after it left out, and no blank lines.
 std::string plainMessage(std::string_view message, std::string_view program);
 
 // What the server sees of its surroundings after a failure.
