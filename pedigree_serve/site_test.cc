@@ -193,5 +193,38 @@ TEST(SitePages, IndexAndChartsComeInPages) {
   EXPECT_EQ(404, site.answer("/person/@I1@/charts", {{"page", "2"}}).status);
 }
 
+// The start page counts what the import could not fit and links to the
+// report, which comes in pages of 1,000 lines, escaped.
+TEST(SitePages, TheImportsReportInPages) {
+  TempDir files;
+  std::string ged =
+      "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n"
+      "0 @I1@ INDI\n1 NAME A /B/\n";
+  for (int i = 0; i < 1500; ++i) ged += "1 FAMC @F" + std::to_string(i) + "@\n";
+  ged += "1 FAMS @F<b>@\n0 TRLR\n";
+  files.write("lost.ged", ged);
+  ::mkdir(files.file("open").c_str(), 0700);
+  const family_file::Family family = family_file::openFamily(
+      files.file("lost.ged"), files.file("open"), "pedigree-serve");
+  Site site(family, files.file("open"), 64 << 20, "pedigree-serve");
+
+  const Reply start = site.answer("/", {});
+  EXPECT_THAT(start.body, HasSubstr("<li>1501 things of the file did not fit "
+                                    "or were mended</li>"));
+  EXPECT_THAT(start.body, HasSubstr("<a href=\"/report?page=1\">"));
+  EXPECT_THAT(start.body, Not(HasSubstr("no such family")));
+
+  const Reply first = site.answer("/report", {{"page", "1"}});
+  ASSERT_EQ(200, first.status);
+  EXPECT_THAT(first.body, HasSubstr("Page 1 of 2:"));
+  EXPECT_EQ(1000u, count(first.body, ": no such family\n"));
+  EXPECT_THAT(first.body, HasSubstr("FAMC @F0@: no such family"));
+  const Reply second = site.answer("/report", {{"page", "2"}});
+  ASSERT_EQ(200, second.status);
+  EXPECT_EQ(501u, count(second.body, ": no such family\n"));
+  EXPECT_THAT(second.body, HasSubstr("FAMS @F&lt;b&gt;@: no such family"));
+  EXPECT_EQ(404, site.answer("/report", {{"page", "3"}}).status);
+}
+
 }  // namespace
 }  // namespace pedigree_serve
