@@ -12,6 +12,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "pedigree_serve/failure.h"
+#include "pedigree_serve/html.h"
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/import_report_pages.h"
 #include "pedigree_serve/made_once_cache.h"
@@ -33,6 +34,13 @@ TEST(Escape, CharactersThatMeanSomethingInHtml) {
   EXPECT_EQ("&lt;ü", out);
   EXPECT_EQ("\"\\u003c/script\\u003e \\\"x\\\" \\\\ \\u000a\"",
             jsonString("</script> \"x\" \\ \n"));
+  // Html takes text and addresses escaped, markup only from the code.
+  EXPECT_EQ(
+      "<p><a href=\"/x?q=&quot;&lt;\" rel=\"next\">&lt;b&gt; &amp;</a></p>",
+      Html::of("<p>")
+          .link("/x?q=\"<", "<b> &", "rel=\"next\"")
+          .markup("</p>")
+          .str());
   EXPECT_EQ("@I5@", addressPart("@I5@"));
   EXPECT_EQ("a%2F..%3F%22%3C%20", addressPart("a/..?\"< "));
 }
@@ -48,7 +56,7 @@ TEST(PrintedPage, LinksAndEscapesOnTheGrid) {
       "<pre class=\"sheet\">1 -<a class=\"name\" "
       "href=\"/person/@I5@\">A&lt;B</a>"
       "-5--\nsee <a class=\"chart\" href=\"/chart/12\">12</a>\n</pre>\n",
-      printedPageHtml(page, links, "sheet"));
+      printedPageHtml(page, links, "sheet").str());
   // A name within a longer name is no link.
   EXPECT_TRUE(nameLinks(page, "A", "/x").empty());
 }

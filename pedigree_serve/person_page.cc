@@ -2,6 +2,7 @@
 // its notes pages, the list of charts and the index of names.
 #include <string>
 
+#include "pedigree_serve/html.h"
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/pages.h"
 #include "pedigree_serve/site.h"
@@ -11,46 +12,54 @@
 namespace pedigree_serve {
 namespace {
 
-std::string personLink(const person_search::PersonEntry* person) {
-  if (!person) return "";
-  return "<a href=\"" + escape(personHref(*person)) + "\">" +
-         escape(person->name) + "</a>";
+Html personLink(const person_search::PersonEntry* person) {
+  Html html;
+  if (person) html.link(personHref(*person), person->name);
+  return html;
 }
 
-std::string factsHtml(const person_search::PersonEntry& person,
-                      const PersonFacts& facts,
-                      const person_search::Directory& people) {
-  std::string html = "<dl class=\"facts\">\n";
-  auto row = [&html](const char* term, const std::string& value) {
-    if (!value.empty())
-      html += "<dt>" + std::string(term) + "</dt><dd>" + value + "</dd>\n";
+Html factsHtml(const person_search::PersonEntry& person,
+               const PersonFacts& facts,
+               const person_search::Directory& people) {
+  Html html = Html::of("<dl class=\"facts\">\n");
+  auto row = [&html](Literal term, const Html& value) {
+    if (!value.empty()) {
+      html.markup("<dt>")
+          .markup(term)
+          .markup("</dt><dd>")
+          .add(value)
+          .markup("</dd>\n");
+    }
   };
-  row("Born", escape(eventText(facts.birth, false)));
-  row("Died", escape(eventText(facts.death, false)));
-  std::string parents;
+  row("Born", Html().text(eventText(facts.birth, false)));
+  row("Died", Html().text(eventText(facts.death, false)));
+  Html parents;
   for (uint16_t rin : facts.parents) {
-    if (!parents.empty()) parents += " and ";
-    parents += personLink(people.byRin(rin));
+    if (!parents.empty()) parents.markup(" and ");
+    parents.add(personLink(people.byRin(rin)));
   }
   row("Parents", parents);
-  std::string partners;
+  Html partners;
   for (uint16_t rin : facts.partners) {
     const person_search::PersonEntry* partner = people.byRin(rin);
     if (!partner) continue;
-    partners +=
-        "<div>" + personLink(partner) + " <a class=\"with\" href=\"" +
-        escape(personHref(person) + "?spouse=" + addressPart(partner->xref)) +
-        "\">(charts with this spouse)</a></div>";
+    partners.markup("<div>")
+        .add(personLink(partner))
+        .markup(" ")
+        .link(personHref(person) + "?spouse=" + addressPart(partner->xref),
+              "(charts with this spouse)", "class=\"with\"")
+        .markup("</div>");
   }
   row("Partners", partners);
-  row("Reference", escape(person.xref + "  RIN " + std::to_string(person.rin)));
-  html += "</dl>\n";
+  row("Reference",
+      Html().text(person.xref + "  RIN " + std::to_string(person.rin)));
+  html.markup("</dl>\n");
   if (!facts.notes.empty()) {
-    html += "<details class=\"person-notes\"><summary>Notes (" +
-            std::to_string(facts.notes.size()) +
-            " lines)</summary>\n<pre class=\"notes\">";
-    for (const std::string& line : facts.notes) html += escape(line) + "\n";
-    html += "</pre></details>\n";
+    html.markup("<details class=\"person-notes\"><summary>Notes (")
+        .number(static_cast<long long>(facts.notes.size()))
+        .markup(" lines)</summary>\n<pre class=\"notes\">");
+    for (const std::string& line : facts.notes) html.text(line).markup("\n");
+    html.markup("</pre></details>\n");
   }
   return html;
 }
@@ -80,18 +89,20 @@ uint16_t Site::personOne(const CascadeText& text, int chart,
 }
 
 Reply Site::chartPage(const View& view, int chart) {
-  std::string body = "<h1>" + escape(view.person->name) + "</h1>\n";
-  body +=
-      factsHtml(*view.person, records_.facts(view.person->rin), family_.people);
+  Html body;
+  body.markup("<h1>").text(view.person->name).markup("</h1>\n");
+  body.add(factsHtml(*view.person, records_.facts(view.person->rin),
+                     family_.people));
   bool found = false;
-  const auto failure = cascades_.cascade(view.key())
-                           ->whenWhole(chart, [&](const CascadeText& text) {
-                             auto it = text.charts.find(chart);
-                             found = it != text.charts.end();
-                             if (found)
-                               body +=
-                                   cascadeHtml(view, text, chart, it->second);
-                           });
+  const auto failure =
+      cascades_.cascade(view.key())
+          ->whenWhole(chart, [&](const CascadeText& text) {
+            auto it = text.charts.find(chart);
+            found = it != text.charts.end();
+            if (found) {
+              body.add(cascadeHtml(view, text, chart, it->second));
+            }
+          });
   if (failure) {
     return failed("The charts of " + view.person->name + " could not be made",
                   *failure, view.chartAddress(chart));
@@ -104,81 +115,96 @@ Reply Site::chartPage(const View& view, int chart) {
 }
 
 // Requires: chart `chart` of `text` is whole.
-std::string Site::cascadeHtml(const View& view, const CascadeText& text,
-                              int chart, const ChartSheet& sheet) const {
+Html Site::cascadeHtml(const View& view, const CascadeText& text, int chart,
+                       const ChartSheet& sheet) const {
   const TextPage page = pageText(*text.report, sheet.page);
   std::vector<PageLink> links;
   for (const render::ChartReference& ref : page.references) {
     for (const render::TextSpan& span : ref.spans) {
       links.push_back({span.line, span.column, span.length,
-                       view.chartHref(ref.chart), "chart"});
+                       view.chartAddress(ref.chart), "chart"});
     }
   }
   // Each name of the chart's persons is a link to that person's page.
   const uint16_t root = personOne(text, chart, view.person->rin);
   for (uint16_t rin : records_.chartPersons(root)) {
     if (const person_search::PersonEntry* p = family_.people.byRin(rin)) {
-      for (PageLink& link : nameLinks(page, p->name, escape(personHref(*p)))) {
+      for (PageLink& link : nameLinks(page, p->name, personHref(*p))) {
         links.push_back(std::move(link));
       }
     }
   }
 
-  const std::string count = text.done
-                                ? " of " + std::to_string(text.charts.size())
-                                : " (the cascade is still being made)";
-  std::string body = "<h2 id=\"chart\">Chart " + std::to_string(chart) + count +
-                     "</h2>\n<p class=\"tools\">";
-  body += view.spouse
-              ? "Beside: " + personLink(view.spouse) + " <a href=\"" +
-                    escape(view.base + "?spouse=none") + "\">(no spouse)</a>"
-              : std::string("No spouse beside");
-  body += "</p>\n<p class=\"tools\">";
+  Html body;
+  body.markup("<h2 id=\"chart\">Chart ").number(chart);
+  if (text.done) {
+    body.markup(" of ").number(static_cast<long long>(text.charts.size()));
+  } else {
+    body.markup(" (the cascade is still being made)");
+  }
+  body.markup("</h2>\n<p class=\"tools\">");
+  if (view.spouse) {
+    body.markup("Beside: ")
+        .add(personLink(view.spouse))
+        .markup(" ")
+        .link(view.base + "?spouse=none", "(no spouse)");
+  } else {
+    body.markup("No spouse beside");
+  }
+  body.markup("</p>\n<p class=\"tools\">");
   if (text.charts.count(chart - 1)) {
-    body += "<a rel=\"prev\" href=\"" + view.chartHref(chart - 1) +
-            "\">Chart " + std::to_string(chart - 1) + "</a>";
+    body.link(view.chartAddress(chart - 1),
+              "Chart " + std::to_string(chart - 1), "rel=\"prev\"");
   }
   if (text.charts.count(chart + 1)) {
-    body += "<a rel=\"next\" href=\"" + view.chartHref(chart + 1) +
-            "\">Chart " + std::to_string(chart + 1) + "</a>";
+    body.link(view.chartAddress(chart + 1),
+              "Chart " + std::to_string(chart + 1), "rel=\"next\"");
   }
-  body += "<a id=\"pdf\" href=\"" + view.href("/charts.pdf") +
-          "\">Download PDF</a><a id=\"rpt\" href=\"" +
-          view.href("/pedigree.rpt") + "\">Download the printer file</a></p>\n";
-  body += "<div class=\"cascade\"><div class=\"sheet-area\">\n";
-  body += printedPageHtml(page, std::move(links), "sheet");
+  body.link(view.address("/charts.pdf"), "Download PDF", "id=\"pdf\"")
+      .link(view.address("/pedigree.rpt"), "Download the printer file",
+            "id=\"rpt\"")
+      .markup("</p>\n<div class=\"cascade\"><div class=\"sheet-area\">\n")
+      .add(printedPageHtml(page, std::move(links), "sheet"));
   for (const PageSpan& notes : sheet.notes) {
-    body += printedPageHtml(pageText(*text.report, notes), {}, "notes");
+    body.add(printedPageHtml(pageText(*text.report, notes), {}, "notes"));
   }
-  body += "</div>\n<aside class=\"side\">\n<h3>Charts</h3>\n<ol>\n";
+  body.markup("</div>\n<aside class=\"side\">\n<h3>Charts</h3>\n<ol>\n");
   size_t listed = 0;
   for (const auto& [number, other] : text.charts) {
     if (++listed > kListedInline) break;
-    body += "<li value=\"" + std::to_string(number) + "\"" +
-            (number == chart ? " class=\"here\"" : "") + "><a href=\"" +
-            view.chartHref(number) + "\">" + escape(other.person) +
-            "</a></li>\n";
+    body.markup("<li value=\"").number(number).markup("\"");
+    if (number == chart) body.markup(" class=\"here\"");
+    body.markup(">")
+        .link(view.chartAddress(number), other.person)
+        .markup("</li>\n");
   }
-  body += "</ol>\n";
+  body.markup("</ol>\n");
   if (text.charts.size() > kListedInline || !text.done) {
-    body +=
-        "<p><a href=\"" + view.href("/charts") + "\">All the charts</a></p>\n";
+    body.markup("<p>")
+        .link(view.address("/charts"), "All the charts")
+        .markup("</p>\n");
   }
-  body += "<h3>Index of names</h3>\n";
-  if (!text.done) body += "<p>The index comes when the cascade is made.</p>\n";
-  body += "<ul class=\"index-lines\">\n";
+  body.markup("<h3>Index of names</h3>\n");
+  if (!text.done) {
+    body.markup("<p>The index comes when the cascade is made.</p>\n");
+  }
+  body.markup("<ul class=\"index-lines\">\n");
   listed = 0;
   for (const IndexEntry& entry : text.entries) {
     if (++listed > kListedInline) break;
-    body += "<li><a href=\"" + view.chartHref(entry.chart) + "\">" +
-            escape(entry.line) + "</a></li>\n";
+    body.markup("<li>")
+        .link(view.chartAddress(entry.chart), entry.line)
+        .markup("</li>\n");
   }
-  body += "</ul>\n";
+  body.markup("</ul>\n");
   if (text.entries.size() > kListedInline) {
-    body += "<p><a href=\"" + view.href("/index") + "\">The whole index (" +
-            std::to_string(text.entries.size()) + " lines)</a></p>\n";
+    body.markup("<p>")
+        .link(view.address("/index"), "The whole index (" +
+                                          std::to_string(text.entries.size()) +
+                                          " lines)")
+        .markup("</p>\n");
   }
-  return body + "</aside></div>\n";
+  return body.markup("</aside></div>\n");
 }
 
 Reply Site::chartList(const View& view, const Query& query) {

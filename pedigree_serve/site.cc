@@ -58,7 +58,7 @@ Site::Site(const family_file::Family& family, const std::string& work,
       cascades_(family, work, cacheBytes / 4 * 3, std::move(program)),
       pdfs_(cascades_, cacheBytes / 4) {}
 
-Reply Site::html(std::string_view title, std::string_view body,
+Reply Site::html(std::string_view title, const Html& body,
                  std::string_view words, int status) const {
   return {status,
           "text/html; charset=utf-8",
@@ -146,19 +146,26 @@ Reply Site::search(const std::string& words) const {
 
 Reply Site::find(const std::string& words) const {
   const auto found = family_.people.find(words);
-  std::string body =
-      "<h1>" + std::to_string(found.size()) +
-      (found.size() == 1 ? " person matches" : " persons match") + " “" +
-      escape(words) + "”</h1>\n<ul>\n";
+  Html body;
+  body.markup("<h1>")
+      .number(static_cast<long long>(found.size()))
+      .markup(found.size() == 1 ? Literal(" person matches")
+                                : Literal(" persons match"))
+      .markup(" “")
+      .text(words)
+      .markup("”</h1>\n<ul>\n");
   for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
-    body += "<li><a href=\"" + escape(personHref(*found[i])) + "\">" +
-            escape(found[i]->listing) + "</a> " + escape(found[i]->xref) +
-            "</li>\n";
+    body.markup("<li>")
+        .link(personHref(*found[i]), found[i]->listing)
+        .markup(" ")
+        .text(found[i]->xref)
+        .markup("</li>\n");
   }
-  body += "</ul>\n";
+  body.markup("</ul>\n");
   if (found.size() > kSearchShown) {
-    body += "<p>and " + std::to_string(found.size() - kSearchShown) +
-            " more: add words or a year.</p>\n";
+    body.markup("<p>and ")
+        .number(static_cast<long long>(found.size() - kSearchShown))
+        .markup(" more: add words or a year.</p>\n");
   }
   return html("Find " + words, body, words);
 }

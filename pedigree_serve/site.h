@@ -8,6 +8,7 @@
 #include "family_file/family.h"
 #include "pedigree_serve/cascade.h"
 #include "pedigree_serve/cascade_maker.h"
+#include "pedigree_serve/html.h"
 #include "pedigree_serve/import_report_pages.h"
 #include "pedigree_serve/pdf_maker.h"
 #include "pedigree_serve/person_facts.h"
@@ -67,14 +68,14 @@ class Site {
   Reply staticFile(const std::string& name) const;
   Reply person(const std::string& path, const Query& query);
   Reply chartPage(const View& view, int chart);
-  std::string cascadeHtml(const View& view, const CascadeText& text, int chart,
-                          const ChartSheet& sheet) const;
+  Html cascadeHtml(const View& view, const CascadeText& text, int chart,
+                   const ChartSheet& sheet) const;
   uint16_t personOne(const CascadeText& text, int chart, uint16_t first) const;
   Reply chartList(const View& view, const Query& query);
   Reply indexPage(const View& view, const Query& query);
   Reply printerFile(const View& view);
   Reply pdf(const View& view);
-  Reply html(std::string_view title, std::string_view body,
+  Reply html(std::string_view title, const Html& body,
              std::string_view words = {}, int status = 200) const;
   Reply notFound(const std::string& what) const;
   Reply failed(std::string_view heading, std::string_view why,

@@ -1,57 +1,54 @@
 #include "pedigree_serve/site_pages.h"
 
+#include <algorithm>
 #include <charconv>
-
-#include "pedigree_serve/html_text.h"
 
 namespace pedigree_serve {
 namespace {
-
-std::string link(std::string_view address, std::string_view text,
-                 std::string_view attributes = {}) {
-  std::string html = "<a href=\"" + escape(address) + "\"";
-  if (!attributes.empty()) html += " " + std::string(attributes);
-  return html + ">" + escape(text) + "</a>";
-}
 
 std::string pageAddress(const Paging& paging, std::size_t page) {
   return paging.address + std::to_string(page);
 }
 
 // "Page 3 of 40", the pages next to it, the first and the last.
-std::string pagingHtml(const Paging& paging) {
-  if (paging.pages <= 1) return {};
-  std::string html = "<nav class=\"pages\">Page " +
-                     std::to_string(paging.page) + " of " +
-                     std::to_string(paging.pages) + ":";
+Html pagingHtml(const Paging& paging) {
+  Html html;
+  if (paging.pages <= 1) return html;
+  html.markup("<nav class=\"pages\">Page ")
+      .number(static_cast<long long>(paging.page))
+      .markup(" of ")
+      .number(static_cast<long long>(paging.pages))
+      .markup(":");
   const std::size_t from = paging.page > 3 ? paging.page - 3 : 1;
   const std::size_t to = std::min(paging.pages, paging.page + 3);
   if (paging.page > 1) {
-    html += " " + link(pageAddress(paging, paging.page - 1), "Previous",
-                       "rel=\"prev\"");
+    html.markup(" ").link(pageAddress(paging, paging.page - 1), "Previous",
+                          "rel=\"prev\"");
   }
-  if (from > 1) html += " " + link(pageAddress(paging, 1), "1") + " …";
+  if (from > 1) html.markup(" ").link(pageAddress(paging, 1), "1").markup(" …");
   for (std::size_t n = from; n <= to; ++n) {
-    html += n == paging.page
-                ? " <strong>" + std::to_string(n) + "</strong>"
-                : " " + link(pageAddress(paging, n), std::to_string(n));
+    html.markup(" ");
+    if (n == paging.page) {
+      html.markup("<strong>")
+          .number(static_cast<long long>(n))
+          .markup("</strong>");
+    } else {
+      html.link(pageAddress(paging, n), std::to_string(n));
+    }
   }
   if (to < paging.pages) {
-    html += " … " + link(pageAddress(paging, paging.pages),
-                         std::to_string(paging.pages));
+    html.markup(" … ").link(pageAddress(paging, paging.pages),
+                            std::to_string(paging.pages));
   }
   if (paging.page < paging.pages) {
-    html += " " +
-            link(pageAddress(paging, paging.page + 1), "Next", "rel=\"next\"");
+    html.markup(" ").link(pageAddress(paging, paging.page + 1), "Next",
+                          "rel=\"next\"");
   }
-  return html + "</nav>\n";
+  return html.markup("</nav>\n");
 }
 
-std::string listedHtml(const ListedLine& line) {
-  std::string html = "<li";
-  if (line.number > 0) html += " value=\"" + std::to_string(line.number) + "\"";
-  if (!line.anchor.empty()) html += " id=\"" + escape(line.anchor) + "\"";
-  return html + ">" + link(line.address, line.text) + "</li>\n";
+Html backToStart() {
+  return Html::of("<p>").link("/", "Back to the start").markup("</p>\n");
 }
 
 }  // namespace
@@ -68,81 +65,99 @@ std::size_t pageNumber(std::string_view text) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
-std::string startBody(const StartFacts& facts) {
-  std::string body = "<h1>" + escape(facts.family) + "</h1>\n<p>" +
-                     std::to_string(facts.persons) + " persons, " +
-                     std::to_string(facts.families) +
-                     " families.</p>\n"
-                     "<p>Type words of a name in the box above (a year of "
-                     "birth or death too), then choose a person to read "
-                     "their charts.</p>\n";
+Html startBody(const StartFacts& facts) {
+  Html body;
+  body.markup("<h1>")
+      .text(facts.family)
+      .markup("</h1>\n<p>")
+      .number(static_cast<long long>(facts.persons))
+      .markup(" persons, ")
+      .number(static_cast<long long>(facts.families))
+      .markup(
+          " families.</p>\n"
+          "<p>Type words of a name in the box above (a year of birth or "
+          "death too), then choose a person to read their charts.</p>\n");
   if (facts.imported) {
     std::size_t total = 0;
     for (const ReportCount& count : facts.report) total += count.count;
-    body += "<h2>The import</h2>\n";
+    body.markup("<h2>The import</h2>\n");
     if (total == 0) {
-      body += "<p>Everything of the file fit.</p>\n";
+      body.markup("<p>Everything of the file fit.</p>\n");
     } else {
-      body += "<ul class=\"report-counts\">\n";
+      body.markup("<ul class=\"report-counts\">\n");
       for (const ReportCount& count : facts.report) {
-        body += "<li>" + std::to_string(count.count) + " " +
-                escape(count.what) + "</li>\n";
+        body.markup("<li>")
+            .number(static_cast<long long>(count.count))
+            .markup(" ")
+            .text(count.what)
+            .markup("</li>\n");
       }
-      body += "</ul>\n<p>" +
-              link(facts.reportAddress, "Read the import's report") + "</p>\n";
+      body.markup("</ul>\n<p>")
+          .link(facts.reportAddress, "Read the import's report")
+          .markup("</p>\n");
     }
   }
   if (!facts.firstAddress.empty()) {
-    body += "<p>Or start with " + link(facts.firstAddress, facts.firstName) +
-            ".</p>\n";
+    body.markup("<p>Or start with ")
+        .link(facts.firstAddress, facts.firstName)
+        .markup(".</p>\n");
   }
   return body;
 }
 
-std::string reportBody(const std::vector<std::string_view>& lines,
-                       const Paging& paging) {
-  std::string body =
-      "<h1>The import's report</h1>\n<p>What the file held that did not fit, "
-      "or that was mended: the kind, the line of the file, its reference, "
-      "and what was lost.</p>\n" +
-      pagingHtml(paging) + "<pre class=\"report\">";
-  for (std::string_view line : lines) body += escape(line) + "\n";
-  return body + "</pre>\n" + pagingHtml(paging) + "<p>" +
-         link("/", "Back to the start") + "</p>\n";
+Html reportBody(const std::vector<std::string_view>& lines,
+                const Paging& paging) {
+  Html body = Html::of(
+      "<h1>The import's report</h1>\n<p>What the file held that did not "
+      "fit, or that was mended: the kind, the line of the file, its "
+      "reference, and what was lost.</p>\n");
+  body.add(pagingHtml(paging)).markup("<pre class=\"report\">");
+  for (std::string_view line : lines) body.text(line).markup("\n");
+  return body.markup("</pre>\n").add(pagingHtml(paging)).add(backToStart());
 }
 
-std::string indexBody(std::string_view person,
-                      const std::vector<std::string>& heading,
-                      const std::vector<Initial>& initials,
-                      const std::vector<ListedLine>& lines,
-                      const Paging& paging) {
-  std::string body =
-      "<h1>Index of names: the charts of " + escape(person) + "</h1>\n";
+Html indexBody(std::string_view person, const std::vector<std::string>& heading,
+               const std::vector<Initial>& initials,
+               const std::vector<ListedLine>& lines, const Paging& paging) {
+  Html body;
+  body.markup("<h1>Index of names: the charts of ")
+      .text(person)
+      .markup("</h1>\n");
   if (!initials.empty()) {
-    body += "<nav class=\"initials\">";
+    body.markup("<nav class=\"initials\">");
     for (const Initial& initial : initials) {
-      body += " " + link(initial.address, initial.letter);
+      body.markup(" ").link(initial.address, initial.letter);
     }
-    body += "</nav>\n";
+    body.markup("</nav>\n");
   }
-  body += pagingHtml(paging) + "<pre class=\"sheet index\">";
-  for (const std::string& line : heading) body += escape(line) + "\n";
+  body.add(pagingHtml(paging)).markup("<pre class=\"sheet index\">");
+  for (const std::string& line : heading) body.text(line).markup("\n");
   for (const ListedLine& line : lines) {
-    body += line.anchor.empty() ? link(line.address, line.text)
-                                : link(line.address, line.text,
-                                       "id=\"" + escape(line.anchor) + "\"");
-    body += "\n";
+    body.markup("<a href=\"").text(line.address).markup("\"");
+    if (!line.anchor.empty())
+      body.markup(" id=\"").text(line.anchor).markup("\"");
+    body.markup(">").text(line.text).markup("</a>\n");
   }
-  return body + "</pre>\n" + pagingHtml(paging);
+  return body.markup("</pre>\n").add(pagingHtml(paging));
 }
 
-std::string chartListBody(std::string_view person,
-                          const std::vector<ListedLine>& charts,
-                          const Paging& paging) {
-  std::string body = "<h1>The charts of " + escape(person) + "</h1>\n" +
-                     pagingHtml(paging) + "<ol>\n";
-  for (const ListedLine& chart : charts) body += listedHtml(chart);
-  return body + "</ol>\n" + pagingHtml(paging);
+Html chartListBody(std::string_view person,
+                   const std::vector<ListedLine>& charts,
+                   const Paging& paging) {
+  Html body;
+  body.markup("<h1>The charts of ")
+      .text(person)
+      .markup("</h1>\n")
+      .add(pagingHtml(paging))
+      .markup("<ol>\n");
+  for (const ListedLine& chart : charts) {
+    body.markup("<li value=\"")
+        .number(chart.number)
+        .markup("\">")
+        .link(chart.address, chart.text)
+        .markup("</li>\n");
+  }
+  return body.markup("</ol>\n").add(pagingHtml(paging));
 }
 
 std::string initialOf(std::string_view line) {
@@ -163,23 +178,29 @@ std::string initialAnchor(std::size_t n) {
   return "initial-" + std::to_string(n);
 }
 
-std::string failureBody(std::string_view heading, std::string_view why,
-                        std::string_view again) {
-  std::string body = "<h1>" + escape(heading) + "</h1>\n";
+Html failureBody(std::string_view heading, std::string_view why,
+                 std::string_view again) {
+  Html body;
+  body.markup("<h1>").text(heading).markup("</h1>\n");
   for (std::size_t at = 0; at < why.size();) {
     const std::size_t end = std::min(why.find('\n', at), why.size());
-    if (end > at)
-      body += "<p class=\"why\">" + escape(why.substr(at, end - at)) + "</p>\n";
+    if (end > at) {
+      body.markup("<p class=\"why\">")
+          .text(why.substr(at, end - at))
+          .markup("</p>\n");
+    }
     at = end + 1;
   }
-  body += "<p class=\"tools\">";
-  if (!again.empty()) body += link(again, "Try again");
-  return body + link("/", "Back to the start") + "</p>\n";
+  body.markup("<p class=\"tools\">");
+  if (!again.empty()) body.link(again, "Try again");
+  return body.link("/", "Back to the start").markup("</p>\n");
 }
 
-std::string notFoundBody(std::string_view what) {
-  return "<h1>Not found</h1>\n<p class=\"missing\">" + escape(what) +
-         "</p>\n<p>" + link("/", "Back to the start") + "</p>\n";
+Html notFoundBody(std::string_view what) {
+  return Html::of("<h1>Not found</h1>\n<p class=\"missing\">")
+      .text(what)
+      .markup("</p>\n")
+      .add(backToStart());
 }
 
 }  // namespace pedigree_serve

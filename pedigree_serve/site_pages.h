@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "pedigree_serve/html.h"
+
 // The bodies of the site's pages that are lists and notices, made from
-// plain data: texts and addresses as they are, escaped here. Long lists come
+// plain data: texts and addresses as they are, escaped by Html. Long lists come
 // in pages, so that no page grows with the family.
 namespace pedigree_serve {
 
@@ -45,11 +47,11 @@ struct StartFacts {
   std::string firstAddress;
 };
 
-std::string startBody(const StartFacts& facts);
+Html startBody(const StartFacts& facts);
 
 // A page of the import's report: its lines as they are.
-std::string reportBody(const std::vector<std::string_view>& lines,
-                       const Paging& paging);
+Html reportBody(const std::vector<std::string_view>& lines,
+                const Paging& paging);
 
 struct ListedLine {
   std::string text;
@@ -66,16 +68,13 @@ struct Initial {
 
 // A page of the index of names: the printed heading, the initials to jump
 // to, and the lines of this page, each a link to its chart.
-std::string indexBody(std::string_view person,
-                      const std::vector<std::string>& heading,
-                      const std::vector<Initial>& initials,
-                      const std::vector<ListedLine>& lines,
-                      const Paging& paging);
+Html indexBody(std::string_view person, const std::vector<std::string>& heading,
+               const std::vector<Initial>& initials,
+               const std::vector<ListedLine>& lines, const Paging& paging);
 
 // A page of the list of charts of a cascade.
-std::string chartListBody(std::string_view person,
-                          const std::vector<ListedLine>& charts,
-                          const Paging& paging);
+Html chartListBody(std::string_view person,
+                   const std::vector<ListedLine>& charts, const Paging& paging);
 
 // The initial of a line of the index, by which the index is grouped: its
 // first character, a letter of A to Z as a capital.
@@ -85,8 +84,8 @@ std::string initialAnchor(std::size_t n);
 
 // What could not be done, why, and the ways on: the same address again, and
 // the start.
-std::string failureBody(std::string_view heading, std::string_view why,
-                        std::string_view again);
-std::string notFoundBody(std::string_view what);
+Html failureBody(std::string_view heading, std::string_view why,
+                 std::string_view again);
+Html notFoundBody(std::string_view what);
 
 }  // namespace pedigree_serve

@@ -40,8 +40,7 @@ struct Site::View {
   CascadeKey key() const {
     return {person->rin, spouse ? spouse->rin : uint16_t{0}};
   }
-  // The address of a page of the view, and the same escaped for an
-  // attribute.
+  // The address of a page of the view.
   std::string address(const std::string& tail = {}) const {
     return base + tail + query;
   }
@@ -52,10 +51,6 @@ struct Site::View {
   std::string pagedAddress(const std::string& tail) const {
     return address(tail) + (query.empty() ? "?page=" : "&page=");
   }
-  std::string href(const std::string& tail = {}) const {
-    return escape(address(tail));
-  }
-  std::string chartHref(int chart) const { return escape(chartAddress(chart)); }
 };
 
 }  // namespace pedigree_serve
