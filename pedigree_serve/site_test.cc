@@ -1,6 +1,7 @@
 // The site without the network, on PAF databases built here: descriptors
 // under a low limit, lists in pages, failures that say why.
 #include "pedigree_serve/site.h"
+#include "render/library_caches.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,10 +87,11 @@ std::size_t count(const std::string& text, const std::string& what) {
 // Under a limit of 48 descriptors, the cascades of 255 persons in a row,
 // each kept by the cache, and the PDFs of a few: every one is made, and the
 // site holds no more descriptors after them than before.
-void manyCascadesUnderALowLimit() {
+// Gives the exit status: 0 when all went well.
+int askManyUnderALowLimit() {
   OpenFamily open(8);
   const rlimit low{48, 48};
-  if (::setrlimit(RLIMIT_NOFILE, &low) != 0) std::exit(2);
+  if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return 2;
   Site site(open.family, open.work(), std::size_t{1} << 30, "pedigree-serve");
   const std::size_t before = openDescriptors();
   for (int rin = 1; rin <= 255; ++rin) {
@@ -99,25 +101,32 @@ void manyCascadesUnderALowLimit() {
         report.file->read(0, 64).empty()) {
       std::fprintf(stderr, "%s: %d\n%s\n", person.c_str(), report.status,
                    report.body.c_str());
-      std::exit(1);
+      return 1;
     }
     if (rin % 100 == 1 &&
         site.answer(person + "/charts.pdf", {}).status != 200) {
       std::fprintf(stderr, "%s: no PDF\n", person.c_str());
-      std::exit(1);
+      return 1;
     }
   }
   const std::size_t after = openDescriptors();
   if (after > before) {
     std::fprintf(stderr, "%zu descriptors before, %zu after\n", before, after);
-    std::exit(1);
+    return 1;
   }
-  std::exit(0);
+  return 0;
+}
+
+int manyCascadesUnderALowLimit() {
+  const int status = askManyUnderALowLimit();
+  render::LibraryCaches caches;  // the PDFs' font is gone: its caches go too
+  return status;
 }
 
 TEST(SiteDescriptors, ManyCascadesUnderALowLimit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(manyCascadesUnderALowLimit(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(manyCascadesUnderALowLimit()),
+              testing::ExitedWithCode(0), "");
 }
 
 // A run that cannot write its report fails with the reason, offers a way
