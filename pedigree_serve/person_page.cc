@@ -2,6 +2,7 @@
 // its notes pages, the list of charts and the index of names.
 #include <string>
 
+#include "pedigree_serve/chart_page.h"
 #include "pedigree_serve/html.h"
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/pages.h"
@@ -12,56 +13,32 @@
 namespace pedigree_serve {
 namespace {
 
-Html personLink(const person_search::PersonEntry* person) {
-  Html html;
-  if (person) html.link(personHref(*person), person->name);
-  return html;
+NamedLink named(const person_search::PersonEntry& person) {
+  return {person.name, personHref(person)};
 }
 
-Html factsHtml(const person_search::PersonEntry& person,
-               const PersonFacts& facts,
-               const person_search::Directory& people) {
-  Html html = Html::of("<dl class=\"facts\">\n");
-  auto row = [&html](Literal term, const Html& value) {
-    if (!value.empty()) {
-      html.markup("<dt>")
-          .markup(term)
-          .markup("</dt><dd>")
-          .add(value)
-          .markup("</dd>\n");
-    }
-  };
-  row("Born", Html().text(eventText(facts.birth, false)));
-  row("Died", Html().text(eventText(facts.death, false)));
-  Html parents;
+PersonView personView(const person_search::PersonEntry& person,
+                      const PersonFacts& facts,
+                      const person_search::Directory& people) {
+  PersonView view;
+  view.name = person.name;
+  view.born = eventText(facts.birth, false);
+  view.died = eventText(facts.death, false);
   for (uint16_t rin : facts.parents) {
-    if (!parents.empty()) parents.markup(" and ");
-    parents.add(personLink(people.byRin(rin)));
+    if (const person_search::PersonEntry* parent = people.byRin(rin)) {
+      view.parents.push_back(named(*parent));
+    }
   }
-  row("Parents", parents);
-  Html partners;
   for (uint16_t rin : facts.partners) {
-    const person_search::PersonEntry* partner = people.byRin(rin);
-    if (!partner) continue;
-    partners.markup("<div>")
-        .add(personLink(partner))
-        .markup(" ")
-        .link(personHref(person) + "?spouse=" + addressPart(partner->xref),
-              "(charts with this spouse)", "class=\"with\"")
-        .markup("</div>");
+    if (const person_search::PersonEntry* partner = people.byRin(rin)) {
+      view.partners.emplace_back(
+          named(*partner),
+          personHref(person) + "?spouse=" + addressPart(partner->xref));
+    }
   }
-  row("Partners", partners);
-  row("Reference",
-      Html().text(person.xref + "  RIN " + std::to_string(person.rin)));
-  html.markup("</dl>\n");
-  if (!facts.notes.empty()) {
-    html.markup("<details class=\"person-notes\"><summary>Notes (")
-        .number(static_cast<long long>(facts.notes.size()))
-        .markup(" lines)</summary>\n<pre class=\"notes\">");
-    for (const std::string& line : facts.notes) html.text(line).markup("\n");
-    html.markup("</pre></details>\n");
-  }
-  return html;
+  view.reference = person.xref + "  RIN " + std::to_string(person.rin);
+  view.notes = facts.notes;
+  return view;
 }
 
 }  // namespace
@@ -89,10 +66,8 @@ uint16_t Site::personOne(const CascadeText& text, int chart,
 }
 
 Reply Site::chartPage(const View& view, int chart) {
-  Html body;
-  body.markup("<h1>").text(view.person->name).markup("</h1>\n");
-  body.add(factsHtml(*view.person, records_.facts(view.person->rin),
-                     family_.people));
+  Html body = personBody(personView(
+      *view.person, records_.facts(view.person->rin), family_.people));
   bool found = false;
   const auto failure =
       cascades_.cascade(view.key())
@@ -100,7 +75,7 @@ Reply Site::chartPage(const View& view, int chart) {
             auto it = text.charts.find(chart);
             found = it != text.charts.end();
             if (found) {
-              body.add(cascadeHtml(view, text, chart, it->second));
+              body.add(chartBody(chartView(view, text, chart, it->second)));
             }
           });
   if (failure) {
@@ -115,96 +90,55 @@ Reply Site::chartPage(const View& view, int chart) {
 }
 
 // Requires: chart `chart` of `text` is whole.
-Html Site::cascadeHtml(const View& view, const CascadeText& text, int chart,
-                       const ChartSheet& sheet) const {
-  const TextPage page = pageText(*text.report, sheet.page);
-  std::vector<PageLink> links;
-  for (const render::ChartReference& ref : page.references) {
+ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
+                          const ChartSheet& sheet) const {
+  ChartView shown;
+  shown.chart = chart;
+  shown.sheet = pageText(*text.report, sheet.page);
+  for (const render::ChartReference& ref : shown.sheet.references) {
     for (const render::TextSpan& span : ref.spans) {
-      links.push_back({span.line, span.column, span.length,
-                       view.chartAddress(ref.chart), "chart"});
+      shown.links.push_back({span.line, span.column, span.length,
+                             view.chartAddress(ref.chart), "chart"});
     }
   }
   // Each name of the chart's persons is a link to that person's page.
   const uint16_t root = personOne(text, chart, view.person->rin);
   for (uint16_t rin : records_.chartPersons(root)) {
     if (const person_search::PersonEntry* p = family_.people.byRin(rin)) {
-      for (PageLink& link : nameLinks(page, p->name, personHref(*p))) {
-        links.push_back(std::move(link));
+      for (PageLink& link : nameLinks(shown.sheet, p->name, personHref(*p))) {
+        shown.links.push_back(std::move(link));
       }
     }
   }
-
-  Html body;
-  body.markup("<h2 id=\"chart\">Chart ").number(chart);
-  if (text.done) {
-    body.markup(" of ").number(static_cast<long long>(text.charts.size()));
-  } else {
-    body.markup(" (the cascade is still being made)");
+  for (const PageSpan& notes : sheet.notes) {
+    shown.notes.push_back(pageText(*text.report, notes));
   }
-  body.markup("</h2>\n<p class=\"tools\">");
-  if (view.spouse) {
-    body.markup("Beside: ")
-        .add(personLink(view.spouse))
-        .markup(" ")
-        .link(view.base + "?spouse=none", "(no spouse)");
-  } else {
-    body.markup("No spouse beside");
-  }
-  body.markup("</p>\n<p class=\"tools\">");
+  shown.complete = text.done;
+  shown.charts = text.charts.size();
+  if (view.spouse) shown.spouse = named(*view.spouse);
+  shown.noSpouseAddress = view.base + "?spouse=none";
   if (text.charts.count(chart - 1)) {
-    body.link(view.chartAddress(chart - 1),
-              "Chart " + std::to_string(chart - 1), "rel=\"prev\"");
+    shown.previousAddress = view.chartAddress(chart - 1);
   }
   if (text.charts.count(chart + 1)) {
-    body.link(view.chartAddress(chart + 1),
-              "Chart " + std::to_string(chart + 1), "rel=\"next\"");
+    shown.nextAddress = view.chartAddress(chart + 1);
   }
-  body.link(view.address("/charts.pdf"), "Download PDF", "id=\"pdf\"")
-      .link(view.address("/pedigree.rpt"), "Download the printer file",
-            "id=\"rpt\"")
-      .markup("</p>\n<div class=\"cascade\"><div class=\"sheet-area\">\n")
-      .add(printedPageHtml(page, std::move(links), "sheet"));
-  for (const PageSpan& notes : sheet.notes) {
-    body.add(printedPageHtml(pageText(*text.report, notes), {}, "notes"));
-  }
-  body.markup("</div>\n<aside class=\"side\">\n<h3>Charts</h3>\n<ol>\n");
-  size_t listed = 0;
+  shown.pdfAddress = view.address("/charts.pdf");
+  shown.reportAddress = view.address("/pedigree.rpt");
   for (const auto& [number, other] : text.charts) {
-    if (++listed > kListedInline) break;
-    body.markup("<li value=\"").number(number).markup("\"");
-    if (number == chart) body.markup(" class=\"here\"");
-    body.markup(">")
-        .link(view.chartAddress(number), other.person)
-        .markup("</li>\n");
+    if (shown.chartList.size() == kListedInline) break;
+    shown.chartList.push_back(
+        {other.person, view.chartAddress(number), number, {}});
   }
-  body.markup("</ol>\n");
-  if (text.charts.size() > kListedInline || !text.done) {
-    body.markup("<p>")
-        .link(view.address("/charts"), "All the charts")
-        .markup("</p>\n");
-  }
-  body.markup("<h3>Index of names</h3>\n");
-  if (!text.done) {
-    body.markup("<p>The index comes when the cascade is made.</p>\n");
-  }
-  body.markup("<ul class=\"index-lines\">\n");
-  listed = 0;
+  shown.moreCharts = text.charts.size() > kListedInline || !text.done;
+  shown.chartsAddress = view.address("/charts");
   for (const IndexEntry& entry : text.entries) {
-    if (++listed > kListedInline) break;
-    body.markup("<li>")
-        .link(view.chartAddress(entry.chart), entry.line)
-        .markup("</li>\n");
+    if (shown.index.size() == kListedInline) break;
+    shown.index.push_back({entry.line, view.chartAddress(entry.chart), 0, {}});
   }
-  body.markup("</ul>\n");
-  if (text.entries.size() > kListedInline) {
-    body.markup("<p>")
-        .link(view.address("/index"), "The whole index (" +
-                                          std::to_string(text.entries.size()) +
-                                          " lines)")
-        .markup("</p>\n");
-  }
-  return body.markup("</aside></div>\n");
+  shown.indexLines = text.entries.size();
+  shown.indexAddress = view.address("/index");
+  return shown;
 }
 
 Reply Site::chartList(const View& view, const Query& query) {

@@ -8,6 +8,7 @@
 #include "family_file/family.h"
 #include "pedigree_serve/cascade.h"
 #include "pedigree_serve/cascade_maker.h"
+#include "pedigree_serve/chart_page.h"
 #include "pedigree_serve/html.h"
 #include "pedigree_serve/import_report_pages.h"
 #include "pedigree_serve/pdf_maker.h"
@@ -68,8 +69,8 @@ class Site {
   Reply staticFile(const std::string& name) const;
   Reply person(const std::string& path, const Query& query);
   Reply chartPage(const View& view, int chart);
-  Html cascadeHtml(const View& view, const CascadeText& text, int chart,
-                   const ChartSheet& sheet) const;
+  ChartView chartView(const View& view, const CascadeText& text, int chart,
+                      const ChartSheet& sheet) const;
   uint16_t personOne(const CascadeText& text, int chart, uint16_t first) const;
   Reply chartList(const View& view, const Query& query);
   Reply indexPage(const View& view, const Query& query);
