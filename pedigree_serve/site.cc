@@ -1,11 +1,9 @@
 #include "pedigree_serve/site.h"
 
 #include <charconv>
-#include <exception>
 #include <filesystem>
 #include <new>
 
-#include "family_file/chart_making.h"
 #include "pedigree_serve/failure.h"
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/pages.h"

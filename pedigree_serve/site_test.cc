@@ -1,7 +1,6 @@
 // The site without the network, on PAF databases built here: descriptors
 // under a low limit, lists in pages, failures that say why.
 #include "pedigree_serve/site.h"
-#include "render/library_caches.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "paf/paf_writer.h"
+#include "render/library_caches.h"
 #include "tests/support/temp_dir.h"
 
 namespace pedigree_serve {
