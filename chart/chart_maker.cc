@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "chart/notes.h"
 #include "chart/printer.h"
@@ -13,6 +14,11 @@
 
 namespace chart {
 namespace {
+
+PageSpan spanAt(int line, int column, int length) {
+  return {static_cast<int16_t>(line), static_cast<int16_t>(column),
+          static_cast<int16_t>(length)};
+}
 
 constexpr int kWhole = 1000;     // lay a text in at its full length
 constexpr int kFieldWidth = 36;  // the most characters of a name, date or place
@@ -56,15 +62,21 @@ void showProgress(platform::Console& console, int16_t chartNo, int position,
 
 ChartMaker::ChartMaker(RunSettings& settings, RunState& state,
                        paf::PafFileSet& files, Ledger& ledger,
-                       platform::Console& console)
+                       platform::Console& console, const WorkFolder& work)
     : settings_(settings),
       state_(state),
       files_(files),
       ledger_(ledger),
-      console_(console) {}
+      console_(console),
+      work_(work),
+      notesPath_(work.path(kNotesFileName)) {}
 
 int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
                           uint16_t rootRin, uint16_t spouseRin) {
+  record_ = ChartRecord{};
+  record_.chartNo = state_.currentChartNo;
+  record_.generation = state_.chartGeneration;
+  record_.rootRin = rootRin;
   resetChartPage(page_);
   placeText(page_, 3, 59, state_.chartDateText.c_str(), kWhole);
   char text[96];
@@ -81,28 +93,35 @@ int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
           text, sizeof text,
           "Number 1 on this chart is the same as no. %-2d on chart no. %d",
           slot.position + 1, slot.chartNo);
-      placeText(page_, 5, 0, text, kWhole);
+      record_.rootLine = spanAt(5, 0, placeText(page_, 5, 0, text, kWhole));
+      record_.hasRootLine = true;
+      record_.rootChart = slot.chartNo;
+      record_.rootPosition = static_cast<int16_t>(slot.position + 1);
     }
   }
 
   // A fresh file rather than an emptied one: emptying a file that holds data
   // makes some file systems write it out at its close, once per chart.
-  platform::removeFile(kNotesFileName);
-  auto notes =
-      platform::FileWriter::create(kNotesFileName, platform::FileMode::kText);
+  platform::removeFile(notesPath_);
+  auto notes = platform::FileWriter::create(
+      notesPath_, platform::FileMode::kText, {}, *work_.calls);
   if (!notes.isOpen()) {
     console_.err("Unable to open temporary note file. Aborting\n");
     platform::fatal(-1);
   }
   placedCount_ = 0;
   for (int k = 1; k <= 15; ++k) fillPerson(k, rootRin, spouseRin, notes);
-  notes.close();
+  // Notes that did not all reach the file would be pages lost.
+  if (!notes.close()) writeFailure(console_, kNotesFileName, notes.error());
 
+  record_.page.begin = report.position();
   compressedPrintOn(report, settings_);
   writeChartPage(page_, report);
   compressedPrintOff(report, settings_);
   pageEject(report, settings_);
-  writeNotesPages(report, settings_, state_, console_);
+  record_.page.end = report.position();
+  writeNotesPages(report, settings_, state_, console_, notesPath_,
+                  record_.notesPages);
 
   for (int n = 0; n < placedCount_; ++n) {
     ChartSlot slot{state_.currentChartNo, placedPersons_[n].index, 1};
@@ -118,6 +137,7 @@ void ChartMaker::fillPerson(int k, uint16_t rootRin, uint16_t spouseRin,
   uint16_t rin = 0;
   paf::IndividualRecord person;
   if (!findAncestor(rootRin, k, rin, person)) return;
+  record_.positions[i].rin = rin;
 
   paf::IndividualRecord partner;
   uint16_t partnerRin = 0;
@@ -150,7 +170,13 @@ void ChartMaker::queueContinuation(int k, uint16_t rin, uint16_t partnerRin) {
   const auto& where = PositionTable[k - 1];
   char number[16];
   std::snprintf(number, sizeof number, "%4d", settings_.nextChartNo);
-  placeText(page_, where.line + 1, where.column + 41, number, kWhole);
+  const int laid =
+      placeText(page_, where.line + 1, where.column + 41, number, kWhole);
+  // The number's digits, without the blanks before them.
+  int blanks = 0;
+  while (blanks < laid && number[blanks] == ' ') ++blanks;
+  record_.positions[k - 1].continuation =
+      spanAt(where.line + 1, where.column + 41 + blanks, laid - blanks);
   const int generation = state_.chartGeneration + 4;
   ContinuationEntry entry{rin,
                           partnerRin,
@@ -158,7 +184,12 @@ void ChartMaker::queueContinuation(int k, uint16_t rin, uint16_t partnerRin) {
                           static_cast<int16_t>(k),
                           state_.currentChartNo,
                           static_cast<int16_t>(generation)};
-  if (generation < settings_.maxGenerations) ledger_.appendContEntry(entry);
+  const bool queued = generation < settings_.maxGenerations;
+  if (queued) ledger_.appendContEntry(entry);
+  PositionRecord& position = record_.positions[k - 1];
+  position.continued = true;
+  position.continuationChart = settings_.nextChartNo;
+  position.continuationQueued = queued;
   settings_.nextChartNo = static_cast<int16_t>(settings_.nextChartNo + 1);
 }
 
@@ -220,23 +251,35 @@ int ChartMaker::fillPosition(const paf::IndividualRecord& person,
   paf::formatNameSurnameFirst(indexName, files_, person);
 
   showProgress(console_, state_.currentChartNo, i + 1, name);
-  placeText(page_, line, column + 3, name, kFieldWidth);
+  record_.positions[i].name = spanAt(
+      line, column + 3, placeText(page_, line, column + 3, name, kFieldWidth));
 
   if (i == 0 && partner.rin != 0) {
     char partnerName[paf::kTextBufferSize];
     chartName(partnerName, files_, partner, partner.rin, settings_);
-    placeText(page_, line + 8, column + 10, partnerName, kFieldWidth);
+    record_.spouseName = spanAt(
+        line + 8, column + 10,
+        placeText(page_, line + 8, column + 10, partnerName, kFieldWidth));
+    record_.spouseRin = partner.rin;
   }
 
   ChartSlot slot;
   ledger_.readChartSlot(slot, rin);
   if (slot.placed != 0 && i != 0) {
-    placeText(page_, line + 2, column + 10, "This person is the same person",
-              kFieldWidth);
+    PositionRecord& position = record_.positions[i];
+    position.reference[0] =
+        spanAt(line + 2, column + 10,
+               placeText(page_, line + 2, column + 10,
+                         "This person is the same person", kFieldWidth));
     char text[64];
     std::snprintf(text, sizeof text, "as no. %d on chart no. %d",
                   slot.position + 1, slot.chartNo);
-    placeText(page_, line + 3, column + 10, text, kWhole);
+    position.reference[1] =
+        spanAt(line + 3, column + 10,
+               placeText(page_, line + 3, column + 10, text, kWhole));
+    position.crossReference = true;
+    position.refChart = slot.chartNo;
+    position.refPosition = static_cast<int16_t>(slot.position + 1);
     return 0;
   }
 
@@ -250,6 +293,7 @@ int ChartMaker::fillPosition(const paf::IndividualRecord& person,
   if (married) placeMarriage(person, partner, rin, line, column);
   placeText(page_, line + (married ? 5 : 3), column + 10, died, kFieldWidth);
   ledger_.writeIndexLine(indexName, rin, state_.currentChartNo, born, died);
+  record_.positions[i].inFull = true;
   placePlace(line + (married ? 6 : 4), column + 10, person.deathPlace);
   return 1;
 }
@@ -263,8 +307,11 @@ void ChartMaker::placeMarriage(const paf::IndividualRecord& person,
   for (uint16_t mrin = person.firstMarriage; mrin != 0;
        mrin = man ? marriage.husbandNextMarriage : marriage.wifeNextMarriage) {
     if (guard_.passed(mrin)) {
-      console_.errf("Marriage chain of RIN %u loops at MRIN %u\n",
-                    static_cast<unsigned>(rin), static_cast<unsigned>(mrin));
+      paf::Problem problem;
+      problem.kind = paf::Problem::Kind::kMarriageChainLoop;
+      problem.rin = rin;
+      problem.record = mrin;
+      files_.report(std::move(problem));
       return;
     }
     paf::readMarriage(files_, mrin, marriage);

@@ -4,8 +4,10 @@
 
 #include "chart/chain_guard.h"
 #include "chart/chart_page.h"
+#include "chart/chart_record.h"
 #include "chart/ledger.h"
 #include "chart/run_settings.h"
+#include "chart/work_folder.h"
 #include "paf/paf_files.h"
 #include "paf/records.h"
 #include "platform/console.h"
@@ -18,13 +20,15 @@
 // excepted), and every great-grandparent (8 to 15) whose ancestry goes on gets
 // the number of a continuation chart, queued unless the generation limit
 // forbids it. The page and its notes pages go to the report; only then are
-// the chart's persons recorded in the RIN map.
+// the chart's persons recorded in the RIN map. The notes work file lies in
+// the work folder; a failed write or close of it ends the run.
 namespace chart {
 
 class ChartMaker {
  public:
   ChartMaker(RunSettings& settings, RunState& state, paf::PafFileSet& files,
-             Ledger& ledger, platform::Console& console);
+             Ledger& ledger, platform::Console& console,
+             const WorkFolder& work);
 
   // Makes the chart of `rootRin` with `spouseRin` beside it; returns 1.
   // `generations` is always 4.
@@ -42,6 +46,8 @@ class ChartMaker {
                    const paf::IndividualRecord& partner, int i, uint16_t rin);
 
   const ChartPage& page() const { return page_; }
+  // What the chart last made holds, complete once makeChart returns.
+  const ChartRecord& record() const { return record_; }
 
  private:
   struct Placed {
@@ -64,7 +70,10 @@ class ChartMaker {
   paf::PafFileSet& files_;
   Ledger& ledger_;
   platform::Console& console_;
+  const WorkFolder& work_;
+  const std::string notesPath_;
   ChartPage page_;
+  ChartRecord record_;
   ChainGuard guard_;
   Placed placedPersons_[15];
   int placedCount_ = 0;

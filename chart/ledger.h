@@ -33,7 +33,7 @@ class Ledger {
   // 1 when read (an entry past the file's end reads as zero), 0 on a
   // positioning failure. Failing to open the file ends the run.
   virtual int readChartSlot(ChartSlot& slot, uint16_t rin) = 0;
-  // 1 when written, 0 on a positioning failure.
+  // 1 when written; a write that fails ends the run.
   virtual int writeChartSlot(const ChartSlot& slot, uint16_t rin) = 0;
   virtual void appendContEntry(const ContinuationEntry& entry) = 0;
   // Writes the index line of a person printed in full: the name (surname

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "chart/chart_page.h"
 #include "chart/printer.h"
@@ -62,9 +63,11 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
   paf::NoteRecord note;
   for (uint16_t n = person.firstNote; n != 0; n = note.nextNote) {
     if (guard.passed(n)) {
-      files.console().errf("Note chain of RIN %u loops at record %u\n",
-                           static_cast<unsigned>(rin),
-                           static_cast<unsigned>(n));
+      paf::Problem problem;
+      problem.kind = paf::Problem::Kind::kNoteChainLoop;
+      problem.rin = rin;
+      problem.record = n;
+      files.report(std::move(problem));
       break;
     }
     paf::readNote(files, n, note);
@@ -76,10 +79,11 @@ void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
 }
 
 void writeNotesPages(platform::FileWriter& report, const RunSettings& settings,
-                     const RunState& state, platform::Console& console) {
+                     const RunState& state, platform::Console& console,
+                     const std::string& notesPath,
+                     std::vector<ByteRange>& pages) {
   if (settings.showNotes == 0) return;
-  auto notes =
-      platform::FileReader::open(kNotesFileName, platform::FileMode::kText);
+  auto notes = platform::FileReader::open(notesPath, platform::FileMode::kText);
   if (!notes.isOpen()) {
     console.err("Unable to open temporary note file. Aborting\n");
     platform::fatal(-1);
@@ -90,10 +94,12 @@ void writeNotesPages(platform::FileWriter& report, const RunSettings& settings,
   while (readTextLine(line, sizeof line, notes)) {
     if (lines > RunSettings::notesPageLines) {
       pageEject(report, settings);
+      pages.back().end = report.position();
       lines = 0;
       ++page;
     }
     if (lines == 0) {
+      pages.push_back(ByteRange{report.position(), 0});
       report.printf(
           "                                  Page %d of notes for chart no. "
           "%d\n\n",
@@ -104,7 +110,10 @@ void writeNotesPages(platform::FileWriter& report, const RunSettings& settings,
     report.put('\n');
     ++lines;
   }
-  if (lines != 0) pageEject(report, settings);
+  if (lines != 0) {
+    pageEject(report, settings);
+    pages.back().end = report.position();
+  }
 }
 
 }  // namespace chart

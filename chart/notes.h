@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "chart/chain_guard.h"
+#include "chart/chart_record.h"
 #include "chart/run_settings.h"
 #include "paf/paf_files.h"
 #include "platform/file_stream.h"
@@ -21,9 +24,12 @@ inline constexpr const char* kNotesFileName = "notes.$$$";
 void writePersonNotes(int i, uint16_t rin, platform::FileWriter& notes,
                       paf::PafFileSet& files, ChainGuard& guard);
 
-// Copies the notes file into the report in pages; nothing when showNotes is
-// 0 or the file is empty. The file not opening ends the run.
+// Copies the notes file at `notesPath` into the report in pages; nothing
+// when showNotes is 0 or the file is empty. Adds the report's bytes of each
+// page to `pages`. The file not opening ends the run.
 void writeNotesPages(platform::FileWriter& report, const RunSettings& settings,
-                     const RunState& state, platform::Console& console);
+                     const RunState& state, platform::Console& console,
+                     const std::string& notesPath,
+                     std::vector<ByteRange>& pages);
 
 }  // namespace chart

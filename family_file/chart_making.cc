@@ -1,103 +1,103 @@
 #include "family_file/chart_making.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-
+#include "paf/problems.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "run/run_driver.h"
 
 namespace family_file {
 namespace {
 
-// Runs with the current folder and TMP changed, and puts both back.
-class InFolder {
+// Keeps the charts as they are made; the first problem ends the run, since
+// charts made past it would be wrong without saying so.
+class DoorListener : public run::RunListener {
  public:
-  InFolder(const std::string& folder, const std::string& program) {
-    char here[4096];
-    if (!::getcwd(here, sizeof here) || ::chdir(folder.c_str()) != 0) {
-      platform::fail(1, program + ": cannot work in " + folder + ": " +
-                            std::strerror(errno) + "\n");
-    }
-    old_ = here;
-    if (const char* tmp = std::getenv("TMP")) oldTmp_ = tmp;
-    ::setenv("TMP", folder.c_str(), 1);
+  DoorListener(std::string failure,
+               const std::function<void(const ChartRecord&)>& onChart)
+      : failure_(std::move(failure)), onChart_(onChart) {}
+
+  void chartMade(const ChartRecord& chart) override {
+    records.push_back(chart);
+    if (onChart_) onChart_(chart);
   }
-  ~InFolder() {
-    if (::chdir(old_.c_str()) != 0) {
-      // Nothing of the run depends on the folder any more.
-    }
-    if (oldTmp_) {
-      ::setenv("TMP", oldTmp_->c_str(), 1);
-    } else {
-      ::unsetenv("TMP");
-    }
+  void problem(const paf::Problem& problem) override {
+    platform::fail(1, failure_ + ": " + paf::describeProblem(problem) + "\n");
   }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
+  void indexPage(const chart::ByteRange& page) override {
+    indexPages.push_back(page);
+  }
+  void indexLine(const run::IndexLineRecord& line) override {
+    indexLines.push_back(line);
+  }
+
+  std::vector<ChartRecord> records;
+  std::vector<chart::ByteRange> indexPages;
+  std::vector<run::IndexLineRecord> indexLines;
 
  private:
-  std::string old_;
-  std::optional<std::string> oldTmp_;
+  std::string failure_;
+  const std::function<void(const ChartRecord&)>& onChart_;
 };
 
-// The run's progress line shows position 1 once on every chart it makes.
-constexpr std::string_view kChartBegun = " Position 01 ";
+// What the run said of its failure: its standard error, or where it said
+// nothing there, the last line it wrote to its standard output.
+std::string failureWords(const platform::Console& console) {
+  std::string words = console.capturedErr();
+  if (!words.empty()) return words;
+  std::string out = console.capturedOut();
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    out.pop_back();
+  const std::size_t start = out.find_last_of("\r\n");
+  words = out.substr(start == std::string::npos ? 0 : start + 1);
+  return words.empty() ? words : words + "\n";
+}
 
 }  // namespace
 
-std::vector<std::string> runWords(const ChartRequest& r) {
-  std::vector<std::string> words = {"pedigree", "-r", std::to_string(r.rin)};
-  auto add = [&words](const char* option, int value) {
-    words.push_back(option);
-    words.push_back(std::to_string(value));
-  };
-  if (r.spouse != 0) add("-s", r.spouse);
-  if (r.hpPrinter) add("-p", 1);
-  if (r.generations > 0) add("-m", r.generations);
-  if (!r.rins) add("-R", 0);
-  if (!r.mrins) add("-M", 0);
-  if (!r.notes) add("-n", 0);
-  if (r.legend) add("-L", 1);
-  return words;
+chart::RunSettings runSettings(const ChartRequest& r) {
+  chart::RunSettings settings;
+  settings.startRin = r.rin;
+  settings.startSpouseRin = r.spouse;
+  if (r.hpPrinter) settings.printerType = 1;
+  if (r.generations > 0)
+    settings.maxGenerations = static_cast<int16_t>(r.generations);
+  if (!r.rins) settings.showRin = 0;
+  if (!r.mrins) settings.showMrin = 0;
+  if (!r.notes) settings.showNotes = 0;
+  if (r.legend) settings.showLegend = 1;
+  return settings;
 }
 
 Charts makeCharts(const Family& family, const ChartRequest& request,
-                  const std::string& program,
-                  const std::function<void(int charts)>& onChart) {
-  std::vector<std::string> words = runWords(request);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+                  const std::string& work, const std::string& program,
+                  const std::function<void(const ChartRecord&)>& onChart) {
+  const std::string failure =
+      program + ": the charts of " + family.input + " could not be made";
   platform::Console console = platform::Console::capturing();
-  int begun = 0;
-  console.watchOut([&begun, &onChart](std::string_view text) {
-    if (text.find(kChartBegun) == std::string_view::npos) return;
-    ++begun;
-    if (onChart) onChart(begun);
-  });
+  DoorListener listener(failure, onChart);
+  const run::RunFolders folders{family.database, work, work};
   int status = 0;
-  {
-    InFolder in(family.database, program);
-    try {
-      status = run::runCharts(static_cast<int>(words.size()), argv.data(),
-                              run::RunEnvironment{console, run::localToday});
-    } catch (const platform::FatalError& e) {
-      status = e.status == 0 ? -1 : e.status;
-    }
+  try {
+    run::RunEnvironment environment{console, run::localToday};
+    environment.stop = request.stop;
+    status =
+        run::runCharts(runSettings(request), folders, listener, environment)
+            .status;
+  } catch (const platform::FatalError& e) {
+    if (!e.message.empty()) throw;  // the listener's, complete
+    status = e.status == 0 ? -1 : e.status;
   }
   if (status != 0) {
-    platform::fail(1, program + ": the charts of " + family.input +
-                          " could not be made:\n" + console.capturedErr());
+    platform::fail(1, failure + ":\n" + failureWords(console));
   }
   Charts charts;
-  charts.report = family.database + "/pedigree.rpt";
-  charts.index = family.database + "/pedigree.ndx";
-  charts.charts = begun;
+  charts.report = platform::joinPath(work, "pedigree.rpt");
+  charts.index = platform::joinPath(work, "pedigree.ndx");
+  charts.charts = static_cast<int>(listener.records.size());
+  charts.records = std::move(listener.records);
+  charts.indexPages = std::move(listener.indexPages);
+  charts.indexLines = std::move(listener.indexLines);
   charts.console = console.capturedAll();
   return charts;
 }

@@ -14,7 +14,7 @@ void drawCharts(const DrawRequest& request, const render::MonospaceFont& font,
   drawing.pngDir = request.pngDir;
   drawing.paper = request.a4 ? render::kA4 : render::kLetter;
   try {
-    render::renderDocument(drawing, font, warn);
+    render::renderDocument(drawing, font, warn, request.stops);
   } catch (const platform::FatalError& e) {
     // The renderer's own failure status is not the front door's.
     platform::fail(1, program + ": " + e.message);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/stop_signals.h"
 #include "render/monospace_font.h"
 #include "render/render_document.h"
 
@@ -15,6 +16,9 @@ struct DrawRequest {
   std::string output;  // the PDF
   std::string pngDir;  // empty: no PNG files
   bool a4 = false;     // else Letter
+  // When given, the work files are registered with it and a stop ends the
+  // drawing between pages (platform::Stopped).
+  platform::StopSignals* stops = nullptr;
 };
 
 // Draws the PDF. Warnings go to `warn`; a failure ends the command

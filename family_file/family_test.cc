@@ -20,7 +20,7 @@ using testing_support::TempDir;
 std::string chartBytes(const Family& family) {
   ChartRequest request;
   request.rin = 1;
-  const Charts charts = makeCharts(family, request, "test");
+  const Charts charts = makeCharts(family, request, family.database, "test");
   return testing_support::readFile(charts.report) +
          testing_support::readFile(charts.index);
 }

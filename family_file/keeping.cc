@@ -13,8 +13,8 @@
 
 namespace family_file {
 
-void keepRun(const Family& family, const Charts& charts,
-             const std::string& dir, const std::string& program) {
+void keepRun(const Family& family, const Charts& charts, const std::string& dir,
+             const std::string& program, platform::StopSignals* stops) {
   std::vector<std::string> names = gedcom_import::importFileNames();
   for (const std::string* path : {&charts.report, &charts.index}) {
     names.push_back(std::filesystem::path(*path).filename().string());
@@ -33,8 +33,9 @@ void keepRun(const Family& family, const Charts& charts,
                        return bytes;
                      }});
   }
-  const platform::SwitchOutcome outcome =
-      platform::FolderSwitch(dir, names, program).put(files);
+  platform::FolderSwitch change(dir, names, program);
+  if (stops) change.registerWith(*stops);
+  const platform::SwitchOutcome outcome = change.put(files);
   if (!outcome.written) {
     platform::fail(1, program + ": " + outcome.failure + "; nothing kept\n");
   }

@@ -4,6 +4,7 @@
 
 #include "family_file/chart_making.h"
 #include "family_file/family.h"
+#include "platform/stop_signals.h"
 
 // The work of a run kept in a folder of the user's: the PAF database (with
 // the import's xrefs.txt and import-report.txt where there are any) and the
@@ -13,7 +14,10 @@
 namespace family_file {
 
 // Ends the command (FatalError, status 1) when the folder cannot take them.
-void keepRun(const Family& family, const Charts& charts,
-             const std::string& dir, const std::string& program);
+// With `stops`, a stop while the files are written leaves the folder as it
+// was and nothing beside it.
+void keepRun(const Family& family, const Charts& charts, const std::string& dir,
+             const std::string& program,
+             platform::StopSignals* stops = nullptr);
 
 }  // namespace family_file

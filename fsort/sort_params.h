@@ -26,7 +26,8 @@ using ReadFn = uint16_t (*)(platform::FileReader& stream, char* dest,
 // Writes one record to the output stream; the result is not used.
 using WriteFn = int (*)(platform::FileWriter& stream, const char* record);
 
-constexpr int kNameSize = 128;
+// Room for a path of any length the system accepts, and its NUL.
+constexpr int kNameSize = 4096;
 constexpr uint16_t kDefaultMaxRecLen = 134;
 // The work area of the default line reader, so its largest maxRecLen.
 constexpr uint16_t kLineAreaSize = 1024;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fsort/sort_params.h"
@@ -45,6 +46,13 @@ struct SortState {
 
   platform::Heap nearHeap;  // the pointer array
   platform::Heap farHeap;   // read buffers and string buffers
+
+  // The work directory asked for; when unset, the one that TMP, tmp, TEMP or
+  // temp names, else kDefaultTmpDir.
+  std::optional<std::string> askedTmpDir;
+  // Where the work files go when that directory does not exist; empty: the
+  // current directory.
+  std::string fallbackDir;
 
   // Chosen at the start of every sort.
   std::string tmpDir;     // ends in "/", or empty for the current directory

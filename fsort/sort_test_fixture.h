@@ -1,14 +1,12 @@
 #pragma once
 
 // Shared set-up of the file sort's tests: a temporary directory with an
-// input file, a work directory named by TMP, a capturing console and one
+// input file, a work directory asked for, a capturing console and one
 // sort state with chosen heap capacities.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,35 +19,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace fsort {
-
-// Sets or removes the four work directory variables and restores them.
-class TmpEnvironment {
- public:
-  TmpEnvironment() {
-    for (const char* name : kNames) {
-      const char* value = std::getenv(name);
-      if (value) saved_[name] = value;
-      ::unsetenv(name);
-    }
-  }
-  ~TmpEnvironment() {
-    for (const char* name : kNames) {
-      auto it = saved_.find(name);
-      if (it == saved_.end()) {
-        ::unsetenv(name);
-      } else {
-        ::setenv(name, it->second.c_str(), 1);
-      }
-    }
-  }
-  void set(const char* name, const std::string& value) {
-    ::setenv(name, value.c_str(), 1);
-  }
-
- private:
-  static constexpr const char* kNames[] = {"TMP", "tmp", "TEMP", "temp"};
-  std::map<std::string, std::string> saved_;
-};
 
 // A near heap that holds the smallest pointer array: 201 slots.
 constexpr size_t kNearFor201Lines = 4 * 201 + 3;
@@ -68,7 +37,6 @@ class SortTest : public ::testing::Test {
   SortTest() {
     work_ = dir_.path() + "/work";
     ::mkdir(work_.c_str(), 0700);
-    env_.set("TMP", work_);
     initSortParams(params_);
     setName(params_.inName, dir_.file("in.txt"));
     setName(params_.outName, dir_.file("out.txt"));
@@ -80,7 +48,10 @@ class SortTest : public ::testing::Test {
   }
 
   SortState& state(HeapCapacities caps = {}) {
-    if (!state_) state_ = std::make_unique<SortState>(console_, caps);
+    if (!state_) {
+      state_ = std::make_unique<SortState>(console_, caps);
+      state_->askedTmpDir = work_;
+    }
     return *state_;
   }
 
@@ -114,7 +85,6 @@ class SortTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string work_;
-  TmpEnvironment env_;
   platform::Console console_ = platform::Console::capturing();
   SortParams params_;
   std::unique_ptr<SortState> state_;

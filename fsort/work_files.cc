@@ -12,14 +12,16 @@
 
 namespace fsort {
 
-void chooseTmpDir(SortState& state, bool warn) {
-  state.tmpDir = kDefaultTmpDir;
+std::string tmpDirFromEnvironment(const EnvironmentLookup& lookup) {
   for (const char* variable : {"TMP", "tmp", "TEMP", "temp"}) {
-    if (const char* value = std::getenv(variable)) {
-      state.tmpDir = value;
-      break;
-    }
+    if (const char* value = lookup(variable)) return value;
   }
+  return kDefaultTmpDir;
+}
+
+void chooseTmpDir(SortState& state, bool warn) {
+  state.tmpDir =
+      state.askedTmpDir ? *state.askedTmpDir : tmpDirFromEnvironment();
   if (platform::pathExists(state.tmpDir)) {
     state.tmpDir += '/';
   } else {
@@ -30,7 +32,7 @@ void chooseTmpDir(SortState& state, bool warn) {
       c.err("or as specified by TMP or TEMP environmental variables\n");
       c.err("Defaulting to current directory\n");
     }
-    state.tmpDir.clear();
+    state.tmpDir = state.fallbackDir.empty() ? "" : state.fallbackDir + "/";
   }
   state.tmpPrefix = state.tmpDir + "S";
 }

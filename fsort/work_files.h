@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "fsort/sort_params.h"
@@ -11,9 +13,19 @@
 // the sort's files, with the sort's common failure form.
 namespace fsort {
 
-// Sets tmpDir and tmpPrefix from TMP, tmp, TEMP or temp (the first defined,
-// even when empty), else the default directory. A directory that does not
-// exist falls back to the current directory, with a warning when `warn`.
+// Gives the value of an environment variable, or nullptr when it is unset.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// The work directory that the environment names: TMP, tmp, TEMP or temp
+// (the first defined, even when empty), else kDefaultTmpDir.
+std::string tmpDirFromEnvironment(
+    const EnvironmentLookup& lookup = [](const char* name) {
+      return static_cast<const char*>(std::getenv(name));
+    });
+
+// Sets tmpDir and tmpPrefix from askedTmpDir, or else the environment. A
+// directory that does not exist falls back to fallbackDir (the current
+// directory when empty), with a warning when `warn`.
 void chooseTmpDir(SortState& state, bool warn);
 
 // The name of work file `number`: tmpPrefix, the number in lower-case hex,

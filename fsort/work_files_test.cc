@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <string>
+
 #include "fsort/sort_test_fixture.h"
 
 namespace fsort {
@@ -14,63 +17,70 @@ const char* const kWarning =
     "or as specified by TMP or TEMP environmental variables\n"
     "Defaulting to current directory\n";
 
-TEST(ChooseTmpDir, FirstDefinedVariableWins) {
-  testing_support::TempDir a, b;
+TEST(TmpDirFromEnvironment, FirstDefinedVariableWins) {
   struct Case {
-    std::vector<std::pair<const char*, std::string>> vars;
+    std::map<std::string, std::string> vars;
     std::string expected;
   };
   const Case cases[] = {
-      {{{"TEMP", b.path()}, {"TMP", a.path()}}, a.path() + "/"},
-      {{{"TEMP", b.path()}, {"tmp", a.path()}}, a.path() + "/"},
-      {{{"temp", b.path()}, {"TEMP", a.path()}}, a.path() + "/"},
-      {{{"temp", b.path()}}, b.path() + "/"},
-      {{{"TMP", a.file("missing")}, {"TEMP", b.path()}}, ""},
+      {{{"TEMP", "b"}, {"TMP", "a"}}, "a"},
+      {{{"TEMP", "b"}, {"tmp", "a"}}, "a"},
+      {{{"temp", "b"}, {"TEMP", "a"}}, "a"},
+      {{{"temp", "b"}}, "b"},
+      {{{"TMP", ""}, {"TEMP", "b"}}, ""},  // defined, though empty
+      {{}, "c:\\tmp"},
   };
   for (const auto& c : cases) {
-    TmpEnvironment env;
-    for (const auto& [name, value] : c.vars) env.set(name, value);
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(c.expected, tmpDirFromEnvironment([&](const char* name) {
+                auto it = c.vars.find(name);
+                return it == c.vars.end() ? nullptr : it->second.c_str();
+              }));
+  }
+}
+
+TEST(ChooseTmpDir, AnExistingDirectoryIsUsed) {
+  testing_support::TempDir dir;
+  dir.write("plain", "x");  // an ordinary file passes the existence test
+  for (const std::string& asked : {dir.path(), dir.file("plain")}) {
     platform::Console console = platform::Console::capturing();
     SortState state(console);
+    state.askedTmpDir = asked;
+    state.fallbackDir = "elsewhere";
     chooseTmpDir(state, true);
-    EXPECT_EQ(c.expected, state.tmpDir);
-    EXPECT_EQ(c.expected + "S", state.tmpPrefix);
+    EXPECT_EQ(asked + "/", state.tmpDir);
+    EXPECT_EQ(asked + "/S", state.tmpPrefix);
+    EXPECT_EQ("", console.capturedAll());
   }
 }
 
 TEST(ChooseTmpDir, UnusableDirectoryWarnsUnlessQuiet) {
   struct Case {
-    std::optional<std::string> tmp;  // nullopt: no variable at all
-    std::string shown;
+    std::string asked;
+    std::string fallback;
+    std::string tmpDir;
   };
-  const Case cases[] = {
-      {std::nullopt, "c:\\tmp"}, {"", ""}, {"/no/such", "/no/such"}};
+  const Case cases[] = {{"c:\\tmp", "", ""},
+                        {"", "", ""},
+                        {"/no/such", "", ""},
+                        {"/no/such", "work", "work/"}};
   for (const auto& c : cases) {
-    TmpEnvironment env;
-    if (c.tmp) env.set("TMP", *c.tmp);
+    SCOPED_TRACE(c.asked);
     platform::Console console = platform::Console::capturing();
     SortState state(console);
+    state.askedTmpDir = c.asked;
+    state.fallbackDir = c.fallback;
     chooseTmpDir(state, true);
-    EXPECT_EQ("", state.tmpDir);
-    EXPECT_EQ("S", state.tmpPrefix);
-    EXPECT_EQ("Can't access tmp directory \"" + c.shown + "\"\n" + kWarning,
+    EXPECT_EQ(c.tmpDir, state.tmpDir);
+    EXPECT_EQ(c.tmpDir + "S", state.tmpPrefix);
+    EXPECT_EQ("Can't access tmp directory \"" + c.asked + "\"\n" + kWarning,
               console.capturedErr());
     platform::Console quiet = platform::Console::capturing();
     SortState silent(quiet);
+    silent.askedTmpDir = c.asked;
     chooseTmpDir(silent, false);
     EXPECT_EQ("", quiet.capturedAll());
   }
-}
-
-TEST(ChooseTmpDir, AnOrdinaryFilePassesTheExistenceTest) {
-  testing_support::TempDir dir;
-  dir.write("plain", "x");
-  TmpEnvironment env;
-  env.set("TMP", dir.file("plain"));
-  platform::Console console = platform::Console::capturing();
-  SortState state(console);
-  chooseTmpDir(state, true);
-  EXPECT_EQ(dir.file("plain") + "/", state.tmpDir);
 }
 
 TEST(MakeTmpName, LowerCaseHexWithoutLeadingZeros) {

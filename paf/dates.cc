@@ -52,8 +52,8 @@ char* formatDate(char* buffer, const PafDate& date) {
   return buffer;
 }
 
-const char* todayText(const std::tm& today) {
-  static char text[kDateBufferSize];
+std::string todayText(const std::tm& today) {
+  char text[kDateBufferSize];
   const int month = today.tm_mon + 1;
   const char* word = month >= 1 && month <= 12 ? monthWords[month] : "";
   std::snprintf(text, sizeof text, "%d %s %d", today.tm_mday, word,

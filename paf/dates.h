@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "paf/date_fields.h"
 #include "paf/records.h"
@@ -18,6 +19,6 @@ extern const char* const monthWords[kMonthWordCount];
 char* formatDate(char* buffer, const PafDate& date);
 
 // Today's date as "5 Mar 1994", from a local date.
-const char* todayText(const std::tm& today);
+std::string todayText(const std::tm& today);
 
 }  // namespace paf

@@ -65,13 +65,12 @@ TEST(TodayText, DayMonthAndFourDigitYear) {
   day.tm_mday = 5;
   day.tm_mon = 2;
   day.tm_year = 94;
-  const char* first = todayText(day);
-  EXPECT_STREQ("5 Mar 1994", first);
+  const std::string first = todayText(day);
   day.tm_mday = 21;
   day.tm_mon = 11;
   day.tm_year = 124;
-  EXPECT_STREQ("21 Dec 2024", todayText(day));
-  EXPECT_EQ(first, todayText(day));  // one buffer, overwritten by each call
+  EXPECT_EQ("21 Dec 2024", todayText(day));
+  EXPECT_EQ("5 Mar 1994", first);  // a text of its own, not a shared buffer
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "paf/file_table.h"
+#include "paf/problems.h"
 #include "paf/record_source.h"
 #include "platform/console.h"
 
-// The five PAF version-2 files of the current directory (paf/file_table.h).
+// The five PAF version-2 files of one folder (paf/file_table.h).
 // Each is a sequence of fixed-length records addressed by number; record 0 is
 // the header, whose first ten bytes hold the number of the last record as
 // text (paf/record_source.h). Record n starts at byte n * recordLength. Files
@@ -21,11 +23,14 @@ struct PafFile {
   uint16_t rec_count = 0;  // number of the last data record, from the header
 };
 
-// The file set: the five descriptors, rin_max, and the console that record
-// reads report to. Owned by the run driver; the files stay open until it goes.
+// The file set: the five descriptors, rin_max, and the console (and the
+// problem sink, if any) that opens and record reads report to. Owned by the
+// run driver; the files stay open until it goes. The files are read in
+// `folder` ("" is the current folder).
 class PafFileSet {
  public:
-  explicit PafFileSet(platform::Console& console);
+  explicit PafFileSet(platform::Console& console, std::string folder = {},
+                      ProblemSink* sink = nullptr);
   PafFileSet(const PafFileSet&) = delete;
   PafFileSet& operator=(const PafFileSet&) = delete;
 
@@ -43,6 +48,8 @@ class PafFileSet {
   void readPafRecord(const PafFile& file, uint16_t n, uint8_t* buffer);
 
   platform::Console& console() { return console_; }
+  // Reports a problem of the run on its console and to its sink.
+  void report(Problem problem);
 
   uint16_t rin_max =
       0;  // highest valid RIN; set by the run driver after the opens
@@ -50,6 +57,8 @@ class PafFileSet {
  private:
   PafFile files_[kPafFileCount];
   platform::Console& console_;
+  std::string folder_;
+  ProblemSink* sink_;
 };
 
 }  // namespace paf

@@ -96,7 +96,7 @@ TEST(PafFileSet, WrittenHeaderGivesRecordCounts) {
 
 TEST(PafFileSet, MissingFileIsReportedAndTheNextStillOpens) {
   OpenDatabase db(threeIndividuals());
-  ASSERT_EQ(0, platform::removeFile("notes2.dat"));
+  ASSERT_EQ(0, platform::removeFile(db.dir().file("notes2.dat")));
   PafFileSet& files = db.open();
   EXPECT_EQ("Cannot open notes2.dat.\n", db.err());
   EXPECT_FALSE(files.pafFileByNumber(kNoteFile)->stream.isOpen());
@@ -106,8 +106,8 @@ TEST(PafFileSet, MissingFileIsReportedAndTheNextStillOpens) {
 
 TEST(PafFileSet, DirectoryIsReportedLikeAMissingFile) {
   OpenDatabase db(threeIndividuals());
-  ASSERT_EQ(0, platform::removeFile("indiv2.dat"));
-  ASSERT_EQ(0, ::mkdir("indiv2.dat", 0755));
+  ASSERT_EQ(0, platform::removeFile(db.dir().file("indiv2.dat")));
+  ASSERT_EQ(0, ::mkdir(db.dir().file("indiv2.dat").c_str(), 0755));
   PafFileSet& files = db.open();
   EXPECT_EQ("Cannot open indiv2.dat.\n", db.err());
   EXPECT_FALSE(files.pafFileByNumber(kIndividualFile)->stream.isOpen());
@@ -155,7 +155,7 @@ TEST(PafFileSet, ReadAfterTheLastRecordReportsAndGivesZeros) {
 
 TEST(PafFileSet, ReadOfAnUnopenedFileReportsAndGivesZeros) {
   OpenDatabase db(threeIndividuals());
-  ASSERT_EQ(0, platform::removeFile("marr2.dat"));
+  ASSERT_EQ(0, platform::removeFile(db.dir().file("marr2.dat")));
   PafFileSet& files = db.open();
   std::array<uint8_t, 28> buffer;
   buffer.fill(0xAA);

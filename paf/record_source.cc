@@ -62,9 +62,14 @@ FileRecords& FileRecords::operator=(FileRecords&& other) noexcept {
 FileRecords FileRecords::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FileRecords();
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  struct stat info {};
+  const int error = ::fstat(fd, &info) != 0 ? errno
+                    : S_ISREG(info.st_mode) ? 0
+                    : S_ISDIR(info.st_mode) ? EISDIR
+                                            : EINVAL;
+  if (error != 0) {
     ::close(fd);
+    errno = error;  // the reason the caller reports
     return FileRecords();
   }
   return FileRecords(fd);

@@ -49,7 +49,8 @@ class FileRecords : public RecordSource {
   FileRecords& operator=(const FileRecords&) = delete;
 
   // Opens `path` read-only. The result is not open when the file cannot be
-  // opened or is not an ordinary file (a directory at the name, say).
+  // opened or is not an ordinary file (a directory at the name, say); errno
+  // then tells why.
   static FileRecords open(const std::string& path);
 
   bool isOpen() const { return fd_ >= 0; }

@@ -7,16 +7,15 @@
 #include "platform/console.h"
 #include "tests/support/temp_dir.h"
 
-// A PAF database written by a builder into a fresh directory, with the
-// current directory changed into it and a file set opened on it.
+// A PAF database written by a builder into a fresh directory, and a file
+// set on that directory.
 namespace paf_testing {
 
 class OpenDatabase {
  public:
   explicit OpenDatabase(const paf::PafBuilder& builder)
-      : chdir_(dir_.path()),
-        console_(platform::Console::capturing()),
-        files_(console_) {
+      : console_(platform::Console::capturing()),
+        files_(console_, dir_.path()) {
     builder.write(dir_.path());
   }
 
@@ -37,7 +36,6 @@ class OpenDatabase {
 
  private:
   testing_support::TempDir dir_;
-  testing_support::ScopedChdir chdir_;
   platform::Console console_;
   paf::PafFileSet files_;
 };

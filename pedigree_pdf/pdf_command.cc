@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 #include "family_file/chart_making.h"
 #include "family_file/drawing.h"
@@ -15,8 +14,8 @@
 #include "family_file/large_family.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/fatal.h"
-#include "platform/files.h"
 #include "platform/file_replacement.h"
+#include "platform/files.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
 #include "render/monospace_font.h"
@@ -140,11 +139,13 @@ family_file::Family openForCharts(const Options& options,
 }
 
 int find(const Options& options, platform::Console& console) {
-  platform::PrivateDir work(kProgram);
+  platform::StopSignals stops;
+  const platform::PrivateDir work(kProgram, stops);
   if (const auto index =
           family_file::indexIfLarge(options.input, work.path())) {
     // No RINs: a large file's persons have none until one ancestry is made.
     const auto found = index->find(options.find);
+    stops.flag().throwIfRaised();
     for (const std::uint32_t person : found) {
       console.out(index->xrefOf(person) + "\t" + index->listing(person) + "\n");
     }
@@ -154,6 +155,8 @@ int find(const Options& options, platform::Console& console) {
       family_file::openFamily(options.input, work.path(), kProgram);
   warn(family, console);
   const auto found = family.people.find(options.find);
+  // A stop during the import answers nothing.
+  stops.flag().throwIfRaised();
   for (const person_search::PersonEntry* person : found) {
     console.out(person_search::xrefsLine(*person) + "\n");
   }
@@ -161,13 +164,15 @@ int find(const Options& options, platform::Console& console) {
 }
 
 void render(const Options& options, const family_file::Charts& charts,
-            const std::string& target, platform::Console& console) {
+            const std::string& target, platform::StopSignals& stops,
+            platform::Console& console) {
   family_file::DrawRequest request;
   request.report = charts.report;
   if (options.index) request.index = charts.index;
   request.output = target;
   request.pngDir = options.pngDir;
   request.a4 = options.paper == "a4";
+  request.stops = &stops;
   const render::MonospaceFont font;
   family_file::drawCharts(request, font, kProgram,
                           [&console](const std::string& warning) {
@@ -181,20 +186,17 @@ std::string personText(const person_search::PersonEntry& person) {
 
 int makePdf(const Options& options, platform::Console& console) {
   checkOutput(options);
+  // Every work file below is registered with the stop handling as it is
+  // made; the stages look at its flag between charts and pages.
   platform::StopSignals stops;
-  // Made and registered in one step, so that no stop falls between the two.
-  std::optional<platform::PrivateDir> workDir;
-  stops.uninterrupted([&] {
-    workDir.emplace(kProgram);
-    stops.removeOnStop(workDir->path());
-  });
-  const platform::PrivateDir& work = *workDir;
+  const platform::PrivateDir work(kProgram, stops);
   Progress progress(console, !options.quiet && Progress::onTerminal());
   progress.show("reading " + options.input, true);
   std::string who;
   std::size_t filePersons = 0;
   const family_file::Family family =
       openForCharts(options, work.path(), who, filePersons);
+  stops.flag().throwIfRaised();
   warn(family, console);
 
   const person_search::PersonEntry& person = onePerson(family.people, who);
@@ -210,26 +212,28 @@ int makePdf(const Options& options, platform::Console& console) {
     spouse = family.people.byRin(partner);
   }
   if (spouse) request.spouse = spouse->rin;
+  request.stop = &stops.flag();
 
   progress.show("making charts", true);
-  const family_file::Charts charts =
-      family_file::makeCharts(family, request, kProgram, [&](int made) {
-        progress.show("charts made: " + std::to_string(made));
+  const family_file::Charts charts = family_file::makeCharts(
+      family, request, family.database, kProgram,
+      [&, made = 0](const family_file::ChartRecord&) mutable {
+        progress.show("charts made: " + std::to_string(++made));
       });
+  stops.flag().throwIfRaised();
   // The PDF goes under a work name beside OUTPUT until it is whole.
   platform::FileReplacement output(options.output);
+  output.registerWith(stops);
   if (!output.open()) refuse(cannotWrite(options.output, output.error()));
-  stops.removeOnStop(output.workPath());
   progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
   render(options, charts, output.direct() ? options.output : output.workPath(),
-         console);
+         stops, console);
   progress.clear();
   if (!options.keepDir.empty()) {
-    family_file::keepRun(family, charts, options.keepDir, kProgram);
+    family_file::keepRun(family, charts, options.keepDir, kProgram, &stops);
   }
-  stops.uninterrupted([&] {
+  stops.complete([&] {
     if (!output.commit()) refuse(cannotWrite(options.output, output.error()));
-    stops.ignoreStops();
   });
 
   if (!options.quiet) {

@@ -5,12 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
-#include <thread>
+#include <functional>
 
 #include "render/pdf_reader.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/stopped_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -316,36 +317,96 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
   }
 }
 
-TEST_F(PdfProgramTest, AStopLeavesTheOldOutputAndNothingElse) {
+// True when some entry of `folder` has a name that begins with `prefix` and
+// holds `inside` (nothing: the entry itself is enough).
+bool entryWith(const std::string& folder, const std::string& prefix,
+               const std::string& inside = "") {
+  std::error_code ec;
+  for (const auto& entry : stdfs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    if (inside.empty() || stdfs::exists(entry.path() / inside, ec)) return true;
+  }
+  return false;
+}
+
+// Stopped while it reads, makes the charts and draws them (the renderer's
+// own work name beside the command's), and while --find reads: each time
+// the stop's status, the older OUTPUT whole and nothing else left.
+TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
   sample("family", {"--generations", "12"});
+  ASSERT_EQ(0,
+            run("gedcom_export/paf-export", {"family", "family.ged"}).status);
   testing_support::writeFile(here_ + "/out.pdf", "old");
   const auto before = listing(here_);
+  const std::vector<std::string> make = {"family.ged", "out.pdf"};
+  struct Case {
+    const char* moment;
+    std::vector<std::string> args;
+    std::function<bool()> reached;
+    int signal;
+  };
+  const Case cases[] = {
+      {"reading", make, [&] { return !listing(tmp_).empty(); }, SIGTERM},
+      {"charting", make,
+       [&] {
+         return entryWith(tmp_, "pedigree-pdf-", "database/pedigree.rpt");
+       },
+       SIGINT},
+      {"drawing", make,
+       [&] {
+         // out.pdf.XXXXXX.YYYYYY: the renderer writes its own work file.
+         return entryWith(here_, "out.pdf.") &&
+                std::count_if(stdfs::directory_iterator(here_),
+                              stdfs::directory_iterator(), [](const auto& e) {
+                                const std::string n =
+                                    e.path().filename().string();
+                                return n.rfind("out.pdf.", 0) == 0 &&
+                                       n.find('.', 8) != std::string::npos;
+                              }) > 0;
+       },
+       SIGHUP},
+      {"finding",
+       {"--find", "brenner", "family.ged"},
+       [&] { return !listing(tmp_).empty(); },
+       SIGTERM},
+  };
   const std::string program = builtProgram("pedigree_pdf/pedigree-pdf");
-  for (const auto& [signal, status] :
-       {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130},
-        std::pair{SIGHUP, 129}}) {
-    SCOPED_TRACE(signal);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(here_.c_str()) != 0) ::_exit(99);
-      ::setenv("TMPDIR", tmp_.c_str(), 1);
-      ::execl(program.c_str(), program.c_str(), "family", "out.pdf", nullptr);
-      ::_exit(98);
-    }
-    // Stopped once it works in its folder (its stop handling is in place
-    // before the folder is made), in the middle of the import.
-    for (int i = 0; i < 30000 && listing(tmp_).empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ::kill(pid, signal);
-    int wait = 0;
-    ::waitpid(pid, &wait, 0);
-    ASSERT_TRUE(WIFEXITED(wait));
-    EXPECT_EQ(status, WEXITSTATUS(wait));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    const testing_support::StoppedRun stopped = testing_support::stopWhen(
+        here_, program, c.args, {{"TMPDIR", tmp_}}, c.reached, c.signal);
+    ASSERT_TRUE(stopped.reached);
+    EXPECT_EQ(128 + c.signal, stopped.status);
+    EXPECT_EQ("", stopped.out);
     EXPECT_EQ("old", testing_support::readFile(here_ + "/out.pdf"));
     EXPECT_EQ(before, listing(here_));
     EXPECT_TRUE(listing(tmp_).empty());
   }
+}
+
+// A command killed outright leaves its work folder; the next start of the
+// command removes it, and keeps the folder of one that still runs.
+TEST_F(PdfProgramTest, TheNextStartRemovesTheFolderOfAKilledOne) {
+  sample("family", {"--generations", "12"});
+  const testing_support::StoppedRun killed = testing_support::stopWhen(
+      here_, builtProgram("pedigree_pdf/pedigree-pdf"), {"family", "out.pdf"},
+      {{"TMPDIR", tmp_}},
+      [&] { return entryWith(tmp_, "pedigree-pdf-", "database/pedigree.rpt"); },
+      SIGKILL);
+  ASSERT_TRUE(killed.reached);
+  ASSERT_FALSE(listing(tmp_).empty());
+  // One that runs: this test's own process id.
+  const std::string live =
+      tmp_ + "/pedigree-pdf-" + std::to_string(::getpid()) + "-abcDEF";
+  ::mkdir(live.c_str(), 0700);
+  EXPECT_EQ(1, pdf({"--find", "nobody", "family"}).status);  // none found
+  std::error_code ec;
+  std::vector<std::string> left;
+  for (const auto& entry : stdfs::directory_iterator(tmp_, ec)) {
+    left.push_back(entry.path().string());
+  }
+  EXPECT_EQ(std::vector<std::string>{live}, left);
 }
 
 }  // namespace

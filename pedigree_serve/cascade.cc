@@ -110,7 +110,7 @@ std::size_t CascadeText::bytes() const {
 
 void Cascade::grow(const std::string& report) {
   {
-    std::lock_guard<std::shared_mutex> lock(mutex_);
+    platform::WriterLock lock(mutex_);
     if (!text_.report) text_.report = std::make_unique<KeptFile>(report);
     text_.readPages(false);
   }
@@ -120,11 +120,10 @@ void Cascade::grow(const std::string& report) {
 void Cascade::finish(const std::string& reportAs, const std::string& index,
                      const std::string& indexAs) {
   {
-    std::lock_guard<std::shared_mutex> lock(mutex_);
+    platform::WriterLock lock(mutex_);
     text_.readPages(true);
-    text_.report->keepAs(reportAs);
-    text_.index = std::make_unique<KeptFile>(index);
-    text_.index->keepAs(indexAs);
+    text_.report = KeptFile::moved(text_.report->path(), reportAs);
+    text_.index = KeptFile::moved(index, indexAs);
     text_.readIndex();
   }
   changed_.notify_all();
@@ -132,7 +131,7 @@ void Cascade::finish(const std::string& reportAs, const std::string& index,
 
 void Cascade::fail(std::string message) {
   {
-    std::lock_guard<std::shared_mutex> lock(mutex_);
+    platform::WriterLock lock(mutex_);
     failed_ = true;
     failure_ = std::move(message);
   }
@@ -140,7 +139,7 @@ void Cascade::fail(std::string message) {
 }
 
 std::size_t Cascade::bytes() const {
-  std::shared_lock<std::shared_mutex> lock(mutex_);
+  platform::ReaderLock lock(mutex_);
   return text_.bytes();
 }
 

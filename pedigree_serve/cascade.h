@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
 #include "pedigree_serve/kept_file.h"
+#include "platform/mutex.h"
 #include "render/report_pages.h"
 
 // A person's cascade as the chart run prints it, read while the run goes
@@ -92,10 +91,10 @@ class Cascade {
  public:
   // The run: the report at `report` has grown; the run is done, and its
   // report and index are kept under the names given; or it failed.
-  void grow(const std::string& report);
+  void grow(const std::string& report) EXCLUDES(mutex_);
   void finish(const std::string& reportAs, const std::string& index,
-              const std::string& indexAs);
-  void fail(std::string message);
+              const std::string& indexAs) EXCLUDES(mutex_);
+  void fail(std::string message) EXCLUDES(mutex_);
 
   // Waits until chart `n` is whole, or the cascade complete or failed; then
   // runs `read` on the pages with the cascade held still. Gives the
@@ -109,25 +108,26 @@ class Cascade {
   std::optional<std::string> whenDone(Read read) const {
     return when([](const CascadeText& text) { return text.done; }, read);
   }
-  std::size_t bytes() const;
+  std::size_t bytes() const EXCLUDES(mutex_);
 
  private:
   // Readers hold the cascade still together; only the run's thread changes
   // it.
   template <class Ready, class Read>
-  std::optional<std::string> when(Ready ready, Read read) const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return failed_ || ready(text_); });
+  std::optional<std::string> when(Ready ready, Read read) const
+      EXCLUDES(mutex_) {
+    platform::ReaderLock lock(mutex_);
+    while (!failed_ && !ready(text_)) lock.wait(changed_);
     if (failed_) return failure_;
     read(text_);
     return std::nullopt;
   }
 
-  mutable std::shared_mutex mutex_;
+  mutable platform::SharedMutex mutex_;
   mutable std::condition_variable_any changed_;
-  CascadeText text_;
-  bool failed_ = false;
-  std::string failure_;
+  CascadeText text_ GUARDED_BY(mutex_);
+  bool failed_ GUARDED_BY(mutex_) = false;
+  std::string failure_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pedigree_serve

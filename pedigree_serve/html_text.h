@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-// The one place where text from the family file is made safe for the page:
-// every name, date, place, note and chart character goes through escape()
-// before it is put into HTML, and through jsonString() before it goes into a
-// search answer. Text that reaches an address goes through addressPart().
+// How text from the family file is made safe for the page: escape() for
+// HTML, which the pages reach only through Html (html.h); jsonString() for
+// a search answer; addressPart() for text that goes into an address.
 namespace pedigree_serve {
 
 // `utf8` with & < > " ' written as character references, so that it reads as

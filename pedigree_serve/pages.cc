@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pedigree_serve/html_text.h"
 #include "pedigree_serve/web_files.h"
 #include "platform/utf8.h"
 
@@ -60,21 +59,21 @@ std::string utf8Of(std::u32string_view text) {
 }
 
 std::string pageHtml(std::string_view title, std::string_view family,
-                     std::string_view words, std::string_view body) {
+                     std::string_view words, const Html& body) {
   const WebFile* shell = webFile("page.html");
   return fill(shell ? shell->bytes : "{{body}}",
-              {{"title", escape(title)},
-               {"family", escape(family)},
-               {"words", escape(words)},
-               {"body", std::string(body)}});
+              {{"title", Html().text(title).str()},
+               {"family", Html().text(family).str()},
+               {"words", Html().text(words).str()},
+               {"body", body.str()}});
 }
 
-std::string printedPageHtml(const TextPage& page, std::vector<PageLink> links,
-                            std::string_view cssClass) {
+Html printedPageHtml(const TextPage& page, std::vector<PageLink> links,
+                     Literal cssClass) {
   std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
   });
-  std::string out = "<pre class=\"" + std::string(cssClass) + "\">";
+  Html out = Html::of("<pre class=\"").markup(cssClass).markup("\">");
   size_t next = 0;
   for (size_t row = 0; row < page.lines.size(); ++row) {
     const std::u32string& line = page.lines[row];
@@ -89,25 +88,28 @@ std::string printedPageHtml(const TextPage& page, std::vector<PageLink> links,
       if (open < 0 && next < links.size() &&
           links[next].line == static_cast<int>(row) &&
           links[next].column == static_cast<int>(col)) {
-        out += "<a class=\"" + links[next].kind + "\" href=\"" +
-               links[next].href + "\">";
+        out.markup("<a class=\"")
+            .markup(links[next].kind)
+            .markup("\" href=\"")
+            .text(links[next].address)
+            .markup("\">");
         open = links[next].column + links[next].length;
         ++next;
       }
-      appendEscaped(out, line[col]);
+      out.character(line[col]);
       if (open >= 0 && static_cast<int>(col) + 1 >= open) {
-        out += "</a>";
+        out.markup("</a>");
         open = -1;
       }
     }
-    if (open >= 0) out += "</a>";
-    out += '\n';
+    if (open >= 0) out.markup("</a>");
+    out.markup("\n");
   }
-  return out + "</pre>\n";
+  return out.markup("</pre>\n");
 }
 
 std::vector<PageLink> nameLinks(const TextPage& page, std::string_view name,
-                                const std::string& href) {
+                                const std::string& address) {
   std::vector<PageLink> links;
   const std::u32string wanted = u32Of(name);
   if (wanted.empty()) return links;
@@ -119,7 +121,7 @@ std::vector<PageLink> nameLinks(const TextPage& page, std::string_view name,
       if ((at == 0 || boundary(line[at - 1])) &&
           (end == line.size() || boundary(line[end]))) {
         links.push_back({static_cast<int>(row), static_cast<int>(at),
-                         static_cast<int>(wanted.size()), href, "name"});
+                         static_cast<int>(wanted.size()), address, "name"});
       }
     }
   }

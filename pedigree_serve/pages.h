@@ -5,36 +5,35 @@
 #include <vector>
 
 #include "pedigree_serve/cascade.h"
+#include "pedigree_serve/html.h"
 
 // The HTML of the pages, put together from the page template of web/ and
-// from text that the caller has escaped with html_text.h (or that these
-// functions escape: page characters, names of links).
+// from pieces made with Html, which escapes every text.
 namespace pedigree_serve {
 
 // A whole page: the template with its title, the family's name in the
-// header, the words in the search box, and the body. `title`, `family` and
-// `words` are plain text; `body` is HTML.
+// header, the words in the search box (plain text), and the body.
 std::string pageHtml(std::string_view title, std::string_view family,
-                     std::string_view words, std::string_view body);
+                     std::string_view words, const Html& body);
 
 // A span of a printed page that is a link.
 struct PageLink {
   int line = 0;
   int column = 0;
   int length = 0;
-  std::string href;  // as it stands in the attribute: escaped already
-  std::string kind;  // the class: "chart" or "name"
+  std::string address;
+  Literal kind;  // the class: "chart" or "name"
 };
 
 // A printed page on a fixed grid, every character escaped, the links on it
 // as <a> elements. Links that overlap one before them are left out.
-std::string printedPageHtml(const TextPage& page, std::vector<PageLink> links,
-                            std::string_view cssClass);
+Html printedPageHtml(const TextPage& page, std::vector<PageLink> links,
+                     Literal cssClass);
 
 // Where `name` (UTF-8) stands on the page as a whole name: between blanks,
 // dashes or the line's ends.
 std::vector<PageLink> nameLinks(const TextPage& page, std::string_view name,
-                                const std::string& href);
+                                const std::string& address);
 
 // The UTF-8 form of printed text.
 std::string utf8Of(std::u32string_view text);

@@ -28,18 +28,18 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // holding memory that the cache has given up; a few shared ones keep the
   // process near the cache's bound.
   ::mallopt(M_ARENA_MAX, 4);
+  // What the stop handler uses once the server serves; made before the stop
+  // handling, so that they outlive it.
   HttpServer* running = nullptr;
   std::mutex mutex;
   bool stopped = false;
-  platform::StopSignals stops([&](int) {
-    std::lock_guard<std::mutex> lock(mutex);
-    stopped = true;
-    if (running) running->stop();
-  });
-  platform::PrivateDir work(kProgram);
-  stops.removeOnStop(work.path());
+  // Until the server serves, a stop ends the start as it ends pedigree-pdf:
+  // nothing is said, the work folder goes, and the status is the stop's.
+  platform::StopSignals stops;
+  const platform::PrivateDir work(kProgram, stops);
   const family_file::Family family =
       family_file::openFamily(options.input, work.path(), kProgram);
+  stops.flag().throwIfRaised();
   family.people.prepare();  // the first search is as quick as the others
   // The import's buffers are freed: their memory goes back to the system
   // rather than stay in the heap for the whole life of the server.
@@ -53,6 +53,15 @@ int runServeCommand(const Options& options, platform::Console& console) {
                           std::to_string(options.port) + ": " +
                           std::strerror(errno ? errno : EADDRINUSE) + "\n");
   }
+  // From here on a stop ends the serving, and the server ends its own way.
+  stops.uninterrupted([&] {
+    stops.flag().throwIfRaised();
+    stops.handleStops([&](int) {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopped = true;
+      if (running) running->stop();
+    });
+  });
   if (!isLoopback(options.listen)) {
     console.err(std::string(kProgram) + ": warning: listening on " +
                 options.listen +

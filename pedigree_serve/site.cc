@@ -1,14 +1,13 @@
 #include "pedigree_serve/site.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <filesystem>
+#include <new>
 
-#include "family_file/chart_making.h"
-#include "family_file/drawing.h"
+#include "pedigree_serve/failure.h"
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/pages.h"
+#include "pedigree_serve/site_pages.h"
 #include "pedigree_serve/site_view.h"
 #include "pedigree_serve/web_files.h"
 #include "platform/fatal.h"
@@ -51,29 +50,20 @@ std::string fileSafe(std::string_view xref) {
 Site::Site(const family_file::Family& family, const std::string& work,
            std::size_t cacheBytes, std::string program)
     : family_(family),
-      work_(work),
-      program_(std::move(program)),
       familyName_(std::filesystem::path(family.input).filename().string()),
       records_(*family.records),
-      cascades_(cacheBytes / 4 * 3, [](const Cascade& c) { return c.bytes(); }),
-      pdfs_(cacheBytes / 4,
-            [](const KeptFile& pdf) { return pdf.size() + 64; }),
-      runner_([this] { runCharts(); }) {}
+      reportPages_(family.losses),
+      cascades_(family, work, cacheBytes / 4 * 3, std::move(program)),
+      pdfs_(cascades_, cacheBytes / 4) {}
 
-Site::~Site() {
-  {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    stopping_ = true;
-  }
-  queued_.notify_all();
-  runner_.join();
-  for (auto& [key, cascade] : queue_) cascade->fail("The server is stopping.");
-}
-
-std::string Site::page(std::string_view title, std::string_view body,
-                       std::string_view words) const {
-  return pageHtml(title, familyName_.empty() ? family_.input : familyName_,
-                  words, body);
+Reply Site::html(std::string_view title, const Html& body,
+                 std::string_view words, int status) const {
+  return {status,
+          "text/html; charset=utf-8",
+          pageHtml(title, familyName_.empty() ? family_.input : familyName_,
+                   words, body),
+          {},
+          {}};
 }
 
 Reply Site::answer(const std::string& path, const Query& query) {
@@ -84,6 +74,7 @@ Reply Site::answer(const std::string& path, const Query& query) {
   try {
     const std::vector<std::string> segments = segmentsOf(path);
     if (path == "/") return start();
+    if (path == "/report") return report(query);
     if (path == "/search") return search(value("q"));
     if (path == "/find") return find(value("q"));
     if (segments.size() == 2 && segments[0] == "static") {
@@ -94,31 +85,45 @@ Reply Site::answer(const std::string& path, const Query& query) {
     }
     return notFound("There is no page " + path + ".");
   } catch (const platform::FatalError& e) {
-    return failed(e.message);
+    return failed("The page could not be made",
+                  failureText(e.message, cascades_.program(),
+                              lookAround(cascades_.work(), family_.database),
+                              "The server could not say why."),
+                  path);
+  } catch (const std::bad_alloc&) {
+    return failed("The page could not be made",
+                  "The computer is out of memory.", path);
   }
 }
 
 Reply Site::start() const {
   const auto& persons = family_.people.persons();
-  std::string body = "<h1>" + escape(familyName_) + "</h1>\n<p>" +
-                     std::to_string(persons.size()) + " persons, " +
-                     std::to_string(records_.families()) +
-                     " families.</p>\n"
-                     "<p>Type words of a name in the box above (a year of "
-                     "birth or death too), then choose a person to read "
-                     "their charts.</p>\n";
-  if (family_.imported) {
-    body += "<details><summary>" + std::to_string(family_.losses.size()) +
-            " things of the file did not fit or were mended</summary>\n"
-            "<pre class=\"report\">" +
-            escape(family_.losses.fileText()) + "</pre></details>\n";
-  }
+  StartFacts facts;
+  facts.family = familyName_;
+  facts.persons = persons.size();
+  facts.families = records_.families();
+  facts.imported = family_.imported;
+  for (const gedcom_import::KindCount& kind : family_.losses.byKind())
+    facts.report.push_back(
+        {std::string(gedcom::kindName(kind.kind)), kind.count});
+  facts.reportAddress = "/report?page=1";
   if (!persons.empty()) {
-    body += "<p>Or start with <a href=\"" +
-            escape(personHref(persons.front())) + "\">" +
-            escape(persons.front().name) + "</a>.</p>\n";
+    facts.firstName = persons.front().name;
+    facts.firstAddress = personHref(persons.front());
   }
-  return {200, "text/html; charset=utf-8", page(familyName_, body), {}, {}};
+  return html(familyName_, startBody(facts));
+}
+
+Reply Site::report(const Query& query) const {
+  auto it = query.find("page");
+  const std::size_t page =
+      pageNumber(it == query.end() ? std::string_view() : it->second);
+  if (!family_.imported || page == 0 || page > reportPages_.pages()) {
+    return notFound("The import's report has no such page.");
+  }
+  return html("The import's report",
+              reportBody(reportPages_.page(page),
+                         {page, reportPages_.pages(), "/report?page="}));
 }
 
 Reply Site::search(const std::string& words) const {
@@ -140,25 +145,28 @@ Reply Site::search(const std::string& words) const {
 
 Reply Site::find(const std::string& words) const {
   const auto found = family_.people.find(words);
-  std::string body =
-      "<h1>" + std::to_string(found.size()) +
-      (found.size() == 1 ? " person matches" : " persons match") + " “" +
-      escape(words) + "”</h1>\n<ul>\n";
+  Html body;
+  body.markup("<h1>")
+      .number(static_cast<long long>(found.size()))
+      .markup(found.size() == 1 ? Literal(" person matches")
+                                : Literal(" persons match"))
+      .markup(" “")
+      .text(words)
+      .markup("”</h1>\n<ul>\n");
   for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
-    body += "<li><a href=\"" + escape(personHref(*found[i])) + "\">" +
-            escape(found[i]->listing) + "</a> " + escape(found[i]->xref) +
-            "</li>\n";
+    body.markup("<li>")
+        .link(personHref(*found[i]), found[i]->listing)
+        .markup(" ")
+        .text(found[i]->xref)
+        .markup("</li>\n");
   }
-  body += "</ul>\n";
+  body.markup("</ul>\n");
   if (found.size() > kSearchShown) {
-    body += "<p>and " + std::to_string(found.size() - kSearchShown) +
-            " more: add words or a year.</p>\n";
+    body.markup("<p>and ")
+        .number(static_cast<long long>(found.size() - kSearchShown))
+        .markup(" more: add words or a year.</p>\n");
   }
-  return {200,
-          "text/html; charset=utf-8",
-          page("Find " + words, body, words),
-          {},
-          {}};
+  return html("Find " + words, body, words);
 }
 
 Reply Site::staticFile(const std::string& name) const {
@@ -174,17 +182,12 @@ Reply Site::staticFile(const std::string& name) const {
 }
 
 Reply Site::notFound(const std::string& what) const {
-  const std::string body = "<h1>Not found</h1>\n<p class=\"missing\">" +
-                           escape(what) +
-                           "</p>\n<p><a href=\"/\">Back to the start</a></p>\n";
-  return {404, "text/html; charset=utf-8", page("Not found", body), {}, {}};
+  return html("Not found", notFoundBody(what), {}, 404);
 }
 
-Reply Site::failed(const std::string& message) const {
-  const std::string body =
-      "<h1>The charts could not be made</h1>\n<pre>" + escape(message) +
-      "</pre>\n<p><a href=\"/\">Back to the start</a></p>\n";
-  return {500, "text/html; charset=utf-8", page("Failed", body), {}, {}};
+Reply Site::failed(std::string_view heading, std::string_view why,
+                   std::string_view again) const {
+  return html("Failed", failureBody(heading, why, again), {}, 500);
 }
 
 Reply Site::person(const std::string& path, const Query& query) {
@@ -211,108 +214,38 @@ Reply Site::person(const std::string& path, const Query& query) {
     const int n = chartNumber(segments[3]);
     if (n > 0) return chartPage(view, n);
   } else if (segments.size() == 3) {
-    if (segments[2] == "charts") return chartList(view);
-    if (segments[2] == "index") return indexPage(view);
+    if (segments[2] == "charts") return chartList(view, query);
+    if (segments[2] == "index") return indexPage(view, query);
     if (segments[2] == "charts.pdf") return pdf(view);
-    if (segments[2] == "pedigree.rpt") {
-      // Once complete, a cascade's report does not change: it is sent from
-      // the cascade, which the reply keeps alive.
-      const auto made = cascade(view.key());
-      const KeptFile* report = nullptr;
-      const auto failure = made->whenDone(
-          [&report](const CascadeText& text) { report = text.report.get(); });
-      if (failure) return failed(*failure);
-      Reply reply{200, "application/octet-stream", {}, {}, "pedigree.rpt"};
-      reply.file = std::shared_ptr<const KeptFile>(made, report);
-      return reply;
-    }
+    if (segments[2] == "pedigree.rpt") return printerFile(view);
   }
   return notFound("There is no page " + path + ".");
 }
 
-std::shared_ptr<const Cascade> Site::cascade(const CascadeKey& key) {
-  return cascades_.get(key, [this](const CascadeKey& k) {
-    auto made = std::make_shared<Cascade>();
-    {
-      std::lock_guard<std::mutex> lock(queueMutex_);
-      queue_.emplace_back(k, made);
-    }
-    queued_.notify_one();
-    return made;
-  });
-}
-
-void Site::runCharts() {
-  for (;;) {
-    std::pair<CascadeKey, std::shared_ptr<Cascade>> next;
-    {
-      std::unique_lock<std::mutex> lock(queueMutex_);
-      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
-      next = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    // Dropped by the cache with no request waiting for it: nobody would
-    // read it.
-    if (next.second.use_count() == 1) continue;
-    try {
-      makeCascade(next.first, *next.second);
-      cascades_.resize(next.first, next.second->bytes());
-    } catch (const platform::FatalError& e) {
-      cascades_.forget(next.first);
-      next.second->fail(e.message);
-    }
+// Once complete, a cascade's report does not change: it is sent from the
+// cascade, which the reply keeps alive.
+Reply Site::printerFile(const View& view) {
+  const auto made = cascades_.cascade(view.key());
+  const KeptFile* report = nullptr;
+  const auto failure = made->whenDone(
+      [&report](const CascadeText& text) { report = text.report.get(); });
+  if (failure) {
+    return failed("The charts of " + view.person->name + " could not be made",
+                  *failure, view.address("/pedigree.rpt"));
   }
-}
-
-std::string Site::keptName() {
-  return work_ + "/kept-" + std::to_string(++kept_);
-}
-
-// Runs the charts and lets the cascade read the report as the run writes
-// it: each time a chart is begun, what the file has gained since. The
-// report and the index are then kept in the work folder.
-void Site::makeCascade(const CascadeKey& key, Cascade& cascade) {
-  family_file::ChartRequest request;
-  request.rin = key.rin;
-  request.spouse = key.spouse;
-  const std::string reportPath = family_.database + "/pedigree.rpt";
-  ::unlink(reportPath.c_str());
-  auto follow = [&](int) {
-    if (::access(reportPath.c_str(), F_OK) == 0) cascade.grow(reportPath);
-  };
-  const family_file::Charts charts =
-      family_file::makeCharts(family_, request, program_, follow);
-  cascade.grow(charts.report);
-  const std::string kept = keptName();
-  cascade.finish(kept + ".rpt", charts.index, kept + ".ndx");
-}
-
-std::shared_ptr<const KeptFile> Site::makePdf(const CascadeKey& key) {
-  // The cascade stays while it is drawn, and so do its files.
-  const auto made = cascade(key);
-  family_file::DrawRequest drawing;
-  const auto failure = made->whenDone([&](const CascadeText& text) {
-    drawing.report = text.report->path();
-    drawing.index = text.index->path();
-  });
-  if (failure) platform::fail(1, *failure);
-  drawing.output = keptName() + ".pdf";
-  std::lock_guard<std::mutex> lock(renderMutex_);
-  if (!font_) font_ = std::make_unique<render::MonospaceFont>();
-  try {
-    family_file::drawCharts(drawing, *font_, program_,
-                            [](const std::string&) {});
-    return std::make_shared<const KeptFile>(drawing.output, true);
-  } catch (...) {
-    ::unlink(drawing.output.c_str());
-    throw;
-  }
+  Reply reply{200, "application/octet-stream", {}, {}, "pedigree.rpt"};
+  reply.file = std::shared_ptr<const KeptFile>(made, report);
+  return reply;
 }
 
 Reply Site::pdf(const View& view) {
-  const auto bytes =
-      pdfs_.get(view.key(), [this](const CascadeKey& k) { return makePdf(k); });
+  std::shared_ptr<const KeptFile> bytes;
+  try {
+    bytes = pdfs_.pdf(view.key());
+  } catch (const platform::FatalError& e) {
+    return failed("The PDF of " + view.person->name + " could not be made",
+                  e.message, view.address("/charts.pdf"));
+  }
   Reply reply{200,
               "application/pdf",
               {},

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "family_file/family.h"
 #include "pedigree_serve/cascade.h"
-#include "pedigree_serve/made_once_cache.h"
+#include "pedigree_serve/cascade_maker.h"
+#include "pedigree_serve/chart_page.h"
+#include "pedigree_serve/html.h"
+#include "pedigree_serve/import_report_pages.h"
+#include "pedigree_serve/pdf_maker.h"
 #include "pedigree_serve/person_facts.h"
-#include "render/monospace_font.h"
 
 // What the server answers, without the network: a request's path and query
 // in, a reply out. Every answer comes from the family opened at start and
@@ -22,13 +20,14 @@
 // no part of a path names a file.
 //
 //   /                               the file, its persons, the search box
+//   /report?page=N                  a page of the import's report
 //   /search?q=WORDS                 up to 50 persons that match, as JSON
 //   /find?q=WORDS                   the same as a page
 //   /static/NAME                    a file of the page (style, script)
 //   /person/XREF[?spouse=XREF|none] the person, and chart 1 of the cascade
 //   /person/XREF/chart/N            chart N of that cascade
-//   /person/XREF/charts             every chart of the cascade
-//   /person/XREF/index              the index of names of the cascade
+//   /person/XREF/charts?page=N      the charts of the cascade, a page of them
+//   /person/XREF/index?page=N       the index of names of the cascade, a page
 //   /person/XREF/charts.pdf         the PDF, as pedigree-pdf draws it
 //   /person/XREF/pedigree.rpt       the printer file of the chart run
 namespace pedigree_serve {
@@ -51,13 +50,9 @@ class Site {
   // `family` stays open while the site lives; `work` is a folder of the
   // server's own, where the cascades' reports and indexes and the PDFs are
   // kept as files. `cacheBytes` bounds what the cascades and PDFs kept hold,
-  // in memory and in those files. The chart runs are made one at a time by
-  // a thread of the site's own, as they are asked for; a request waits only
-  // for the chart it shows, and a cascade that nobody waits for any more is
-  // not made.
+  // in memory and in those files.
   Site(const family_file::Family& family, const std::string& work,
        std::size_t cacheBytes, std::string program);
-  ~Site();
 
   Reply answer(const std::string& path, const Query& query);
 
@@ -68,46 +63,31 @@ class Site {
  private:
   struct View;
   Reply start() const;
+  Reply report(const Query& query) const;
   Reply search(const std::string& words) const;
   Reply find(const std::string& words) const;
   Reply staticFile(const std::string& name) const;
   Reply person(const std::string& path, const Query& query);
   Reply chartPage(const View& view, int chart);
-  std::string cascadeHtml(const View& view, const CascadeText& text, int chart,
-                          const ChartSheet& sheet) const;
+  ChartView chartView(const View& view, const CascadeText& text, int chart,
+                      const ChartSheet& sheet) const;
   uint16_t personOne(const CascadeText& text, int chart, uint16_t first) const;
-  Reply chartList(const View& view);
-  Reply indexPage(const View& view);
+  Reply chartList(const View& view, const Query& query);
+  Reply indexPage(const View& view, const Query& query);
+  Reply printerFile(const View& view);
   Reply pdf(const View& view);
+  Reply html(std::string_view title, const Html& body,
+             std::string_view words = {}, int status = 200) const;
   Reply notFound(const std::string& what) const;
-  Reply failed(const std::string& message) const;
-
-  std::shared_ptr<const Cascade> cascade(const CascadeKey& key);
-  void runCharts();
-  void makeCascade(const CascadeKey& key, Cascade& cascade);
-  std::shared_ptr<const KeptFile> makePdf(const CascadeKey& key);
-  // A new name in the work folder for kept files, to add a suffix to.
-  std::string keptName();
-  std::string page(std::string_view title, std::string_view body,
-                   std::string_view words = {}) const;
+  Reply failed(std::string_view heading, std::string_view why,
+               std::string_view again) const;
 
   const family_file::Family& family_;
-  const std::string work_;
-  const std::string program_;
   const std::string familyName_;
   FamilyRecords records_;
-  MadeOnceCache<CascadeKey, Cascade> cascades_;
-  MadeOnceCache<CascadeKey, KeptFile> pdfs_;
-  std::mutex renderMutex_;  // one font, one drawing at a time
-  // The cascades waiting for the chart run, which works in the process's
-  // folder and so makes one at a time.
-  std::mutex queueMutex_;
-  std::condition_variable queued_;
-  std::deque<std::pair<CascadeKey, std::shared_ptr<Cascade>>> queue_;
-  bool stopping_ = false;
-  std::thread runner_;
-  std::unique_ptr<render::MonospaceFont> font_;
-  std::atomic<unsigned> kept_{0};
+  const ImportReportPages reportPages_;
+  CascadeMaker cascades_;
+  PdfMaker pdfs_;
 };
 
 }  // namespace pedigree_serve

@@ -40,11 +40,16 @@ struct Site::View {
   CascadeKey key() const {
     return {person->rin, spouse ? spouse->rin : uint16_t{0}};
   }
-  std::string href(const std::string& tail = {}) const {
-    return escape(base + tail + query);
+  // The address of a page of the view.
+  std::string address(const std::string& tail = {}) const {
+    return base + tail + query;
   }
-  std::string chartHref(int chart) const {
-    return href(chart == 1 ? "" : "/chart/" + std::to_string(chart));
+  std::string chartAddress(int chart) const {
+    return address(chart == 1 ? "" : "/chart/" + std::to_string(chart));
+  }
+  // The address of a page of a list of the view, for a page number after it.
+  std::string pagedAddress(const std::string& tail) const {
+    return address(tail) + (query.empty() ? "?page=" : "&page=");
   }
 };
 

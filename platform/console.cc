@@ -42,7 +42,6 @@ void Console::out(std::string_view text) {
   if (capture_) {
     capturedOut_.append(text);
     capturedAll_.append(text);
-    if (outWatcher_) outWatcher_(text);
     return;
   }
   if (outBuffer_.size() + text.size() > kOutBufferSize) flush();

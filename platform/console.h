@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,11 +37,6 @@ class Console {
   const std::string& capturedOut() const { return capturedOut_; }
   const std::string& capturedErr() const { return capturedErr_; }
   const std::string& capturedAll() const { return capturedAll_; }
-  // Capturing consoles only: `watcher` sees each piece of standard output as
-  // it is written, so that a caller can follow a run's progress.
-  void watchOut(std::function<void(std::string_view)> watcher) {
-    outWatcher_ = std::move(watcher);
-  }
 
  private:
   struct CaptureTag {};
@@ -57,7 +51,6 @@ class Console {
   std::string capturedOut_;
   std::string capturedErr_;
   std::string capturedAll_;
-  std::function<void(std::string_view)> outWatcher_;
 };
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 int SystemFileCalls::createWorkFile(std::string& pathTemplate) {
@@ -32,17 +34,25 @@ int SystemFileCalls::makeFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0777);
 }
 
+int SystemFileCalls::openFile(const std::string& path, int flags, mode_t mode) {
+  return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+}
+
 int SystemFileCalls::link(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str());
 }
 
 int SystemFileCalls::exchange(const std::string& a, const std::string& b) {
-  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(),
-                     RENAME_EXCHANGE);
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
 }
 
 ssize_t SystemFileCalls::write(int fd, const void* data, size_t size) {
   return ::write(fd, data, size);
+}
+
+ssize_t SystemFileCalls::pwrite(int fd, const void* data, size_t size,
+                                off_t offset) {
+  return ::pwrite(fd, data, size, offset);
 }
 
 int SystemFileCalls::fsync(int fd) { return ::fsync(fd); }
@@ -54,13 +64,9 @@ int SystemFileCalls::rename(const std::string& from, const std::string& to) {
 }
 
 int SystemFileCalls::syncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const int synced = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
+  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return -1;
+  return ::fsync(fd.get());  // the close keeps errno
 }
 
 int SystemFileCalls::unlink(const std::string& path) {

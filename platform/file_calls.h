@@ -25,12 +25,18 @@ class FileCalls {
   // the permissions 0666 less the umask.
   virtual int createFile(const std::string& path) = 0;
   virtual int makeFolder(const std::string& path) = 0;
+  // Opens `path` with open(2)'s `flags` (O_CLOEXEC is added) and, for a file
+  // it creates, the permissions `mode` less the umask.
+  virtual int openFile(const std::string& path, int flags, mode_t mode) = 0;
   // A hard link `to` of what is at `from` (a link itself, not its target).
   virtual int link(const std::string& from, const std::string& to) = 0;
   // Swaps the two names in one step (renameat2 with RENAME_EXCHANGE);
   // EINVAL where the file system cannot.
   virtual int exchange(const std::string& a, const std::string& b) = 0;
   virtual ssize_t write(int fd, const void* data, size_t size) = 0;
+  // Writes at byte `offset` of the file, as pwrite(2).
+  virtual ssize_t pwrite(int fd, const void* data, size_t size,
+                         off_t offset) = 0;
   virtual int fsync(int fd) = 0;
   virtual int close(int fd) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
@@ -45,9 +51,11 @@ class SystemFileCalls : public FileCalls {
   int openExisting(const std::string& path) override;
   int createFile(const std::string& path) override;
   int makeFolder(const std::string& path) override;
+  int openFile(const std::string& path, int flags, mode_t mode) override;
   int link(const std::string& from, const std::string& to) override;
   int exchange(const std::string& a, const std::string& b) override;
   ssize_t write(int fd, const void* data, size_t size) override;
+  ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) override;
   int fsync(int fd) override;
   int close(int fd) override;
   int rename(const std::string& from, const std::string& to) override;
@@ -55,7 +63,7 @@ class SystemFileCalls : public FileCalls {
   int unlink(const std::string& path) override;
 };
 
-// The calls of the system, shared.
+// The calls of the system, shared (the object holds no state).
 FileCalls& systemFileCalls();
 
 // Writes all of `bytes` to fd, retrying after a signal and after a short

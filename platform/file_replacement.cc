@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/stop_signals.h"
+
 namespace platform {
 namespace {
 
@@ -30,37 +32,53 @@ FileReplacement::FileReplacement(std::string path, FileCalls& calls)
 
 FileReplacement::~FileReplacement() { closeAndRemove(); }
 
+void FileReplacement::whole(const std::function<void()>& step) {
+  if (stops_) {
+    stops_->uninterrupted(step);
+  } else {
+    step();
+  }
+}
+
 bool FileReplacement::open() {
   if (isOtherThanOrdinaryFile(path_)) {
     direct_ = true;
-    fd_ = calls_.openExisting(path_);
+    fd_.reset(calls_.openExisting(path_));
   } else {
-    std::string name = path_ + ".XXXXXX";
-    fd_ = calls_.createWorkFile(name);
-    if (fd_ >= 0) workPath_ = name;
+    whole([this] {
+      std::string name = path_ + ".XXXXXX";
+      fd_.reset(calls_.createWorkFile(name));
+      if (!fd_) return;
+      workPath_ = name;
+      if (stops_) stops_->removeOnStop(workPath_);
+    });
   }
-  return fd_ >= 0 || fail(Step::kCreate);
+  return fd_.valid() || fail(Step::kCreate);
 }
 
 bool FileReplacement::write(std::string_view bytes) {
-  while (!failedStep_ && fd_ >= 0 && !bytes.empty()) {
-    const ssize_t put = calls_.write(fd_, bytes.data(), bytes.size());
+  while (!failedStep_ && fd_ && !bytes.empty()) {
+    const ssize_t put = calls_.write(fd_.get(), bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return fail(Step::kWrite);
     bytes.remove_prefix(static_cast<size_t>(put));
   }
-  return !failedStep_ && fd_ >= 0;
+  return !failedStep_ && fd_;
 }
 
 bool FileReplacement::commit() {
-  if (failedStep_ || fd_ < 0) return false;
-  if (!direct_ && calls_.fsync(fd_) != 0) return fail(Step::kSync);
-  const int fd = fd_;
-  fd_ = -1;
-  if (calls_.close(fd) != 0) return fail(Step::kClose);
+  if (failedStep_ || !fd_) return false;
+  if (!direct_ && calls_.fsync(fd_.get()) != 0) return fail(Step::kSync);
+  if (calls_.close(fd_.release()) != 0) return fail(Step::kClose);
   if (direct_) return true;
-  if (calls_.rename(workPath_, path_) != 0) return fail(Step::kRename);
-  workPath_.clear();
+  bool renamed = false;
+  whole([&] {
+    renamed = calls_.rename(workPath_, path_) == 0;
+    if (!renamed) return;
+    if (stops_) stops_->forget(workPath_);
+    workPath_.clear();
+  });
+  if (!renamed) return fail(Step::kRename);
   if (calls_.syncFolder(folderOf(path_)) != 0) fail(Step::kSyncFolder);
   return true;
 }
@@ -76,9 +94,10 @@ bool FileReplacement::fail(Step step) {
 }
 
 void FileReplacement::closeAndRemove() {
-  if (fd_ >= 0) calls_.close(fd_);
-  fd_ = -1;
-  if (!workPath_.empty()) calls_.unlink(workPath_);
+  if (fd_) calls_.close(fd_.release());
+  if (workPath_.empty()) return;
+  calls_.unlink(workPath_);
+  if (stops_) stops_->forget(workPath_);
   workPath_.clear();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_calls.h"
+#include "platform/unique_fd.h"
 
 // A file replaced whole or not at all. The new bytes go into a work file
 // beside the target (in the same folder, so that the rename stays on one
@@ -18,6 +20,8 @@
 // Anything at the path that is not an ordinary file (a device, a pipe)
 // cannot be renamed over: it is written directly, and commit() closes it.
 namespace platform {
+
+class StopSignals;
 
 class FileReplacement {
  public:
@@ -38,6 +42,11 @@ class FileReplacement {
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // From now on the work file is registered with `stops` while it exists
+  // (made and registered, renamed and forgotten, in uninterrupted steps),
+  // so that a stop never leaves it behind. Call it before open().
+  void registerWith(StopSignals& stops) { stops_ = &stops; }
 
   // Creates the work file (or opens a target that is no ordinary file).
   // False when that fails.
@@ -63,11 +72,14 @@ class FileReplacement {
  private:
   bool fail(Step step);
   void closeAndRemove();
+  // Runs `step` uninterrupted by a stop when registered with one.
+  void whole(const std::function<void()>& step);
 
   std::string path_;
   FileCalls& calls_;
+  StopSignals* stops_ = nullptr;
   std::string workPath_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool direct_ = false;
   std::optional<Step> failedStep_;
   int error_ = 0;

@@ -18,10 +18,11 @@ constexpr size_t kBufferSize = 64 * 1024;
 
 // ---- FileWriter ------------------------------------------------------------
 
-FileWriter::FileWriter(int fd, FileMode mode, bool owned)
+FileWriter::FileWriter(int fd, FileMode mode, bool owned, FileCalls& calls)
     : fd_(fd),
       owned_(owned),
       text_(mode == FileMode::kText),
+      calls_(&calls),
       buffer_(new char[kBufferSize]) {}
 
 FileWriter::~FileWriter() { close(); }
@@ -37,6 +38,9 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
     owned_ = other.owned_;
     text_ = other.text_;
     failed_ = other.failed_;
+    error_ = other.error_;
+    position_ = other.position_;
+    calls_ = other.calls_;
     buffer_ = std::exchange(other.buffer_, nullptr);
     used_ = std::exchange(other.used_, 0);
   }
@@ -44,31 +48,38 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
 }
 
 FileWriter FileWriter::create(const std::string& path, FileMode mode,
-                              CreateOptions options) {
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+                              CreateOptions options, FileCalls& calls) {
+  int flags = O_WRONLY | O_CREAT | O_TRUNC;
   if (options.noFollow) flags |= O_NOFOLLOW;
   if (options.exclusive) flags |= O_EXCL;
-  int fd = ::open(path.c_str(), flags, options.permissions);
+  int fd = calls.openFile(path, flags, options.permissions);
   if (fd < 0) return FileWriter();
-  return FileWriter(fd, mode, true);
+  return FileWriter(fd, mode, true, calls);
 }
 
 FileWriter FileWriter::onHandle(int fd, FileMode mode) {
-  return FileWriter(fd, mode, false);
+  return FileWriter(fd, mode, false, systemFileCalls());
+}
+
+void FileWriter::fail(int error) {
+  if (!failed_) error_ = error != 0 ? error : EIO;
+  failed_ = true;
 }
 
 void FileWriter::put(char c) {
   if (buffer_ == nullptr) {  // not open: nothing can be written
-    failed_ = true;
+    fail(EBADF);
     return;
   }
   if (c == '\n' && text_) {
     if (used_ + 2 > kBufferSize) flush();
     buffer_[used_++] = '\r';
+    ++position_;
   } else if (used_ == kBufferSize) {
     flush();
   }
   buffer_[used_++] = c;
+  ++position_;
 }
 
 void FileWriter::write(std::string_view text) {
@@ -113,16 +124,17 @@ void FileWriter::printf(const char* format, ...) {
 
 void FileWriter::writeRaw(const char* data, size_t size) {
   if (buffer_ == nullptr) {
-    failed_ = true;
+    fail(EBADF);
     return;
   }
+  position_ += size;
   if (used_ + size > kBufferSize) flush();
   if (size >= kBufferSize) {
     while (size > 0 && !failed_) {
-      ssize_t n = ::write(fd_, data, size);
+      ssize_t n = calls_->write(fd_, data, size);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        failed_ = true;
+        fail(n < 0 ? errno : EIO);
         return;
       }
       data += n;
@@ -138,10 +150,10 @@ bool FileWriter::flush() {
   if (fd_ < 0) return !failed_;
   size_t done = 0;
   while (done < used_ && !failed_) {
-    ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
+    ssize_t n = calls_->write(fd_, buffer_ + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;
+      fail(n < 0 ? errno : EIO);
       break;
     }
     done += static_cast<size_t>(n);
@@ -157,7 +169,7 @@ bool FileWriter::close() {
     return !failed_;
   }
   flush();
-  if (owned_ && ::close(fd_) != 0) failed_ = true;
+  if (owned_ && calls_->close(fd_) != 0) fail(errno);
   fd_ = -1;
   delete[] buffer_;
   buffer_ = nullptr;

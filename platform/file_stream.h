@@ -3,8 +3,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/file_calls.h"
 
 // Buffered file streams over plain file handles. A text-mode stream behaves
 // like a text file of the old platform: "\n" is stored as CR LF and CR LF reads
@@ -30,9 +33,11 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
 
   // Creates `path`, or empties an existing file, for writing. On failure the
-  // writer is not open and errno tells why.
+  // writer is not open and errno tells why. Every open, write and close of
+  // the file goes through `calls`.
   static FileWriter create(const std::string& path, FileMode mode,
-                           CreateOptions options = {});
+                           CreateOptions options = {},
+                           FileCalls& calls = systemFileCalls());
   // Writes to a handle the writer does not own (standard output); no line-end
   // translation when `mode` is binary.
   static FileWriter onHandle(int fd, FileMode mode);
@@ -43,19 +48,29 @@ class FileWriter {
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // True once any write to the handle has failed.
   bool failed() const { return failed_; }
+  // The system's error number of the first failure (EIO when the system
+  // gave none); 0 while nothing failed.
+  int error() const { return error_; }
+  // The bytes written so far, buffered ones included, as they stand in the
+  // file (a text stream's line ends counted as two).
+  uint64_t position() const { return position_; }
   // Writes what is buffered; false when that or an earlier write failed.
   bool flush();
   // Flushes and closes; false when any write or the close failed.
   bool close();
 
  private:
-  FileWriter(int fd, FileMode mode, bool owned);
+  FileWriter(int fd, FileMode mode, bool owned, FileCalls& calls);
   void writeRaw(const char* data, size_t size);
+  void fail(int error);
 
   int fd_ = -1;
   bool owned_ = false;
   bool text_ = true;
   bool failed_ = false;
+  int error_ = 0;
+  uint64_t position_ = 0;
+  FileCalls* calls_ = nullptr;
   char* buffer_ = nullptr;
   size_t used_ = 0;
 };

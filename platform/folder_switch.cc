@@ -13,6 +13,8 @@
 
 #include "platform/files.h"
 #include "platform/private_dir.h"
+#include "platform/stop_signals.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -29,20 +31,50 @@ class FolderLock {
  public:
   explicit FolderLock(const std::string& path)
       : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    if (fd_) {
+      while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
       }
     }
   }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
 
  private:
-  int fd_;
+  UniqueFd fd_;  // closing it ends the lock
 };
+
+// The build folder of a switch under way, removed (and forgotten by the stop
+// handling) when the switch ends before it took the folder: after a
+// failure, and when writing a file throws.
+class Unfinished {
+ public:
+  Unfinished(std::string build, StopSignals* stops)
+      : build_(std::move(build)), stops_(stops) {}
+  ~Unfinished() {
+    if (build_.empty()) return;
+    removeTree(build_);
+    if (stops_) stops_->forget(build_);
+  }
+  Unfinished(const Unfinished&) = delete;
+  Unfinished& operator=(const Unfinished&) = delete;
+
+  // The switch has the folder now.
+  void taken() {
+    if (stops_) stops_->forget(build_);
+    build_.clear();
+  }
+
+ private:
+  std::string build_;
+  StopSignals* stops_;
+};
+
+// Runs `step` uninterrupted by a stop when there is stop handling.
+void whole(StopSignals* stops, const std::function<void()>& step) {
+  if (stops) {
+    stops->uninterrupted(step);
+  } else {
+    step();
+  }
+}
 
 // The entries of a folder, without "." and "..".
 std::vector<std::string> entriesOf(const std::string& folder) {
@@ -181,29 +213,31 @@ SwitchOutcome FolderSwitch::put(const std::vector<NewFile>& files) {
 std::string FolderSwitch::writeFiles(const Places& at,
                                      const std::vector<NewFile>& files) {
   std::string failure;
-  std::vector<int> open;
+  // Owned, so that a `bytes` that throws leaves none of them open.
+  std::vector<UniqueFd> open;
   for (const NewFile& file : files) {
     const std::string path = at.build + "/" + file.name;
-    const int fd = fs_.createFile(path);
-    const std::string bytes = fd < 0 ? std::string() : file.bytes();
-    if (fd < 0 || !writeAll(fs_, fd, bytes.data(), bytes.size())) {
-      failure = withError("cannot write " + (stdfs::path(dir_) / file.name).string());
-      if (fd >= 0) fs_.close(fd);
+    UniqueFd fd(fs_.createFile(path));
+    const std::string bytes = fd ? file.bytes() : std::string();
+    if (!fd || !writeAll(fs_, fd.get(), bytes.data(), bytes.size())) {
+      failure =
+          withError("cannot write " + (stdfs::path(dir_) / file.name).string());
+      if (fd) fs_.close(fd.release());
       break;
     }
 #ifdef __linux__
     // Only a hint: the fsync below is what makes the data safe.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
-    open.push_back(fd);
+    open.push_back(std::move(fd));
   }
   for (std::size_t i = 0; i < open.size(); ++i) {
-    const bool synced = fs_.fsync(open[i]) == 0;
+    const bool synced = fs_.fsync(open[i].get()) == 0;
     if (!synced && failure.empty()) {
       failure = withError("cannot write " +
                           (stdfs::path(dir_) / files[i].name).string());
     }
-    if (fs_.close(open[i]) != 0 && failure.empty()) {
+    if (fs_.close(open[i].release()) != 0 && failure.empty()) {
       failure = withError("cannot write " +
                           (stdfs::path(dir_) / files[i].name).string());
     }
@@ -220,18 +254,21 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
     outcome.failure = dir_ + " exists and is not a directory";
     return outcome;
   }
-  if (fs_.makeFolder(at.build) != 0) {
+  bool made = false;
+  whole(stops_, [&] {
+    made = fs_.makeFolder(at.build) == 0;
+    if (made && stops_) stops_->removeOnStop(at.build);
+  });
+  if (!made) {
     outcome.failure = withError("cannot write into " + dir_);
     return outcome;
   }
-  auto fail = [&](std::string failure) {
-    removeTree(at.build);
-    removeTree(at.ready);
+  Unfinished build(at.build, stops_);
+  std::string failure = writeFiles(at, files);
+  if (!failure.empty()) {
     outcome.failure = std::move(failure);
     return outcome;
-  };
-  std::string failure = writeFiles(at, files);
-  if (!failure.empty()) return fail(failure);
+  }
 
   // The folder's other entries come along as hard links; what cannot be
   // linked (a folder) is moved over once the switch is done.
@@ -251,9 +288,27 @@ SwitchOutcome FolderSwitch::putLocked(const Places& at,
     }
   }
   if (fs_.syncFolder(at.build) != 0) {
-    return fail(withError("cannot write into " + dir_));
+    outcome.failure = withError("cannot write into " + dir_);
+    return outcome;
   }
+  // From here on a stop waits: the folder is switched whole, with what the
+  // user kept beside the set carried over.
+  whole(stops_, [&] {
+    build.taken();
+    outcome = switchLocked(at, existed, carried, std::move(outcome));
+  });
+  return outcome;
+}
 
+SwitchOutcome FolderSwitch::switchLocked(
+    const Places& at, bool existed, const std::vector<std::string>& carried,
+    SwitchOutcome outcome) {
+  auto fail = [&](std::string failure) {
+    removeTree(at.build);
+    removeTree(at.ready);
+    outcome.failure = std::move(failure);
+    return outcome;
+  };
   if (!existed) {
     if (fs_.rename(at.build, at.folder) != 0) {
       return fail(withError("cannot rename into " + dir_));

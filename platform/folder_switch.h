@@ -22,6 +22,8 @@
 // parent folder keeps two switches of one folder apart.
 namespace platform {
 
+class StopSignals;
+
 struct NewFile {
   std::string name;
   std::function<std::string()> bytes;  // called once, when the file is written
@@ -42,23 +44,34 @@ class FolderSwitch {
   // `names` are the names of the set, the files that a switch replaces;
   // `tag` names the leftovers (".NAME.TAG-build"); `calls` makes every
   // call that writes or moves.
-  FolderSwitch(std::string dir, std::vector<std::string> names,
-               std::string tag, FileCalls& calls = systemFileCalls());
+  FolderSwitch(std::string dir, std::vector<std::string> names, std::string tag,
+               FileCalls& calls = systemFileCalls());
 
   // Completes or undoes an interrupted switch of the folder and removes its
   // leftovers; the lines say what was found (none when nothing was). A
   // command calls it before it looks at the folder; put() calls it too.
   std::vector<std::string> recover();
 
+  // From now on the build folder is registered with `stops` while the new
+  // files are written into it, and the switch itself is one uninterrupted
+  // step: a stop leaves the folder as it was, with nothing beside it, or
+  // comes after the switch.
+  void registerWith(StopSignals& stops) { stops_ = &stops; }
+
   // Makes the folder hold `files`, which are of the set, in place of the
   // set's files it holds (the folder is made, with its parents, when
-  // missing).
+  // missing). A `bytes` that throws leaves the folder as it was, with
+  // nothing beside it, and the exception goes on.
   SwitchOutcome put(const std::vector<NewFile>& files);
 
  private:
   struct Places;
   Places places(std::string& failure) const;
   SwitchOutcome putLocked(const Places& at, const std::vector<NewFile>& files);
+  // The new files are in the build folder: puts them in place.
+  SwitchOutcome switchLocked(const Places& at, bool existed,
+                             const std::vector<std::string>& carried,
+                             SwitchOutcome outcome);
   std::vector<std::string> recoverLocked(const Places& at);
   std::string writeFiles(const Places& at, const std::vector<NewFile>& files);
   bool isOfSet(const std::string& name) const;
@@ -71,6 +84,7 @@ class FolderSwitch {
   std::vector<std::string> names_;
   std::string tag_;
   FileCalls& fs_;
+  StopSignals* stops_ = nullptr;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/private_dir.h"
 
@@ -245,6 +246,26 @@ TEST_F(FolderSwitchTest, AKillAtAnyCallIsRecoveredToOneSide) {
       }
     }
   }
+}
+
+// The descriptors this process holds open.
+long openDescriptors() {
+  const auto all = stdfs::directory_iterator("/proc/self/fd");
+  return std::distance(stdfs::begin(all), stdfs::end(all));
+}
+
+TEST_F(FolderSwitchTest, AWriterThatThrowsLeavesNoDescriptorAndNoBuildFolder) {
+  makeOld();
+  std::vector<NewFile> files = newFiles();
+  files[2].bytes = []() -> std::string {
+    throw std::runtime_error("cannot read");
+  };
+  const long before = openDescriptors();
+  EXPECT_THROW(FolderSwitch(folder_, kSet, "test").put(files),
+               std::runtime_error);
+  EXPECT_EQ(before, openDescriptors());
+  EXPECT_EQ(expected(false), tree(folder_));
+  expectNoLeftovers();
 }
 
 TEST_F(FolderSwitchTest, RecoverySaysWhatItFound) {

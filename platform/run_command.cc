@@ -1,6 +1,7 @@
 #include "platform/run_command.h"
 
 #include "platform/fatal.h"
+#include "platform/stop_flag.h"
 
 namespace platform {
 
@@ -11,6 +12,9 @@ int runCommand(Console& console, const std::function<int()>& body) {
   } catch (const FatalError& e) {
     if (!e.message.empty()) console.err(e.message);
     status = e.status;
+  } catch (const Stopped& stop) {
+    // The user stopped the work; nothing more is said.
+    status = stop.status();
   }
   console.flush();
   return exitStatus(status);

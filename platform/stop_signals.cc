@@ -7,13 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/private_dir.h"
 
 namespace platform {
 namespace {
+
+// How long the work has to see the flag and end its own way. Its loops look
+// at the flag between steps of a few milliseconds; what takes longer (the
+// removal of a large work folder) is finished by the watcher.
+constexpr int kGraceMs = 300;
 
 sigset_t stopSet() {
   sigset_t set;
@@ -40,21 +45,19 @@ void removeWhileWorking(const std::string& path) {
 StopSignals::StopSignals(Handler onStop) : onStop_(std::move(onStop)) {
   const sigset_t set = stopSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  signalFd_ = ::signalfd(-1, &set, SFD_CLOEXEC);
-  quitFd_ = ::eventfd(0, EFD_CLOEXEC);
+  signalFd_.reset(::signalfd(-1, &set, SFD_CLOEXEC));
+  quitFd_.reset(::eventfd(0, EFD_CLOEXEC));
   watcher_ = std::thread([this] { watch(); });
 }
 
 StopSignals::~StopSignals() {
   const uint64_t one = 1;
-  if (::write(quitFd_, &one, sizeof one) < 0) {
+  if (::write(quitFd_.get(), &one, sizeof one) < 0) {
     // The watcher cannot be told; it ends with the process.
     watcher_.detach();
   } else {
     watcher_.join();
   }
-  ::close(signalFd_);
-  ::close(quitFd_);
   const sigset_t set = stopSet();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
@@ -74,24 +77,58 @@ void StopSignals::uninterrupted(const std::function<void()>& step) {
   step();
 }
 
-void StopSignals::ignoreStops() { ignoring_ = true; }
+void StopSignals::complete(const std::function<void()>& step) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  flag_.throwIfRaised();
+  step();
+  ignoring_ = true;
+}
+
+void StopSignals::handleStops(Handler onStop) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  onStop_ = std::move(onStop);
+}
+
+int StopSignals::nextSignal(int timeoutMs) {
+  pollfd fds[2] = {{signalFd_.get(), POLLIN, 0}, {quitFd_.get(), POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(fds, 2, timeoutMs);
+    if (ready < 0) continue;
+    if (ready == 0) return kNone;
+    if (fds[1].revents != 0) return kQuit;
+    signalfd_siginfo info;
+    if (::read(signalFd_.get(), &info, sizeof info) == sizeof info) {
+      return static_cast<int>(info.ssi_signo);
+    }
+  }
+}
+
+void StopSignals::endNowUnlessDone() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (ignoring_) return;
+  for (const std::string& path : paths_) removeWhileWorking(path);
+  ::_exit(Stopped{flag_.signal()}.status());
+}
 
 void StopSignals::watch() {
-  pollfd fds[2] = {{signalFd_, POLLIN, 0}, {quitFd_, POLLIN, 0}};
   for (;;) {
-    if (::poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents != 0) return;
-    signalfd_siginfo info;
-    if (::read(signalFd_, &info, sizeof info) != sizeof info) continue;
-    const int signal = static_cast<int>(info.ssi_signo);
+    const int signal = nextSignal(-1);
+    if (signal == kQuit) return;
+    Handler handler;
     {
       std::lock_guard<std::recursive_mutex> lock(mutex_);
       if (ignoring_) continue;
-      for (const std::string& path : paths_) removeWhileWorking(path);
-      paths_.clear();
-      if (!onStop_) ::_exit(128 + signal);
+      flag_.raise(signal);
+      handler = onStop_;
     }
-    onStop_(signal);
+    if (handler) {
+      handler(signal);
+      continue;
+    }
+    // The work ends its own way unless it has not within the grace, or the
+    // user stops it again.
+    if (nextSignal(kGraceMs) == kQuit) return;
+    endNowUnlessDone();
   }
 }
 

@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "platform/console.h"
+#include "platform/file_replacement.h"
+#include "platform/folder_switch.h"
 #include "platform/private_dir.h"
+#include "platform/run_command.h"
 
 namespace platform {
 namespace {
@@ -76,17 +81,109 @@ TEST(StopSignals, AStopDuringTheFinalStepWaitsAndIsThenLetPass) {
   const int status = statusOfChild([&] {
     StopSignals stops;
     stops.removeOnStop(kept);
-    stops.uninterrupted([&] {
+    stops.complete([&] {
       ::kill(::getpid(), SIGTERM);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       std::ofstream(kept) << "done";
-      stops.ignoreStops();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return 0;
   });
   EXPECT_EQ(0, status);
   EXPECT_TRUE(exists(kept));
+}
+
+// A work that looks at the flag ends its own way: its files go as the stack
+// unwinds, the final step is never run, and main gives the stop's status.
+TEST(StopSignals, AWorkThatLooksAtTheFlagUnwindsWithTheStopsStatus) {
+  PrivateDir outer("stop-test");
+  const std::string unwound = outer.file("unwound");
+  const std::string output = outer.file("output");
+  std::string work;
+  const int status = statusOfChild([&] {
+    Console console;
+    return runCommand(console, [&] {
+      StopSignals stops;
+      PrivateDir dir("stop-test", stops);
+      std::ofstream(outer.file("work")) << dir.path();
+      struct Mark {
+        std::string path;
+        ~Mark() { std::ofstream(path) << "yes"; }
+      } mark{unwound};
+      ::kill(::getpid(), SIGINT);
+      // Long enough for the watcher to end the process, had it not been
+      // for the look at the flag.
+      for (int step = 0; step < 2000; ++step) {
+        stops.flag().throwIfRaised();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      stops.complete([&] { std::ofstream(output) << "made"; });
+      return 0;
+    });
+  });
+  EXPECT_EQ(130, status);
+  EXPECT_TRUE(exists(unwound));
+  EXPECT_FALSE(exists(output));
+  std::ifstream(outer.file("work")) >> work;
+  ASSERT_FALSE(work.empty());
+  EXPECT_FALSE(exists(work));
+}
+
+// Work that registers what it makes with the stop handling, stopped while a
+// file is half written and not looking at the flag: the watcher removes the
+// work file, or the build folder of a switch, and the older files stay.
+TEST(StopSignals, AStopRemovesTheRegisteredWorkOfAReplacementAndASwitch) {
+  const auto stopHere = [] {
+    ::kill(::getpid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+  };
+  struct Case {
+    const char* what;
+    bool onFile;  // the work is given target/a, else target
+    std::function<void(StopSignals&, const std::string&)> work;
+  };
+  const Case cases[] = {
+      {"a file replaced", true,
+       [&](StopSignals& stops, const std::string& path) {
+         FileReplacement file(path);
+         file.registerWith(stops);
+         file.open();
+         file.write("half");
+         stopHere();
+       }},
+      {"a folder switched", false,
+       [&](StopSignals& stops, const std::string& path) {
+         FolderSwitch change(path, {"a"}, "test");
+         change.registerWith(stops);
+         change.put({{"a", [&] {
+                        stopHere();
+                        return std::string("new");
+                      }}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrivateDir outer("stop-test");
+    const std::string target = outer.file("target");
+    const std::string file = target + "/a";
+    ::mkdir(target.c_str(), 0700);
+    std::ofstream(file) << "old";
+    const int status = statusOfChild([&] {
+      StopSignals stops;
+      c.work(stops, c.onFile ? file : target);
+      return 0;
+    });
+    EXPECT_EQ(143, status);
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(outer.path())) {
+      names.push_back(entry.path().lexically_relative(outer.path()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"target", "target/a"}), names);
+    std::string bytes;
+    std::ifstream(file) >> bytes;
+    EXPECT_EQ("old", bytes);
+  }
 }
 
 TEST(StopSignals, AHandlerTakesTheStopInstead) {

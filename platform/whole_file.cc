@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/huge_pages.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -15,25 +16,20 @@ namespace {
 // A file open for reading, closed when it goes; errno survives the close.
 class InputFile {
  public:
-  InputFile(const std::string& path, FileKinds accept) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    if (::fstat(fd_, &info_) != 0) {
-      closeKeepingErrno();
+  InputFile(const std::string& path, FileKinds accept)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (!fd_) return;
+    if (::fstat(fd_.get(), &info_) != 0) {
+      fd_.reset();
       return;
     }
     if (accept == FileKinds::kOrdinaryOnly && !S_ISREG(info_.st_mode)) {
-      closeKeepingErrno();
+      fd_.reset();
       errno = EISDIR;
     }
   }
-  ~InputFile() {
-    if (fd_ >= 0) closeKeepingErrno();
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_.valid(); }
   // The size an ordinary file has now; 0 for anything else.
   size_t sizeHint() const {
     return S_ISREG(info_.st_mode) ? static_cast<size_t>(info_.st_size) : 0;
@@ -44,7 +40,7 @@ class InputFile {
   ssize_t readFully(char* buffer, size_t size) {
     size_t total = 0;
     while (total < size) {
-      const ssize_t got = ::read(fd_, buffer + total, size - total);
+      const ssize_t got = ::read(fd_.get(), buffer + total, size - total);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return -1;
       if (got == 0) break;
@@ -54,14 +50,7 @@ class InputFile {
   }
 
  private:
-  void closeKeepingErrno() {
-    const int saved = errno;
-    ::close(fd_);
-    fd_ = -1;
-    errno = saved;
-  }
-
-  int fd_ = -1;
+  UniqueFd fd_;
   struct stat info_ {};
 };
 

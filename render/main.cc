@@ -8,6 +8,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/run_command.h"
+#include "platform/stop_signals.h"
 #include "render/library_caches.h"
 #include "render/monospace_font.h"
 #include "render/render_document.h"
@@ -22,11 +23,14 @@ void render(const render::RenderOptions& options, platform::Console& console) {
                      "The PDF file " + options.output + " is the input file\n");
     }
   }
+  // A stop leaves the older PDF and no work file; the drawing ends at the
+  // next page.
+  platform::StopSignals stops;
   render::MonospaceFont font;
   if (!font.ok()) platform::fail(render::kRenderFailure, font.error());
-  render::renderDocument(options, font, [&console](const std::string& warning) {
-    console.err(warning);
-  });
+  render::renderDocument(
+      options, font,
+      [&console](const std::string& warning) { console.err(warning); }, &stops);
 }
 
 void command(const std::vector<std::string>& args, platform::Console& console) {

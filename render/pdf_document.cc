@@ -25,10 +25,17 @@ std::string number(double value) {
 
 }  // namespace
 
+bool PdfDocument::open(platform::FileReplacement& file,
+                       platform::StopSignals* stops) {
+  if (stops) file.registerWith(*stops);
+  return file.open();
+}
+
 PdfDocument::PdfDocument(const std::string& path, const Paper& paper,
-                         bool tagged, platform::FileCalls& calls)
+                         bool tagged, platform::FileCalls& calls,
+                         platform::StopSignals* stops)
     : file_(path, calls),
-      opened_(file_.open()),
+      opened_(open(file_, stops)),
       output_(file_),
       scale_(kPointsPerInch / kDotsPerInch),
       tagged_(tagged) {

@@ -39,10 +39,12 @@ constexpr int kOutlineRoot = 0;
 
 class PdfDocument {
  public:
-  // Begins the file at `path`, under a work name beside it until commit().
-  // `tagged` documents may carry links and destinations.
+  // Begins the file at `path`, under a work name beside it until commit()
+  // (registered with `stops`, when given, while it exists). `tagged`
+  // documents may carry links and destinations.
   PdfDocument(const std::string& path, const Paper& paper, bool tagged,
-              platform::FileCalls& calls = platform::systemFileCalls());
+              platform::FileCalls& calls = platform::systemFileCalls(),
+              platform::StopSignals* stops = nullptr);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
@@ -66,6 +68,9 @@ class PdfDocument {
 
  private:
   void markPage(const PageMarks& marks);
+  // Registers the work file with `stops` and opens it.
+  static bool open(platform::FileReplacement& file,
+                   platform::StopSignals* stops);
 
   platform::FileReplacement file_;
   bool opened_;

@@ -11,7 +11,8 @@
 namespace render {
 
 bool writePng(const Sheet& sheet, const Paper& paper, const MonospaceFont& font,
-              const std::string& path, platform::FileCalls& calls) {
+              const std::string& path, platform::FileCalls& calls,
+              platform::StopSignals* stops) {
   const double scale = static_cast<double>(kPngDotsPerInch) / kDotsPerInch;
   cairo_surface_t* surface = cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(paper.width * scale + 0.5),
@@ -22,6 +23,7 @@ bool writePng(const Sheet& sheet, const Paper& paper, const MonospaceFont& font,
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   platform::FileReplacement file(path, calls);
+  if (stops) file.registerWith(*stops);
   CairoOutput output(file);
   ok = ok && file.open() &&
        cairo_surface_write_to_png_stream(surface, CairoOutput::write,

@@ -92,12 +92,14 @@ bool makeDirectory(const std::string& dir) {
 class Drawing {
  public:
   Drawing(const RenderOptions& options, const MonospaceFont& font,
-          const Survey& survey)
+          const Survey& survey, platform::StopSignals* stops)
       : options_(options),
         font_(font),
         survey_(survey),
+        stops_(stops),
         selection_(options),
-        pdf_(options.output, options.paper, survey.report) {}
+        pdf_(options.output, options.paper, survey.report,
+             platform::systemFileCalls(), stops) {}
 
   bool opened() const { return pdf_.ok(); }
   void page(const WalkedPage& page);
@@ -115,6 +117,7 @@ class Drawing {
   const RenderOptions& options_;
   const MonospaceFont& font_;
   const Survey& survey_;
+  platform::StopSignals* stops_;
   Selection selection_;
   PdfDocument pdf_;
   long sheet_ = 0;
@@ -129,6 +132,7 @@ class Drawing {
 void Drawing::page(const WalkedPage& page) {
   bool first = true;
   for (const Sheet& sheet : page.sheets) {
+    if (stops_) stops_->flag().throwIfRaised();
     ++sheet_;
     if (!selection_.takes(sheet_, page.facts)) continue;
     int pdfPage = draw(sheet, marksOf(sheet, page, first), sheet_);
@@ -141,7 +145,8 @@ int Drawing::draw(const Sheet& sheet, const PageMarks& marks, long number) {
   int pdfPage = pdf_.addPage(sheet, font_, marks);
   if (!options_.pngDir.empty() && pngOk_) {
     std::string path = platform::joinPath(options_.pngDir, pngName(number));
-    if (!writePng(sheet, options_.paper, font_, path)) {
+    if (!writePng(sheet, options_.paper, font_, path,
+                  platform::systemFileCalls(), stops_)) {
       pngOk_ = false;
       pngError_ = "Error writing " + path + "\n";
     }
@@ -194,12 +199,13 @@ void Drawing::outline(const WalkedPage& page, int pdfPage) {
 }
 
 Survey survey(const RenderOptions& options, const PrinterSetup& setup,
-              std::string& failed) {
+              platform::StopSignals* stops, std::string& failed) {
   Survey found;
   Selection selection(options);
   walkPages(
       options.input, options.indexFile, setup, options.paper,
       [&](const WalkedPage& page) {
+        if (stops) stops->flag().throwIfRaised();
         const long first = found.sheets + 1;
         for (size_t i = 0; i < page.sheets.size(); ++i) {
           if (selection.takes(found.sheets + 1, page.facts)) ++found.selected;
@@ -239,11 +245,11 @@ std::vector<std::string> selectionWarnings(const RenderOptions& options,
 }  // namespace
 
 void renderDocument(const RenderOptions& options, const MonospaceFont& font,
-                    const WarningSink& warn) {
+                    const WarningSink& warn, platform::StopSignals* stops) {
   PrinterSetup setup{options.charset, false};
   std::string failed;
   if (!detectPrinter(options.input, setup)) cannotOpen(options.input);
-  Survey found = survey(options, setup, failed);
+  Survey found = survey(options, setup, stops, failed);
   if (!failed.empty()) cannotOpen(failed);
   for (const std::string& warning : selectionWarnings(options, found))
     warn(warning);
@@ -252,7 +258,7 @@ void renderDocument(const RenderOptions& options, const MonospaceFont& font,
   if (!options.pngDir.empty() && !makeDirectory(options.pngDir))
     platform::fail(kRenderFailure,
                    "Cannot make directory " + options.pngDir + "\n");
-  Drawing drawing(options, font, found);
+  Drawing drawing(options, font, found, stops);
   if (!drawing.opened()) errorWriting(options.output);
   walkPages(
       options.input, options.indexFile, setup, options.paper,
@@ -263,6 +269,8 @@ void renderDocument(const RenderOptions& options, const MonospaceFont& font,
   if (!failed.empty()) cannotOpen(failed);
   if (!drawing.pngError().empty())
     platform::fail(kRenderFailure, drawing.pngError());
+  // A stop while the end was written leaves the older PDF.
+  if (stops) stops->flag().throwIfRaised();
   if (!finished || !drawing.commit()) errorWriting(options.output);
   if (drawing.folderUnsynced()) {
     warn("Cannot sync the folder of " + options.output + "\n");

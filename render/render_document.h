@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/stop_signals.h"
 #include "render/monospace_font.h"
 #include "render/render_options.h"
 
@@ -25,7 +26,12 @@ using WarningSink = std::function<void(const std::string&)>;
 // input that cannot be read, a selection that takes no page, or a file or
 // directory that cannot be written ends with a platform::FatalError of status
 // kRenderFailure and one message line.
+//
+// With `stops`, the work files (the PDF's and the PNG files' work names) are
+// registered with the stop handling while they exist, and a stop ends the
+// drawing between two pages (platform::Stopped): the older PDF stays.
 void renderDocument(const RenderOptions& options, const MonospaceFont& font,
-                    const WarningSink& warn);
+                    const WarningSink& warn,
+                    platform::StopSignals* stops = nullptr);
 
 }  // namespace render

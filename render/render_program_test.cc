@@ -1,5 +1,7 @@
 // Runs the built pedigree-render and reads its PDF back with pdftotext.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "render/pdf_reader.h"
 #include "render/sample_report.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/stopped_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -353,6 +356,34 @@ TEST(PedigreeRender, Failures) {
     EXPECT_EQ(255, run.status);
     EXPECT_EQ(0u, run.err.rfind(c.err, 0)) << run.err;
     EXPECT_EQ("a\r\n", dir.read("in.rpt"));
+  }
+}
+
+// Stopped while it draws the pages and their pictures: the older PDF stays,
+// no work file is left beside it or among the pictures, and the pictures
+// already drawn are whole.
+TEST(PedigreeRender, AStopLeavesTheOlderPdfAndNoWorkFile) {
+  TempDir dir;
+  std::string report;
+  for (int page = 0; page < 400; ++page) report += "page\r\n\f";
+  dir.write("long.rpt", report);
+  dir.write("out.pdf", "old");
+  ::mkdir(dir.file("pics").c_str(), 0700);
+  const testing_support::StoppedRun stopped = testing_support::stopWhen(
+      dir.path(), testing_support::builtProgram("render/pedigree-render"),
+      {"--png", "pics", "long.rpt", "out.pdf"}, {},
+      [&] { return dir.exists("pics/page-002.png"); }, SIGINT);
+  ASSERT_TRUE(stopped.reached);
+  EXPECT_EQ(130, stopped.status);
+  EXPECT_EQ("old", dir.read("out.pdf"));
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : dir.files()) names.push_back(name);
+  EXPECT_EQ((std::vector<std::string>{"long.rpt", "out.pdf"}), names);
+  for (const auto& [name, png] : testing_support::filesIn(dir.file("pics"))) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(0u, name.rfind("page-", 0));
+    EXPECT_EQ(name.size(), std::string("page-001.png").size());
+    EXPECT_EQ("IEND", png.substr(png.size() - 8, 4));
   }
 }
 

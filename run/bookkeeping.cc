@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -62,43 +63,43 @@ chart::ContinuationEntry decodeEntry(const uint8_t* p) {
   return e;
 }
 
-int openFile(const char* name, int flags) {
-  return ::open(name, flags | O_CLOEXEC, 0666);
-}
-
-// Writes all of `size` bytes; a regular file normally takes them at once.
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
-Bookkeeping::Bookkeeping(platform::Console& console, uint16_t rin_max)
-    : console_(console), rin_max_(rin_max) {}
+Bookkeeping::Bookkeeping(platform::Console& console, uint16_t rin_max,
+                         chart::WorkFolder work, paf::ProblemSink* sink)
+    : console_(console),
+      rin_max_(rin_max),
+      work_(std::move(work)),
+      sink_(sink),
+      rinPath_(work_.path(kRinFile)),
+      contPath_(work_.path(kContFile)) {}
+
+int Bookkeeping::openFile(const std::string& path, int flags) {
+  return work_.calls->openFile(path, flags, 0666);
+}
+
+void Bookkeeping::writeAndClose(int fd, const uint8_t* bytes, size_t size,
+                                const char* name) {
+  const bool written = platform::writeAll(
+      *work_.calls, fd, reinterpret_cast<const char*>(bytes), size);
+  int error = errno;
+  const bool closed = work_.calls->close(fd) == 0;
+  if (written && !closed) error = errno;
+  if (!written || !closed) chart::writeFailure(console_, name, error);
+}
 
 void Bookkeeping::createRinFile() {
-  int fd = openFile(kRinFile, O_WRONLY | O_CREAT | O_TRUNC);
-  bool ok = fd >= 0;
-  if (ok) {
-    std::vector<uint8_t> zeros(kSlotSize * (size_t{rin_max_} + 1), 0);
-    ok = writeAll(fd, zeros.data(), zeros.size());
-    ok = ::close(fd) == 0 && ok;
-  }
-  if (!ok) {
+  int fd = openFile(rinPath_, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) {
     console_.outf("Unable to add to tmp file %s\n", kRinFile);
     platform::fatal(-1);
   }
+  std::vector<uint8_t> zeros(kSlotSize * (size_t{rin_max_} + 1), 0);
+  writeAndClose(fd, zeros.data(), zeros.size(), kRinFile);
 }
 
 int Bookkeeping::readChartSlot(chart::ChartSlot& slot, uint16_t rin) {
-  int fd = openFile(kRinFile, O_RDONLY);
+  int fd = openFile(rinPath_, O_RDONLY);
   if (fd < 0) {
     console_.outf("Unable to open tmp file %s\n", kRinFile);
     platform::fatal(-1);
@@ -106,9 +107,15 @@ int Bookkeeping::readChartSlot(chart::ChartSlot& slot, uint16_t rin) {
   // Bytes the file does not have read as zero.
   uint8_t bytes[kSlotSize] = {};
   ssize_t n = ::pread(fd, bytes, kSlotSize, off_t{kSlotSize} * rin);
+  const int error = errno;
   ::close(fd);
   if (n < 0) {
-    console_.outf("Seek error on %s, rin # %u\n", kRinFile, unsigned{rin});
+    paf::Problem problem;
+    problem.kind = paf::Problem::Kind::kSlotSeekError;
+    problem.file = kRinFile;
+    problem.error = error;
+    problem.record = rin;
+    paf::reportProblem(console_, sink_, std::move(problem));
     return 0;
   }
   slot = decodeSlot(bytes);
@@ -116,51 +123,54 @@ int Bookkeeping::readChartSlot(chart::ChartSlot& slot, uint16_t rin) {
 }
 
 int Bookkeeping::writeChartSlot(const chart::ChartSlot& slot, uint16_t rin) {
-  int fd = openFile(kRinFile, O_RDWR);
+  int fd = openFile(rinPath_, O_RDWR);
   if (fd < 0) {
     console_.outf("Unable to open tmp file %s\n", kRinFile);
     platform::fatal(-1);
   }
   uint8_t bytes[kSlotSize];
   encodeSlot(slot, bytes);
-  ssize_t n = ::pwrite(fd, bytes, kSlotSize, off_t{kSlotSize} * rin);
-  bool closed = ::close(fd) == 0;
-  return n == static_cast<ssize_t>(kSlotSize) && closed ? 1 : 0;
+  // A positioned write has no positioning of its own to fail: whatever
+  // fails here is a lost entry, and later charts would repeat the person.
+  ssize_t n = work_.calls->pwrite(fd, bytes, kSlotSize, off_t{kSlotSize} * rin);
+  int error = n < 0 ? errno : EIO;
+  const bool written = n == static_cast<ssize_t>(kSlotSize);
+  const bool closed = work_.calls->close(fd) == 0;
+  if (written && !closed) error = errno;
+  if (!written || !closed) chart::writeFailure(console_, kRinFile, error);
+  return 1;
 }
 
-void Bookkeeping::deleteRinFile() { platform::removeFile(kRinFile); }
+void Bookkeeping::deleteRinFile() { platform::removeFile(rinPath_); }
 
 void Bookkeeping::createContFile() {
   contEntryCount_ = 0;
-  int fd = openFile(kContFile, O_WRONLY | O_CREAT | O_TRUNC);
+  int fd = openFile(contPath_, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) {
     console_.outf("Unable to open tmp file %s\n", kContFile);
     platform::fatal(-1);
   }
-  ::close(fd);
+  if (work_.calls->close(fd) != 0)
+    chart::writeFailure(console_, kContFile, errno);
 }
 
 void Bookkeeping::appendContEntry(const chart::ContinuationEntry& entry) {
   // No O_CREAT: a queue that vanished must not silently restart at entry 0
   // while the count in memory says otherwise.
-  int fd = openFile(kContFile, O_WRONLY | O_APPEND);
-  bool ok = fd >= 0;
-  if (ok) {
-    uint8_t bytes[kEntrySize];
-    encodeEntry(entry, bytes);
-    ok = ::write(fd, bytes, kEntrySize) == static_cast<ssize_t>(kEntrySize);
-    ok = ::close(fd) == 0 && ok;
-  }
-  if (!ok) {
+  int fd = openFile(contPath_, O_WRONLY | O_APPEND);
+  if (fd < 0) {
     console_.outf("Unable to add to tmp file %s\n", kContFile);
     platform::fatal(-1);
   }
+  uint8_t bytes[kEntrySize];
+  encodeEntry(entry, bytes);
+  writeAndClose(fd, bytes, kEntrySize, kContFile);
   ++contEntryCount_;
 }
 
 int Bookkeeping::readContEntry(chart::ContinuationEntry& entry, int32_t index) {
   if (index < 0 || index >= contEntryCount_) return 0;
-  int fd = openFile(kContFile, O_RDONLY);
+  int fd = openFile(contPath_, O_RDONLY);
   uint8_t bytes[kEntrySize];
   ssize_t n = -1;
   if (fd >= 0) {
@@ -177,6 +187,6 @@ int Bookkeeping::readContEntry(chart::ContinuationEntry& entry, int32_t index) {
   return 1;
 }
 
-void Bookkeeping::deleteContFile() { platform::removeFile(kContFile); }
+void Bookkeeping::deleteContFile() { platform::removeFile(contPath_); }
 
 }  // namespace run

@@ -15,7 +15,6 @@ namespace {
 
 using chart::ChartSlot;
 using chart::ContinuationEntry;
-using testing_support::ScopedChdir;
 using testing_support::TempDir;
 
 constexpr int kNoThrow = 999;
@@ -33,8 +32,8 @@ int fatalStatus(const std::function<void()>& f) {
 class BookkeepingTest : public ::testing::Test {
  protected:
   TempDir dir_;
-  ScopedChdir chdir_{dir_.path()};
   platform::Console console_ = platform::Console::capturing();
+  const chart::WorkFolder work_{dir_.path()};
 
   std::string rinBytes() const { return dir_.read("rin_file.$$$"); }
   std::string contBytes() const { return dir_.read("contfile.$$$"); }
@@ -47,7 +46,7 @@ bool isZero(const ChartSlot& s) {
 TEST_F(BookkeepingTest, NewRinMapReadsZeroForEveryRin) {
   for (uint16_t rin_max : {uint16_t{10}, uint16_t{65535}}) {
     SCOPED_TRACE(rin_max);
-    Bookkeeping books(console_, rin_max);
+    Bookkeeping books(console_, rin_max, work_);
     books.createRinFile();
     EXPECT_EQ(std::string(4 * (size_t{rin_max} + 1), '\0'), rinBytes());
     for (uint32_t rin : {0u, 1u, rin_max - 1u, uint32_t{rin_max}}) {
@@ -60,7 +59,7 @@ TEST_F(BookkeepingTest, NewRinMapReadsZeroForEveryRin) {
 }
 
 TEST_F(BookkeepingTest, SlotIsStoredLittleEndianAtFourTimesRin) {
-  Bookkeeping books(console_, 10);
+  Bookkeeping books(console_, 10, work_);
   books.createRinFile();
   ASSERT_EQ(1, books.writeChartSlot(ChartSlot{258, 3, 1}, 5));
   std::string expected(44, '\0');
@@ -85,7 +84,7 @@ TEST_F(BookkeepingTest, SlotIsStoredLittleEndianAtFourTimesRin) {
 }
 
 TEST_F(BookkeepingTest, HighRinsHaveEntriesOfTheirOwn) {
-  Bookkeeping books(console_, 20000);
+  Bookkeeping books(console_, 20000, work_);
   books.createRinFile();
   ASSERT_EQ(1, books.writeChartSlot(ChartSlot{9, 1, 1}, 16384));
   ASSERT_EQ(1, books.writeChartSlot(ChartSlot{10, 2, 1}, 16385));
@@ -101,7 +100,7 @@ TEST_F(BookkeepingTest, HighRinsHaveEntriesOfTheirOwn) {
 }
 
 TEST_F(BookkeepingTest, EntriesPastTheEndReadZeroAndWritesExtend) {
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   books.createRinFile();
   ChartSlot slot{5, 5, 5};
   ASSERT_EQ(1, books.readChartSlot(slot, 65535));
@@ -116,7 +115,7 @@ TEST_F(BookkeepingTest, EntriesPastTheEndReadZeroAndWritesExtend) {
 }
 
 TEST_F(BookkeepingTest, MissingRinMapEndsTheRun) {
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   ChartSlot slot;
   EXPECT_EQ(-1, fatalStatus([&] { books.readChartSlot(slot, 1); }));
   EXPECT_EQ(-1, fatalStatus([&] { books.writeChartSlot(slot, 1); }));
@@ -129,9 +128,9 @@ TEST_F(BookkeepingTest, MissingRinMapEndsTheRun) {
 }
 
 TEST_F(BookkeepingTest, CreationFailuresEndTheRun) {
-  ASSERT_EQ(0, ::mkdir("rin_file.$$$", 0755));
-  ASSERT_EQ(0, ::mkdir("contfile.$$$", 0755));
-  Bookkeeping books(console_, 3);
+  ASSERT_EQ(0, ::mkdir(dir_.file("rin_file.$$$").c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir(dir_.file("contfile.$$$").c_str(), 0755));
+  Bookkeeping books(console_, 3, work_);
   EXPECT_EQ(-1, fatalStatus([&] { books.createContFile(); }));
   EXPECT_EQ(-1, fatalStatus([&] { books.createRinFile(); }));
   EXPECT_EQ(
@@ -143,14 +142,14 @@ TEST_F(BookkeepingTest, CreationFailuresEndTheRun) {
 TEST_F(BookkeepingTest, UnwritableDirectoryEndsTheRun) {
   ASSERT_EQ(0, ::chmod(dir_.path().c_str(), 0555));
   if (::access(".", W_OK) == 0) GTEST_SKIP() << "permissions not enforced";
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   EXPECT_EQ(-1, fatalStatus([&] { books.createRinFile(); }));
   EXPECT_EQ("Unable to add to tmp file rin_file.$$$\n", console_.capturedOut());
 }
 
 TEST_F(BookkeepingTest, RemovedDirectoryEndsTheRun) {
   ASSERT_EQ(0, ::rmdir(dir_.path().c_str()));
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   EXPECT_EQ(-1, fatalStatus([&] { books.createContFile(); }));
   EXPECT_EQ(-1, fatalStatus([&] { books.createRinFile(); }));
   EXPECT_EQ(
@@ -161,8 +160,8 @@ TEST_F(BookkeepingTest, RemovedDirectoryEndsTheRun) {
 
 TEST_F(BookkeepingTest, UnreadableSlotIsReportedAndTheRunGoesOn) {
   // A directory opens for reading but yields no bytes.
-  ASSERT_EQ(0, ::mkdir("rin_file.$$$", 0755));
-  Bookkeeping books(console_, 3);
+  ASSERT_EQ(0, ::mkdir(dir_.file("rin_file.$$$").c_str(), 0755));
+  Bookkeeping books(console_, 3, work_);
   ChartSlot slot;
   EXPECT_EQ(0, books.readChartSlot(slot, 40000));
   EXPECT_EQ("Seek error on rin_file.$$$, rin # 40000\n",
@@ -170,7 +169,7 @@ TEST_F(BookkeepingTest, UnreadableSlotIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(BookkeepingTest, BothFilesAreDeleted) {
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   books.createRinFile();
   books.createContFile();
   books.deleteContFile();
@@ -185,13 +184,13 @@ ContinuationEntry entry(uint16_t rin, int16_t chartNo) {
 }
 
 TEST_F(BookkeepingTest, QueueReadsInAppendOrder) {
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   books.createContFile();
   EXPECT_EQ("", contBytes());
   EXPECT_EQ(0, books.contEntryCount());
 
   // Index 0 of an empty queue is answered from the count alone.
-  ASSERT_EQ(0, ::unlink("contfile.$$$"));
+  ASSERT_EQ(0, ::unlink(dir_.file("contfile.$$$").c_str()));
   ContinuationEntry got;
   EXPECT_EQ(0, books.readContEntry(got, 0));
   books.createContFile();
@@ -224,7 +223,7 @@ TEST_F(BookkeepingTest, QueueReadsInAppendOrder) {
 }
 
 TEST_F(BookkeepingTest, QueueOffsetsBeyond16Bits) {
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   books.createContFile();
   constexpr int kCount = 5470;
   for (int i = 0; i < kCount; ++i) {
@@ -242,10 +241,10 @@ TEST_F(BookkeepingTest, QueueOffsetsBeyond16Bits) {
 }
 
 TEST_F(BookkeepingTest, VanishedQueueEndsTheRun) {
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   books.createContFile();
   books.appendContEntry(entry(7, 3));
-  ASSERT_EQ(0, ::unlink("contfile.$$$"));
+  ASSERT_EQ(0, ::unlink(dir_.file("contfile.$$$").c_str()));
   ContinuationEntry got;
   EXPECT_EQ(-1, fatalStatus([&] { books.readContEntry(got, 0); }));
   EXPECT_EQ("Unable read chart continuation file contfile.$$$\n",
@@ -262,11 +261,11 @@ TEST_F(BookkeepingTest, VanishedQueueEndsTheRun) {
 }
 
 TEST_F(BookkeepingTest, CutQueueEndsTheRun) {
-  Bookkeeping books(console_, 3);
+  Bookkeeping books(console_, 3, work_);
   books.createContFile();
   books.appendContEntry(entry(7, 3));
   books.appendContEntry(entry(8, 4));
-  ASSERT_EQ(0, ::truncate("contfile.$$$", 20));
+  ASSERT_EQ(0, ::truncate(dir_.file("contfile.$$$").c_str(), 20));
   ContinuationEntry got;
   ASSERT_EQ(1, books.readContEntry(got, 0));
   EXPECT_EQ(-1, fatalStatus([&] { books.readContEntry(got, 1); }));

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -14,11 +15,12 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-IndexFile::IndexFile(platform::Console& console) : console_(console) {}
+IndexFile::IndexFile(platform::Console& console, chart::WorkFolder work)
+    : console_(console), work_(std::move(work)) {}
 
 void IndexFile::openIndexFile() {
-  indexFile_ =
-      platform::FileWriter::create(kIndexFileName, platform::FileMode::kText);
+  indexFile_ = platform::FileWriter::create(
+      work_.path(kIndexFileName), platform::FileMode::kText, {}, *work_.calls);
   if (!indexFile_.isOpen()) {
     console_.err("Unable to open temporary index file. Aborting\n");
     platform::fatal(-1);
@@ -56,10 +58,12 @@ void IndexFile::writeIndexLine(const char* name, uint16_t rin, int16_t chartNo,
 
 bool IndexFile::closeIndexFile() {
   if (indexFile_.close()) return true;
-  console_.errf("Error writing %s\n", kIndexFileName);
+  chart::printWriteFailure(console_, kIndexFileName, indexFile_.error());
   return false;
 }
 
-void IndexFile::deleteIndexFile() { platform::removeFile(kIndexFileName); }
+void IndexFile::deleteIndexFile() {
+  platform::removeFile(work_.path(kIndexFileName));
+}
 
 }  // namespace run

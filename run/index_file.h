@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "chart/work_folder.h"
 #include "platform/console.h"
 #include "platform/file_stream.h"
 
-// The unsorted index work file "index.$$$" in the current directory: one text
+// The unsorted index work file "index.$$$" in the work folder: one text
 // line for every person printed in full on a chart, in fixed columns:
 //
 //   1-32   the name, surname first, cut or filled with blanks to 32
@@ -22,7 +23,7 @@ inline constexpr const char* kIndexFileName = "index.$$$";
 
 class IndexFile {
  public:
-  explicit IndexFile(platform::Console& console);
+  explicit IndexFile(platform::Console& console, chart::WorkFolder work = {});
 
   // Creates "index.$$$" (emptying an older one). When it cannot be created,
   // writes "Unable to open temporary index file. Aborting\n" to standard
@@ -32,13 +33,15 @@ class IndexFile {
   void writeIndexLine(const char* name, uint16_t rin, int16_t chartNo,
                       const char* born, const char* died);
   // Closes the file. Gives true when every write and the close succeeded;
-  // otherwise writes "Error writing index.$$$\n" to standard error and gives
-  // false, and the caller ends the run with status -1.
+  // otherwise writes "Error writing index.$$$\n" and the system's reason to
+  // standard error and gives false, and the caller ends the run with status
+  // -1.
   bool closeIndexFile();
   void deleteIndexFile();
 
  private:
   platform::Console& console_;
+  chart::WorkFolder work_;
   platform::FileWriter indexFile_;
 };
 

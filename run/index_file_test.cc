@@ -13,15 +13,13 @@
 namespace run {
 namespace {
 
-using testing_support::ScopedChdir;
 using testing_support::TempDir;
 
 class IndexFileTest : public ::testing::Test {
  protected:
   TempDir dir_;
-  ScopedChdir chdir_{dir_.path()};
   platform::Console console_ = platform::Console::capturing();
-  IndexFile index_{console_};
+  IndexFile index_{console_, {dir_.path()}};
 
   std::string indexBytes() const { return dir_.read("index.$$$"); }
 };
@@ -115,10 +113,10 @@ TEST_F(IndexFileTest, UncreatableFileEndsTheRun) {
       EXPECT_EQ(-1, e.status);
     }
   };
-  ASSERT_EQ(0, ::mkdir("index.$$$", 0755));
+  ASSERT_EQ(0, ::mkdir(dir_.file("index.$$$").c_str(), 0755));
   expectFatalOpen();
   // A current directory that no longer exists.
-  ASSERT_EQ(0, ::rmdir("index.$$$"));
+  ASSERT_EQ(0, ::rmdir(dir_.file("index.$$$").c_str()));
   ASSERT_EQ(0, ::rmdir(dir_.path().c_str()));
   expectFatalOpen();
   EXPECT_EQ(
@@ -130,15 +128,16 @@ TEST_F(IndexFileTest, UncreatableFileEndsTheRun) {
 
 TEST_F(IndexFileTest, FailedWriteIsReportedAtClose) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(0, ::symlink("/dev/full", "index.$$$"));
+  ASSERT_EQ(0, ::symlink("/dev/full", dir_.file("index.$$$").c_str()));
   index_.openIndexFile();
   index_.writeIndexLine("DOE, Jane", 2, 1, "", "");
   EXPECT_FALSE(index_.closeIndexFile());
-  EXPECT_EQ("Error writing index.$$$\n", console_.capturedErr());
+  EXPECT_EQ("Error writing index.$$$\nError = 28  No space left on device\n",
+            console_.capturedErr());
 }
 
 TEST_F(IndexFileTest, RunLedgerForwardsToBothFiles) {
-  Bookkeeping books(console_, 10);
+  Bookkeeping books(console_, 10, {dir_.path()});
   books.createRinFile();
   books.createContFile();
   index_.openIndexFile();

@@ -334,7 +334,8 @@ TEST_F(WholeRunTest, FullDiskIsAnError) {
   ASSERT_EQ(0, ::symlink("/dev/full", dir_.file("pedigree.rpt").c_str()));
   WholeRun r = testing_support::runWhole(dir_.path(), {});
   EXPECT_EQ(255, r.status);
-  EXPECT_EQ("Error writing pedigree.rpt\n", r.err);
+  EXPECT_EQ("Error writing pedigree.rpt\nError = 28  No space left on device\n",
+            r.err);
 }
 
 }  // namespace

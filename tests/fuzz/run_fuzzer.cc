@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "run/options.h"
 #include "run/run_driver.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -20,8 +21,6 @@ const std::string& workDir() {
     std::string tmpl = std::filesystem::temp_directory_path().string() +
                        "/pedigree-fuzz-XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
-    if (::chdir(tmpl.c_str()) != 0) std::abort();
-    ::setenv("TMP", tmpl.c_str(), 1);
     return tmpl;
   }();
   return dir;
@@ -40,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   clearDir(dir);
   fuzzing::FuzzCase c = fuzzing::decodeFuzzInput(data, size);
   for (int i = 0; i < paf::kPafFileCount; ++i) {
-    std::ofstream(paf::kPafFiles[i].name, std::ios::binary) << c.files[i];
+    std::ofstream(dir + "/" + paf::kPafFiles[i].name, std::ios::binary)
+        << c.files[i];
   }
   std::vector<std::string> words = {"pedigree"};
   words.insert(words.end(), c.args.begin(), c.args.end());
@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   today.tm_mon = 11;
   today.tm_year = 124;
   try {
-    run::runCharts(static_cast<int>(words.size()), argv.data(),
+    chart::RunSettings settings;
+    run::readOptions(static_cast<int>(words.size()), argv.data(), settings,
+                     console);
+    run::RunListener nobody;
+    run::runCharts(settings, run::RunFolders{dir, dir, dir}, nobody,
                    run::RunEnvironment{console, [today] { return today; }});
   } catch (const platform::FatalError&) {
     // A fatal end with its message is a valid outcome for damaged data.

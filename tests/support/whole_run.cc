@@ -1,9 +1,8 @@
 #include "tests/support/whole_run.h"
 
-#include <cstdlib>
-
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "run/options.h"
 #include "run/run_driver.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,9 +10,7 @@ namespace testing_support {
 
 WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& tmp) {
-  ScopedChdir here(dir);
-  for (const char* name : {"tmp", "TEMP", "temp"}) ::unsetenv(name);
-  ::setenv("TMP", tmp.empty() ? dir.c_str() : tmp.c_str(), 1);
+  const run::RunFolders folders{dir, dir, tmp.empty() ? dir : tmp};
   std::vector<std::string> words = {"pedigree"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -27,10 +24,14 @@ WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args,
   WholeRun result;
   {
     auto console = platform::Console::capturing();
+    const run::RunEnvironment env{console, [today] { return today; }};
     try {
-      result.status = platform::exitStatus(run::runCharts(
-          static_cast<int>(words.size()), argv.data(),
-          run::RunEnvironment{console, [today] { return today; }}));
+      chart::RunSettings settings;
+      run::readOptions(static_cast<int>(words.size()), argv.data(), settings,
+                       console);
+      run::RunListener nobody;
+      result.status = platform::exitStatus(
+          run::runCharts(settings, folders, nobody, env).status);
     } catch (const platform::FatalError& e) {
       result.status = platform::exitStatus(e.status);
     }

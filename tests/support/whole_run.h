@@ -14,9 +14,9 @@ struct WholeRun {
   std::map<std::string, std::string> files;
 };
 
-// Runs the program in-process in `dir` with the option words `args`, today's
-// date pinned to 21 Dec 2024, and TMP naming the sort's work directory: `dir`
-// itself unless `tmp` is given.
+// Runs the program in-process on the database in `dir`, with `dir` as its
+// work folder, the option words `args`, today's date pinned to 21 Dec 2024,
+// and the sort's work files in `dir` itself unless `tmp` is given.
 WholeRun runWhole(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& tmp = "");
 

@@ -1,0 +1,117 @@
+#include "pedigree_serve/chart_page.h"
+
+namespace pedigree_serve {
+namespace {
+
+Html link(const NamedLink& person) {
+  return Html().link(person.address, person.name);
+}
+
+}  // namespace
+
+Html personBody(const PersonView& person) {
+  Html html;
+  html.markup("<h1>").text(person.name).markup("</h1>\n<dl class=\"facts\">\n");
+  auto row = [&html](Literal term, const Html& value) {
+    if (!value.empty()) {
+      html.markup("<dt>")
+          .markup(term)
+          .markup("</dt><dd>")
+          .add(value)
+          .markup("</dd>\n");
+    }
+  };
+  row("Born", Html().text(person.born));
+  row("Died", Html().text(person.died));
+  Html parents;
+  for (const NamedLink& parent : person.parents) {
+    if (!parents.empty()) parents.markup(" and ");
+    parents.add(link(parent));
+  }
+  row("Parents", parents);
+  Html partners;
+  for (const auto& [partner, charts] : person.partners) {
+    partners.markup("<div>")
+        .add(link(partner))
+        .markup(" ")
+        .link(charts, "(charts with this spouse)", "class=\"with\"")
+        .markup("</div>");
+  }
+  row("Partners", partners);
+  row("Reference", Html().text(person.reference));
+  html.markup("</dl>\n");
+  if (!person.notes.empty()) {
+    html.markup("<details class=\"person-notes\"><summary>Notes (")
+        .number(static_cast<long long>(person.notes.size()))
+        .markup(" lines)</summary>\n<pre class=\"notes\">");
+    for (const std::string& line : person.notes) html.text(line).markup("\n");
+    html.markup("</pre></details>\n");
+  }
+  return html;
+}
+
+Html chartBody(const ChartView& chart) {
+  Html body;
+  body.markup("<h2 id=\"chart\">Chart ").number(chart.chart);
+  if (chart.complete) {
+    body.markup(" of ").number(static_cast<long long>(chart.charts));
+  } else {
+    body.markup(" (the cascade is still being made)");
+  }
+  body.markup("</h2>\n<p class=\"tools\">");
+  if (chart.spouse) {
+    body.markup("Beside: ")
+        .add(link(*chart.spouse))
+        .markup(" ")
+        .link(chart.noSpouseAddress, "(no spouse)");
+  } else {
+    body.markup("No spouse beside");
+  }
+  body.markup("</p>\n<p class=\"tools\">");
+  if (!chart.previousAddress.empty()) {
+    body.link(chart.previousAddress, "Chart " + std::to_string(chart.chart - 1),
+              "rel=\"prev\"");
+  }
+  if (!chart.nextAddress.empty()) {
+    body.link(chart.nextAddress, "Chart " + std::to_string(chart.chart + 1),
+              "rel=\"next\"");
+  }
+  body.link(chart.pdfAddress, "Download PDF", "id=\"pdf\"")
+      .link(chart.reportAddress, "Download the printer file", "id=\"rpt\"")
+      .markup("</p>\n<div class=\"cascade\"><div class=\"sheet-area\">\n")
+      .add(printedPageHtml(chart.sheet, chart.links, "sheet"));
+  for (const TextPage& notes : chart.notes) {
+    body.add(printedPageHtml(notes, {}, "notes"));
+  }
+  body.markup("</div>\n<aside class=\"side\">\n<h3>Charts</h3>\n<ol>\n");
+  for (const ListedLine& line : chart.chartList) {
+    body.markup("<li value=\"").number(line.number).markup("\"");
+    if (line.number == chart.chart) body.markup(" class=\"here\"");
+    body.markup(">").link(line.address, line.text).markup("</li>\n");
+  }
+  body.markup("</ol>\n");
+  if (chart.moreCharts) {
+    body.markup("<p>")
+        .link(chart.chartsAddress, "All the charts")
+        .markup("</p>\n");
+  }
+  body.markup("<h3>Index of names</h3>\n");
+  if (!chart.complete) {
+    body.markup("<p>The index comes when the cascade is made.</p>\n");
+  }
+  body.markup("<ul class=\"index-lines\">\n");
+  for (const ListedLine& line : chart.index) {
+    body.markup("<li>").link(line.address, line.text).markup("</li>\n");
+  }
+  body.markup("</ul>\n");
+  if (chart.indexLines > chart.index.size()) {
+    body.markup("<p>")
+        .link(
+            chart.indexAddress,
+            "The whole index (" + std::to_string(chart.indexLines) + " lines)")
+        .markup("</p>\n");
+  }
+  return body.markup("</aside></div>\n");
+}
+
+}  // namespace pedigree_serve

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pedigree_serve/cascade.h"
+#include "pedigree_serve/html.h"
+#include "pedigree_serve/pages.h"
+#include "pedigree_serve/site_pages.h"
+
+// The body of a person's page and of a chart of their cascade, made from
+// plain data: names, texts and addresses as they are, escaped by Html.
+namespace pedigree_serve {
+
+// A person named with the address of their page.
+struct NamedLink {
+  std::string name;
+  std::string address;
+};
+
+struct PersonView {
+  std::string name;
+  std::string born;  // "5 Mar 1850 Boston, Suffolk"; empty: not known
+  std::string died;
+  std::vector<NamedLink> parents;
+  // Each partner, and the address of the charts with them beside.
+  std::vector<std::pair<NamedLink, std::string>> partners;
+  std::string reference;  // "@I5@  RIN 5"
+  std::vector<std::string> notes;
+};
+
+struct ChartView {
+  int chart = 0;
+  std::size_t charts = 0;  // of the cascade, when it is complete
+  bool complete = false;
+  std::optional<NamedLink> spouse;  // the one beside
+  std::string noSpouseAddress;
+  std::string previousAddress;  // empty: no chart before
+  std::string nextAddress;      // empty: no chart after
+  std::string pdfAddress;
+  std::string reportAddress;
+  TextPage sheet;
+  std::vector<PageLink> links;  // on the sheet
+  std::vector<TextPage> notes;  // the chart's notes pages
+  // The first lines of the list of charts (the number, the person) and of
+  // the index, and where the whole of each is.
+  std::vector<ListedLine> chartList;
+  bool moreCharts = false;
+  std::string chartsAddress;
+  std::vector<ListedLine> index;
+  std::size_t indexLines = 0;
+  std::string indexAddress;
+};
+
+Html personBody(const PersonView& person);
+Html chartBody(const ChartView& chart);
+
+}  // namespace pedigree_serve

@@ -1,0 +1,239 @@
+// The site without the network, on PAF databases built here: descriptors
+// under a low limit, lists in pages, failures that say why.
+#include "pedigree_serve/site.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "family_file/family.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "paf/paf_writer.h"
+#include "render/library_caches.h"
+#include "tests/support/temp_dir.h"
+
+namespace pedigree_serve {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using testing_support::TempDir;
+
+// A complete ancestry of `generations` generations: the father of person p
+// is 2p, the mother 2p + 1. Surnames begin with every letter in turn, so
+// that the index of names has all of them.
+paf::PafBuilder ancestry(int generations) {
+  paf::PafBuilder builder;
+  const int persons = (1 << generations) - 1;
+  for (int p = 1; p <= persons; ++p) {
+    paf::PersonSpec person;
+    person.given[0] = "G" + std::to_string(p);
+    person.surname = std::string(1, static_cast<char>('A' + p % 26)) + "an" +
+                     std::to_string(p);
+    person.sex = (p == 1 || p % 2 == 0) ? 'M' : 'F';
+    builder.addPerson(person);
+  }
+  for (int p = 1; 2 * p + 1 <= persons; ++p) {
+    builder.setParents(static_cast<uint16_t>(p),
+                       builder.marry(static_cast<uint16_t>(2 * p),
+                                     static_cast<uint16_t>(2 * p + 1)));
+  }
+  return builder;
+}
+
+// A family of `generations` opened as pedigree-serve opens a PAF folder,
+// with a work folder of the site's own.
+struct OpenFamily {
+  explicit OpenFamily(int generations) {
+    const std::string paf = files.file("paf");
+    ::mkdir(paf.c_str(), 0700);
+    ::mkdir(files.file("open").c_str(), 0700);
+    ::mkdir(work().c_str(), 0700);
+    if (!ancestry(generations).write(paf)) std::abort();
+    family = family_file::openFamily(paf, files.file("open"), "pedigree-serve");
+  }
+  std::string work() const { return files.file("work"); }
+
+  TempDir files;
+  family_file::Family family;
+};
+
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// How many times `what` stands in `text`.
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// Under a limit of 48 descriptors, the cascades of 255 persons in a row,
+// each kept by the cache, and the PDFs of a few: every one is made, and the
+// site holds no more descriptors after them than before.
+// Gives the exit status: 0 when all went well.
+int askManyUnderALowLimit() {
+  OpenFamily open(8);
+  const rlimit low{48, 48};
+  if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return 2;
+  Site site(open.family, open.work(), std::size_t{1} << 30, "pedigree-serve");
+  const std::size_t before = openDescriptors();
+  for (int rin = 1; rin <= 255; ++rin) {
+    const std::string person = "/person/@I" + std::to_string(rin) + "@";
+    Reply report = site.answer(person + "/pedigree.rpt", {});
+    if (report.status != 200 || !report.file ||
+        report.file->read(0, 64).empty()) {
+      std::fprintf(stderr, "%s: %d\n%s\n", person.c_str(), report.status,
+                   report.body.c_str());
+      return 1;
+    }
+    if (rin % 100 == 1 &&
+        site.answer(person + "/charts.pdf", {}).status != 200) {
+      std::fprintf(stderr, "%s: no PDF\n", person.c_str());
+      return 1;
+    }
+  }
+  const std::size_t after = openDescriptors();
+  if (after > before) {
+    std::fprintf(stderr, "%zu descriptors before, %zu after\n", before, after);
+    return 1;
+  }
+  return 0;
+}
+
+int manyCascadesUnderALowLimit() {
+  const int status = askManyUnderALowLimit();
+  render::LibraryCaches caches;  // the PDFs' font is gone: its caches go too
+  return status;
+}
+
+TEST(SiteDescriptors, ManyCascadesUnderALowLimit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(manyCascadesUnderALowLimit()),
+              testing::ExitedWithCode(0), "");
+}
+
+// A run that cannot write its report fails with the reason, offers a way
+// back, and is not kept: asked again once the obstacle is gone, it is made.
+TEST(SiteFailures, AFailedCascadeSaysWhyAndIsForgotten) {
+  OpenFamily open(4);
+  Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
+  const std::string blocker = open.family.database + "/pedigree.rpt";
+  ASSERT_EQ(0, ::mkdir(blocker.c_str(), 0700));  // the run cannot write it
+  for (const char* path : {"/person/@I1@", "/person/@I1@/index",
+                           "/person/@I1@/charts.pdf", "/person/@I1@/charts"}) {
+    SCOPED_TRACE(path);
+    const Reply failed = site.answer(path, {});
+    EXPECT_EQ(500, failed.status);
+    EXPECT_THAT(failed.body,
+                HasSubstr("Unable to open output file pedigree.rpt"));
+    EXPECT_THAT(failed.body, HasSubstr("<a href=\"" + std::string(path) +
+                                       "\">Try again</a>"));
+    EXPECT_THAT(failed.body, HasSubstr("<a href=\"/\">Back to the start</a>"));
+    EXPECT_THAT(failed.body, Not(HasSubstr(":</p>")));
+    EXPECT_THAT(failed.body, Not(HasSubstr("pedigree-serve: ")));
+  }
+  const std::size_t made = site.cascadesMade();
+  ASSERT_EQ(0, ::rmdir(blocker.c_str()));
+  const Reply again = site.answer("/person/@I1@", {});
+  EXPECT_EQ(200, again.status);
+  EXPECT_THAT(again.body, HasSubstr("PEDIGREE CHART"));
+  EXPECT_EQ(made + 1, site.cascadesMade());
+}
+
+// The index of names and the list of charts of a large cascade come in
+// pages of at most 1,000 lines; the initials lead to the line where their
+// names begin.
+TEST(SitePages, IndexAndChartsComeInPages) {
+  OpenFamily open(11);  // 2,047 persons, each in the index
+  Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
+  const Reply first = site.answer("/person/@I1@/index", {});
+  ASSERT_EQ(200, first.status);
+  EXPECT_THAT(first.body, HasSubstr("Page 1 of 3:"));
+  EXPECT_THAT(first.body, HasSubstr("INDEX OF NAMES"));
+  EXPECT_EQ(1000u, count(first.body, "<a href=\"/person/@I1@/chart/") +
+                       count(first.body, "<a href=\"/person/@I1@\""));
+  const Reply last = site.answer("/person/@I1@/index", {{"page", "3"}});
+  ASSERT_EQ(200, last.status);
+  EXPECT_THAT(last.body, HasSubstr("Page 3 of 3:"));
+  for (const char* page : {"0", "4", "x", "-1"}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(404, site.answer("/person/@I1@/index", {{"page", page}}).status);
+  }
+
+  // Each of the 26 initials: its page holds the anchor, on a line of that
+  // letter.
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    SCOPED_TRACE(letter);
+    const std::string mark = "\">" + std::string(1, letter) + "</a>";
+    const std::size_t end = first.body.find(mark);
+    ASSERT_NE(std::string::npos, end);
+    const std::size_t begin = first.body.rfind("href=\"", end) + 6;
+    const std::string address = first.body.substr(begin, end - begin);
+    const std::size_t query = address.find("?page=");
+    const std::size_t hash = address.find('#');
+    ASSERT_NE(std::string::npos, query);
+    ASSERT_NE(std::string::npos, hash);
+    const std::string page = address.substr(query + 6, hash - query - 6);
+    const Reply there = site.answer(address.substr(0, query), {{"page", page}});
+    EXPECT_THAT(there.body, HasSubstr("id=\"" + address.substr(hash + 1) +
+                                      "\">" + std::string(1, letter) + "an"));
+  }
+
+  const Reply charts = site.answer("/person/@I1@/charts", {});
+  ASSERT_EQ(200, charts.status);
+  EXPECT_THAT(charts.body, HasSubstr("<li value=\"1\">"));
+  EXPECT_EQ(404, site.answer("/person/@I1@/charts", {{"page", "2"}}).status);
+}
+
+// The start page counts what the import could not fit and links to the
+// report, which comes in pages of 1,000 lines, escaped.
+TEST(SitePages, TheImportsReportInPages) {
+  TempDir files;
+  std::string ged =
+      "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n"
+      "0 @I1@ INDI\n1 NAME A /B/\n";
+  for (int i = 0; i < 1500; ++i) ged += "1 FAMC @F" + std::to_string(i) + "@\n";
+  ged += "1 FAMS @F<b>@\n0 TRLR\n";
+  files.write("lost.ged", ged);
+  ::mkdir(files.file("open").c_str(), 0700);
+  const family_file::Family family = family_file::openFamily(
+      files.file("lost.ged"), files.file("open"), "pedigree-serve");
+  Site site(family, files.file("open"), 64 << 20, "pedigree-serve");
+
+  const Reply start = site.answer("/", {});
+  // Counted by kind.
+  EXPECT_THAT(start.body, HasSubstr("<li>1501 dangling pointer</li>"));
+  EXPECT_THAT(start.body, HasSubstr("<a href=\"/report?page=1\">"));
+  EXPECT_THAT(start.body, Not(HasSubstr("no such family")));
+
+  const Reply first = site.answer("/report", {{"page", "1"}});
+  ASSERT_EQ(200, first.status);
+  EXPECT_THAT(first.body, HasSubstr("Page 1 of 2:"));
+  EXPECT_EQ(1000u, count(first.body, ": no such family\n"));
+  EXPECT_THAT(first.body, HasSubstr("FAMC @F0@: no such family"));
+  const Reply second = site.answer("/report", {{"page", "2"}});
+  ASSERT_EQ(200, second.status);
+  EXPECT_EQ(501u, count(second.body, ": no such family\n"));
+  EXPECT_THAT(second.body, HasSubstr("FAMS @F&lt;b&gt;@: no such family"));
+  EXPECT_EQ(404, site.answer("/report", {{"page", "3"}}).status);
+}
+
+}  // namespace
+}  // namespace pedigree_serve
