@@ -124,7 +124,8 @@ bool mayHoldMorePersons(const std::string& path, std::uint64_t persons) {
 
 std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
                                                  const std::string& temp,
-                                                 std::string& why) {
+                                                 std::string& why,
+                                                 std::uint64_t partBytes) {
   std::unique_ptr<FileIndex> index(new FileIndex);
   if (!index->file_.open(path)) {
     why = std::strerror(errno);
@@ -139,7 +140,7 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
       return nullptr;
     }
   }
-  if (!IndexBuilder::build(*index, why)) return nullptr;
+  if (!IndexBuilder::build(*index, partBytes, why)) return nullptr;
   return index;
 }
 

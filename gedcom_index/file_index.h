@@ -54,10 +54,12 @@ class FileIndex {
   // Indexes the GEDCOM file at `path`; nothing, with a message in `why`
   // (without the file's name), when it cannot be read or is no GEDCOM
   // file. A UTF-16 file is read through a UTF-8 copy in the temporary
-  // folder `temp`, removed from it at once.
-  static std::unique_ptr<const FileIndex> open(const std::string& path,
-                                               const std::string& temp,
-                                               std::string& why);
+  // folder `temp`, removed from it at once. A file of several times
+  // `partBytes` is read in parts at once, on threads of their own.
+  static constexpr std::uint64_t kPartBytes = 64ull << 20;
+  static std::unique_ptr<const FileIndex> open(
+      const std::string& path, const std::string& temp, std::string& why,
+      std::uint64_t partBytes = kPartBytes);
 
   FileIndex(const FileIndex&) = delete;
   FileIndex& operator=(const FileIndex&) = delete;
@@ -77,6 +79,10 @@ class FileIndex {
   // The person of an xref ("@I1@", or "I1"), or kNoPerson; of duplicate
   // xrefs the first record counts, as in the import.
   std::uint32_t personByXref(std::string_view xref) const;
+
+  // Makes what find() needs, which it otherwise does at its first call:
+  // for a server that answers its first search as fast as the others.
+  void prepareSearch() const;
 
   // The persons that `words` match, best first, by the rules of the person
   // search (person_search/directory.h): each word the start of a word of
@@ -142,9 +148,6 @@ class FileIndex {
   Range familyLinks(std::uint32_t family) const {
     return {familyLinkStart_[family], familyLinkStart_[family + 1]};
   }
-
-  // The search's view of the name words, made at the first search.
-  void prepareSearch() const;
 
   MappedFile file_;
   gedcom::Encoding encoding_ = gedcom::Encoding::kUtf8;

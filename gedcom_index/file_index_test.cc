@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "gedcom_index/ancestry_import.h"
 #include "paf/file_table.h"
@@ -46,9 +48,10 @@ void expectSameAncestry(const FileIndex& index, const std::string& path,
   EXPECT_EQ(whole, part);
 }
 
-std::unique_ptr<const FileIndex> indexOf(const std::string& path) {
+std::unique_ptr<const FileIndex> indexOf(
+    const std::string& path, std::uint64_t partBytes = FileIndex::kPartBytes) {
   std::string why;
-  auto index = FileIndex::open(path, testing::TempDir(), why);
+  auto index = FileIndex::open(path, testing::TempDir(), why, partBytes);
   EXPECT_NE(nullptr, index) << path << ": " << why;
   return index;
 }
@@ -86,21 +89,54 @@ constexpr char kFamily[] =
     "0 @I2@ INDI\r\n1 NAME Duplicate /Record/\r\n"
     "0 TRLR\r\n";
 
+// Read whole, and in parts of a few records each, joined.
 TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
   TempDir dir;
   dir.write("family.ged", kFamily);
-  const auto index = indexOf(dir.file("family.ged"));
-  ASSERT_NE(nullptr, index);
-  EXPECT_EQ(10u, index->personCount());
-  EXPECT_EQ(6u, index->familyCount());
-  for (const char* xref : {"@I1@", "@I2@", "@I3@", "@I4@", "@Ixy@", "@I7@"}) {
-    expectSameAncestry(*index, dir.file("family.ged"), xref);
+  for (const std::uint64_t part :
+       {FileIndex::kPartBytes, std::uint64_t{64}, std::uint64_t{300}}) {
+    SCOPED_TRACE(part);
+    const auto index = indexOf(dir.file("family.ged"), part);
+    ASSERT_NE(nullptr, index);
+    EXPECT_EQ(10u, index->personCount());
+    EXPECT_EQ(6u, index->familyCount());
+    for (const char* xref : {"@I1@", "@I2@", "@I3@", "@I4@", "@Ixy@", "@I7@"}) {
+      expectSameAncestry(*index, dir.file("family.ged"), xref);
+    }
+    // Karl's wife Eva comes in by the CHIL of @F7@ alone, and her father.
+    const std::string text = index->ancestryText(index->personByXref("@I1@"));
+    EXPECT_NE(std::string::npos, text.find("0 @I8@ INDI"));
+    EXPECT_NE(std::string::npos, text.find("0 @I7@ INDI"));  // the associate
+    EXPECT_EQ(std::string::npos, text.find("Duplicate"));
   }
-  // Karl's wife Eva comes in by the CHIL of @F7@ alone, and her father.
-  const std::string text = index->ancestryText(index->personByXref("@I1@"));
-  EXPECT_NE(std::string::npos, text.find("0 @I8@ INDI"));
-  EXPECT_NE(std::string::npos, text.find("0 @I7@ INDI"));  // the associate
-  EXPECT_EQ(std::string::npos, text.find("Duplicate"));
+}
+
+// One index searched and read from many threads at once, its search made
+// by the first of them.
+TEST(FileIndex, ManyThreadsUseOneIndex) {
+  TempDir dir;
+  dir.write("family.ged", kFamily);
+  const auto expected = indexOf(dir.file("family.ged"));
+  const auto index = indexOf(dir.file("family.ged"), 64);
+  ASSERT_NE(nullptr, expected);
+  ASSERT_NE(nullptr, index);
+  const std::uint32_t person = expected->personByXref("@I1@");
+  const std::string text = expected->ancestryText(person);
+  const std::vector<std::uint32_t> found = expected->find("muller");
+  std::vector<std::thread> threads;
+  std::atomic<int> same{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      const bool ok =
+          index->find("muller") == found &&
+          index->resolve("@I1@") == std::vector<std::uint32_t>{person} &&
+          index->ancestryText(person) == text &&
+          importAncestry(*index, person, "f").counts().persons > 0;
+      if (ok) ++same;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(8, same.load());
 }
 
 // Every file beside the checkout, in whatever encoding it is, for the
@@ -115,7 +151,9 @@ TEST(FileIndex, SharedFilesGiveTheSameAncestries) {
     SCOPED_TRACE(path);
     std::string why;
     const auto index = FileIndex::open(path, testing::TempDir(), why);
+    const auto inParts = FileIndex::open(path, testing::TempDir(), why, 512);
     if (!index) {
+      EXPECT_EQ(nullptr, inParts);
       // A file the import refuses as a whole is refused here too.
       EXPECT_NE(std::string::npos, outcome([&] {
                                      return gedcom_import::importGedcom(path,
@@ -123,9 +161,11 @@ TEST(FileIndex, SharedFilesGiveTheSameAncestries) {
                                    }).find("refused"));
       continue;
     }
+    ASSERT_NE(nullptr, inParts);
     for (std::uint32_t p = 0; p < index->personCount() && p < 40; ++p) {
       if (index->xrefOf(p).empty()) continue;
       expectSameAncestry(*index, path, index->xrefOf(p));
+      EXPECT_EQ(index->ancestryText(p), inParts->ancestryText(p));
     }
   }
 }

@@ -108,16 +108,16 @@ std::uint64_t recordAfter(std::string_view text, std::uint64_t at) {
 
 }  // namespace
 
-bool IndexBuilder::build(FileIndex& index, std::string& why) {
+bool IndexBuilder::build(FileIndex& index, std::uint64_t partBytes,
+                         std::string& why) {
   const std::string_view text = index.file_.bytes();
   const gedcom::Detection detection = detect(index.file_);
   index.encoding_ = detection.encoding;
-  // Parts of at least kPart bytes, one a thread.
-  constexpr std::uint64_t kPart = 64ull << 20;
+  // Parts of at least partBytes, one a thread.
   const std::uint64_t threads = std::max<std::uint64_t>(
       1, std::min<std::uint64_t>(std::thread::hardware_concurrency(), 8));
   const std::uint64_t count =
-      std::max<std::uint64_t>(1, std::min(threads, text.size() / kPart));
+      std::max<std::uint64_t>(1, std::min(threads, text.size() / partBytes));
   std::vector<std::uint64_t> starts{detection.bomLength};
   for (std::uint64_t k = 1; k < count; ++k) {
     const std::uint64_t at =

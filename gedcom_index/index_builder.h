@@ -17,8 +17,10 @@ namespace gedcom_index {
 // of its own, and the parts joined in file order.
 class IndexBuilder {
  public:
-  // False, with the reason, for a file that is no GEDCOM file.
-  static bool build(FileIndex& index, std::string& why);
+  // False, with the reason, for a file that is no GEDCOM file. Parts are
+  // at least `partBytes` long.
+  static bool build(FileIndex& index, std::uint64_t partBytes,
+                    std::string& why);
 
  private:
   IndexBuilder(FileIndex& part, const MappedFile& file, bool first)
