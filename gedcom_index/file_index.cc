@@ -106,11 +106,24 @@ bool mayHoldMorePersons(const std::string& path, std::uint64_t persons) {
   if (!file.open(path)) return false;
   const std::string_view text = file.bytes();
   const gedcom::Detection first = gedcom::detectEncoding(text.substr(0, 256));
+  std::uint64_t count = 0;
   if (first.encoding == gedcom::Encoding::kUtf16Le ||
       first.encoding == gedcom::Encoding::kUtf16Be) {
-    return true;
+    // Every "INDI" of the text, wherever it stands, counts.
+    const std::string_view indi = first.encoding == gedcom::Encoding::kUtf16Le
+                                      ? std::string_view("I\0N\0D\0I\0", 8)
+                                      : std::string_view("\0I\0N\0D\0I", 8);
+    for (std::size_t at = 0; count <= persons;) {
+      const void* found = ::memmem(text.data() + at, text.size() - at,
+                                   indi.data(), indi.size());
+      if (!found) break;
+      at = static_cast<std::size_t>(static_cast<const char*>(found) -
+                                    text.data()) +
+           indi.size();
+      ++count;
+    }
+    return count > persons;
   }
-  std::uint64_t count = 0;
   for (std::size_t at = 0; count <= persons;) {
     const void* found = ::memmem(text.data() + at, text.size() - at, "INDI", 4);
     if (!found) break;

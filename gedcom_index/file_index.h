@@ -19,7 +19,7 @@
 //
 // Usage:
 //   std::string why;
-//   auto index = gedcom_index::FileIndex::open("world.ged", why);
+//   auto index = gedcom_index::FileIndex::open("world.ged", "/tmp", why);
 //   if (!index) { ... why ... }
 //   for (uint32_t person : index->resolve("anna berg 1850")) {
 //     ... index->xrefOf(person), index->listing(person) ...
@@ -45,8 +45,9 @@ enum class RecordKind : std::uint8_t { kOther, kPerson, kFamily };
 
 // Whether the GEDCOM file at `path` may hold more than `persons` INDI
 // records, told from a quick count of its record lines that never counts
-// fewer than the index would (a UTF-16 file may always): for a caller that
-// wants the index only past a bound. False for a file that cannot be read.
+// fewer than the index would (in UTF-16, of every "INDI" in it): for a
+// caller that wants the index only past a bound. False for a file that
+// cannot be read.
 bool mayHoldMorePersons(const std::string& path, std::uint64_t persons);
 
 class FileIndex {
@@ -137,7 +138,7 @@ class FileIndex {
   // A record's text in UTF-8.
   std::string decoded(std::string_view bytes) const;
 
-  // Person and family links, each person's and family's a range of links_.
+  // The links of a person (in personLinks_) or a family (familyLinks_).
   struct Range {
     std::uint32_t first;
     std::uint32_t end;
@@ -176,8 +177,9 @@ class FileIndex {
   std::vector<std::uint16_t> birthYear_;
   std::vector<std::uint16_t> deathYear_;
 
-  // Made by prepareSearch: every folded word with its name word, sorted,
-  // the folded words of each name word, and the persons of each name word.
+  // Made by prepareSearch: the folded words (each once), all of them with
+  // their numbers sorted by text, the folded words of each name word, and
+  // the persons of each folded word.
   struct SearchIndex {
     StringPool folded;
     std::vector<std::pair<std::string_view, std::uint32_t>> sorted;

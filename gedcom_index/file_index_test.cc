@@ -252,6 +252,16 @@ TEST(FileIndex, AnAncestryOverTheBoundIsRefused) {
   EXPECT_EQ(32768u, importAncestry(*index, 1, "tree.ged").counts().persons);
 }
 
+// ASCII text in UTF-16LE.
+std::string utf16(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 // The quick count before an index is made never counts fewer persons than
 // the index does.
 TEST(FileIndex, AQuickCountTellsWhetherAFileMayHoldMorePersons) {
@@ -267,7 +277,8 @@ TEST(FileIndex, AQuickCountTellsWhetherAFileMayHoldMorePersons) {
        false},
       {"blanks, CR line ends, no xref, level 00",
        "0 HEAD\r  0\t@I1@  INDI\r00 INDI\r", true},
-      {"UTF-16", std::string("0\0 \0H\0E\0A\0D\0\n\0", 14), true},
+      {"UTF-16 of one", utf16("0 HEAD\n0 @I1@ INDI\n1 NOTE IND\n"), false},
+      {"UTF-16 of two", utf16("0 HEAD\n0 @I1@ INDI\n1 NOTE INDI\n"), true},
   };
   TempDir dir;
   for (const auto& c : kCases) {
