@@ -147,6 +147,7 @@ bool IndexBuilder::build(FileIndex& index, std::uint64_t partBytes,
     why = failures[0];
     return false;
   }
+  for (const auto& part : indexes) part->xrefs_.keepForAdoption();
   if (!builders[0]->seenHead_) {
     why = "the file is empty: no GEDCOM lines";
     return false;

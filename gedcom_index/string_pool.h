@@ -34,6 +34,9 @@ class StringPool {
   void reserve(std::size_t count);
   // Gives back memory kept for growth, once all are added.
   void shrink();
+  // Lets the table go, keeping the texts: text() still answers, find()
+  // and add() may no longer be called.
+  void dropTable() { slots_ = {}; }
   std::size_t memoryBytes() const {
     return chars_.capacity() + starts_.capacity() * sizeof(std::uint32_t) +
            slots_.capacity() * sizeof(Slot);

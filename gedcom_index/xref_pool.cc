@@ -1,11 +1,11 @@
 #include "gedcom_index/xref_pool.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace gedcom_index {
 
-bool XrefPool::numbered(std::string_view xref, std::string_view& letters,
-                        std::uint32_t& number) {
+bool XrefPool::numbered(std::string_view xref, Numbered& n) {
   if (xref.size() < 4 || xref.front() != '@' || xref.back() != '@') {
     return false;
   }
@@ -16,37 +16,49 @@ bool XrefPool::numbered(std::string_view xref, std::string_view& letters,
   }
   if (split == 0 || split > 4 || split == inner.size()) return false;
   const std::string_view digits = inner.substr(split);
-  if (digits.size() > 8 || (digits[0] == '0' && digits.size() > 1)) {
-    return false;
-  }
-  std::uint32_t value = 0;
+  if (digits.size() > 12) return false;
+  std::uint64_t value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  if (value >= kNumberCap) return false;
-  letters = inner.substr(0, split);
-  number = value;
+  n.letters = inner.substr(0, split);
+  // "I0012" is spelled with its width, so that it is not "I12".
+  n.width = digits[0] == '0' && digits.size() > 1
+                ? static_cast<std::uint32_t>(digits.size())
+                : 0;
+  n.block = static_cast<std::uint32_t>(value >> kNumberBits);
+  n.number = static_cast<std::uint32_t>(value & (kNumberCap - 1));
   return true;
 }
 
-std::uint32_t XrefPool::spellingOf(std::string_view letters, bool add) {
+bool XrefPool::Spelling::is(const Numbered& n) const {
+  return block == n.block && width == n.width && letters == n.letters;
+}
+
+std::uint32_t XrefPool::spellingOf(const Numbered& n, bool add) {
+  if (last_ < spellings_.size() && spellings_[last_].is(n)) return last_ + 1;
   for (std::size_t k = 0; k < spellings_.size(); ++k) {
-    if (spellings_[k].letters == letters) {
+    if (spellings_[k].is(n)) {
+      last_ = k;
       return static_cast<std::uint32_t>(k + 1);
     }
   }
   if (!add || spellings_.size() >= 63) return 0;
-  spellings_.push_back({std::string(letters), {}});
+  Spelling spelling;
+  spelling.letters = std::string(n.letters);
+  spelling.width = n.width;
+  spelling.block = n.block;
+  spellings_.push_back(std::move(spelling));
+  last_ = spellings_.size() - 1;
   return static_cast<std::uint32_t>(spellings_.size());
 }
 
 std::uint32_t XrefPool::add(std::string_view xref) {
-  std::string_view letters;
-  std::uint32_t number = 0;
-  if (numbered(xref, letters, number)) {
-    if (const std::uint32_t k = spellingOf(letters, true)) {
-      return k << kNumberBits | number;
+  Numbered n;
+  if (numbered(xref, n)) {
+    if (const std::uint32_t k = spellingOf(n, true)) {
+      return k << kNumberBits | n.number;
     }
   }
   const std::uint32_t id = pool_.add(xref);
@@ -58,12 +70,11 @@ std::uint32_t XrefPool::add(std::string_view xref) {
 }
 
 std::uint32_t XrefPool::find(std::string_view xref) const {
-  std::string_view letters;
-  std::uint32_t number = 0;
-  if (numbered(xref, letters, number)) {
+  Numbered n;
+  if (numbered(xref, n)) {
     for (std::size_t k = 0; k < spellings_.size(); ++k) {
-      if (spellings_[k].letters == letters) {
-        return static_cast<std::uint32_t>(k + 1) << kNumberBits | number;
+      if (spellings_[k].is(n)) {
+        return static_cast<std::uint32_t>(k + 1) << kNumberBits | n.number;
       }
     }
     if (spellings_.size() < 63) return kAbsent;  // a spelling never added
@@ -73,16 +84,23 @@ std::uint32_t XrefPool::find(std::string_view xref) const {
 
 std::string XrefPool::text(std::uint32_t id) const {
   if (id < kNumberCap) return std::string(pool_.text(id));
-  return "@" + spellings_[(id >> kNumberBits) - 1].letters +
-         std::to_string(id & (kNumberCap - 1)) + "@";
+  const Spelling& spelling = spellings_[(id >> kNumberBits) - 1];
+  std::string digits =
+      std::to_string(static_cast<std::uint64_t>(spelling.block) << kNumberBits |
+                     (id & (kNumberCap - 1)));
+  if (digits.size() < spelling.width) {
+    digits.insert(0, spelling.width - digits.size(), '0');
+  }
+  return "@" + spelling.letters + digits + "@";
 }
 
 std::uint32_t XrefPool::record(std::uint32_t id) const {
   if (id < kNumberCap) return poolRecords_[id];
-  const std::vector<std::uint32_t>& records =
-      spellings_[(id >> kNumberBits) - 1].records;
+  const Spelling& spelling = spellings_[(id >> kNumberBits) - 1];
   const std::uint32_t number = id & (kNumberCap - 1);
-  return number < records.size() ? records[number] : kNoRecord;
+  if (number < spelling.records.size()) return spelling.records[number];
+  const auto found = spelling.sparse.find(number);
+  return found == spelling.sparse.end() ? kNoRecord : found->second;
 }
 
 bool XrefPool::define(std::uint32_t id, std::uint32_t record) {
@@ -90,14 +108,24 @@ bool XrefPool::define(std::uint32_t id, std::uint32_t record) {
   if (id < kNumberCap) {
     slot = &poolRecords_[id];
   } else {
-    std::vector<std::uint32_t>& records =
-        spellings_[(id >> kNumberBits) - 1].records;
+    Spelling& spelling = spellings_[(id >> kNumberBits) - 1];
+    std::vector<std::uint32_t>& records = spelling.records;
     const std::uint32_t number = id & (kNumberCap - 1);
-    if (number >= records.size()) {
-      records.resize(std::max<std::size_t>(number + 1, records.size() * 2),
+    // The array grows only as far as the numbers are dense: a few large
+    // numbers go to the map.
+    const std::size_t dense =
+        std::max<std::size_t>(1u << 16, 8 * (spelling.defined + 1));
+    if (number >= records.size() && number < dense) {
+      records.resize(std::min(dense, std::max<std::size_t>(number + 1,
+                                                           records.size() * 2)),
                      kNoRecord);
     }
-    slot = &records[number];
+    if (number < records.size()) {
+      slot = &records[number];
+    } else {
+      slot = &spelling.sparse.try_emplace(number, kNoRecord).first->second;
+    }
+    if (*slot == kNoRecord) ++spelling.defined;
   }
   if (*slot != kNoRecord) return false;
   *slot = record;
@@ -120,7 +148,8 @@ std::uint32_t XrefPool::adopt(const XrefPool& other, std::uint32_t id,
   }
   std::uint32_t& spelling = learned.spellings[place];
   if (spelling == kUnknown) {
-    spelling = spellingOf(other.spellings_[place - 1].letters, true);
+    const Spelling& there = other.spellings_[place - 1];
+    spelling = spellingOf({there.letters, there.width, there.block, 0}, true);
     if (spelling == 0) spelling = kNoRoom;
   }
   if (spelling == kNoRoom) return add(other.text(id));
@@ -141,7 +170,9 @@ void XrefPool::shrink() {
 
 std::size_t XrefPool::memoryBytes() const {
   std::size_t bytes = pool_.memoryBytes() + poolRecords_.capacity() * 4;
-  for (const Spelling& s : spellings_) bytes += s.records.capacity() * 4;
+  for (const Spelling& s : spellings_) {
+    bytes += s.records.capacity() * 4 + s.sparse.size() * 32;
+  }
   return bytes;
 }
 

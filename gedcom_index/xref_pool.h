@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gedcom_index/string_pool.h"
 
 // The cross-references of a file, each named by a number below 2^30, and
 // the record each names. Most files spell them as a few letters and a
-// number ("@I123@", "@F45@"): such an xref's number is made from the
+// number ("@I123@", "@F45@", "@I0045@"): such an xref's number is made from the
 // spelling of its letters and its own number, with no table to search, so
 // that millions of pointers are read without a lookup; the record of each
 // lies in one array per spelling, indexed by that number. Other xrefs are
@@ -23,7 +24,9 @@ class XrefPool {
 
   // The number of an xref, added when it is new.
   std::uint32_t add(std::string_view xref);
-  // The number of an xref, or kAbsent when it was never added.
+  // The number of an xref; kAbsent when it has none without being added.
+  // (An xref of a spelling already known has its number whether it was
+  // added or not; record() tells whether it names a record.)
   std::uint32_t find(std::string_view xref) const;
   // The xref of a number.
   std::string text(std::uint32_t id) const;
@@ -34,6 +37,12 @@ class XrefPool {
   bool define(std::uint32_t id, std::uint32_t record);
 
   void shrink();
+  // Keeps only what adopt() reads of this pool, for a pool that is to be
+  // adopted and then dropped.
+  void keepForAdoption() {
+    pool_.dropTable();
+    poolRecords_ = {};
+  }
   std::size_t memoryBytes() const;
 
   // What adopt() learns of another pool, kept between its calls.
@@ -51,19 +60,35 @@ class XrefPool {
   static constexpr std::uint32_t kNumberBits = 24;
   static constexpr std::uint32_t kNumberCap = 1u << kNumberBits;
 
+  // An xref "@<letters><digits>@" with 1 to 4 letters and at most 12
+  // digits, read as its letters, the width of digits with leading zeros (0
+  // without: "I0012" is not "I12"), and the number cut in two: its block of
+  // 2^24 numbers and its place there.
+  struct Numbered {
+    std::string_view letters;
+    std::uint32_t width = 0;
+    std::uint32_t block = 0;
+    std::uint32_t number = 0;
+  };
+  static bool numbered(std::string_view xref, Numbered& n);
+
+  // The letters, width and block that xrefs share.
   struct Spelling {
     std::string letters;
-    std::vector<std::uint32_t> records;  // by number
+    std::uint32_t width = 0;
+    std::uint32_t block = 0;
+    std::vector<std::uint32_t> records;  // by number, while dense
+    std::unordered_map<std::uint32_t, std::uint32_t> sparse;  // the rest
+    std::size_t defined = 0;  // numbers given a record
+
+    bool is(const Numbered& n) const;
   };
-  // True with the letters and the number when xref is "@<letters><number>@"
-  // with 1 to 4 letters and a number without leading zeros below the cap.
-  static bool numbered(std::string_view xref, std::string_view& letters,
-                       std::uint32_t& number);
   // The place of a spelling, 1 to 63; 0 when there is none (with `add`,
   // when there is no room for another).
-  std::uint32_t spellingOf(std::string_view letters, bool add);
+  std::uint32_t spellingOf(const Numbered& n, bool add);
 
   std::vector<Spelling> spellings_;  // spellings_[k - 1] has place k
+  std::size_t last_ = 0;             // the spelling found last
   StringPool pool_;
   std::vector<std::uint32_t> poolRecords_;  // by pool number
 };
