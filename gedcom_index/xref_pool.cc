@@ -65,7 +65,6 @@ std::uint32_t XrefPool::add(std::string_view xref) {
   if (id >= kNumberCap) {
     throw std::length_error("more than 16 million unnumbered xrefs");
   }
-  if (id == poolRecords_.size()) poolRecords_.push_back(kNoRecord);
   return id;
 }
 
@@ -95,7 +94,9 @@ std::string XrefPool::text(std::uint32_t id) const {
 }
 
 std::uint32_t XrefPool::record(std::uint32_t id) const {
-  if (id < kNumberCap) return poolRecords_[id];
+  if (id < kNumberCap) {
+    return id < poolRecords_.size() ? poolRecords_[id] : kNoRecord;
+  }
   const Spelling& spelling = spellings_[(id >> kNumberBits) - 1];
   const std::uint32_t number = id & (kNumberCap - 1);
   if (number < spelling.records.size()) return spelling.records[number];
@@ -106,6 +107,7 @@ std::uint32_t XrefPool::record(std::uint32_t id) const {
 bool XrefPool::define(std::uint32_t id, std::uint32_t record) {
   std::uint32_t* slot;
   if (id < kNumberCap) {
+    if (id >= poolRecords_.size()) poolRecords_.resize(id + 1, kNoRecord);
     slot = &poolRecords_[id];
   } else {
     Spelling& spelling = spellings_[(id >> kNumberBits) - 1];
@@ -139,7 +141,6 @@ std::uint32_t XrefPool::adopt(const XrefPool& other, std::uint32_t id,
     if (id >= learned.pooled.size()) learned.pooled.resize(id + 1, kAbsent);
     std::uint32_t& here = learned.pooled[id];
     if (here == kAbsent) here = pool_.add(other.pool_.text(id));
-    if (here == poolRecords_.size()) poolRecords_.push_back(kNoRecord);
     return here;
   }
   const std::uint32_t place = id >> kNumberBits;

@@ -90,7 +90,7 @@ class XrefPool {
   std::vector<Spelling> spellings_;  // spellings_[k - 1] has place k
   std::size_t last_ = 0;             // the spelling found last
   StringPool pool_;
-  std::vector<std::uint32_t> poolRecords_;  // by pool number
+  std::vector<std::uint32_t> poolRecords_;  // by pool number, as given
 };
 
 }  // namespace gedcom_index
