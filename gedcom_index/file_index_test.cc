@@ -100,7 +100,8 @@ TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
     ASSERT_NE(nullptr, index);
     EXPECT_EQ(10u, index->personCount());
     EXPECT_EQ(6u, index->familyCount());
-    for (const char* xref : {"@I1@", "@I2@", "@I3@", "@I4@", "@Ixy@", "@I7@"}) {
+    for (const char* xref :
+         {"@I1@", "@I2@", "@I3@", "@I4@", "@Ixy@", "@I7@", "@I8@"}) {
       expectSameAncestry(*index, dir.file("family.ged"), xref);
     }
     // Karl's wife Eva comes in by the CHIL of @F7@ alone, and her father.
