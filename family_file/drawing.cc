@@ -13,8 +13,10 @@ void drawCharts(const DrawRequest& request, const render::MonospaceFont& font,
   drawing.output = request.output;
   drawing.pngDir = request.pngDir;
   drawing.paper = request.a4 ? render::kA4 : render::kLetter;
+  drawing.title = request.title;
   try {
-    render::renderDocument(drawing, font, warn, request.stops);
+    render::renderDocument(drawing, font, warn, request.stops,
+                           request.progress);
   } catch (const platform::FatalError& e) {
     // The renderer's own failure status is not the front door's.
     platform::fail(1, program + ": " + e.message);

@@ -16,6 +16,9 @@ struct DrawRequest {
   std::string output;  // the PDF
   std::string pngDir;  // empty: no PNG files
   bool a4 = false;     // else Letter
+  std::string title;   // the PDF's title; empty: none
+  // When given, told after each page drawn, and of how many.
+  render::PageProgress progress;
   // When given, the work files are registered with it and a stop ends the
   // drawing between pages (platform::Stopped).
   platform::StopSignals* stops = nullptr;

@@ -131,8 +131,8 @@ def walk(driver, url, downloads):
     check(sheet.value_of_css_property("white-space") == "pre",
           "the chart keeps its columns")
 
-    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href$='/chart/2']").click()
-    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2"))
+    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href$='/chart/2#chart']").click()
+    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2#chart"))
     check("Chart no. 2" in driver.find_element(By.CSS_SELECTOR, "pre.sheet").text,
           "a continuation number opens its chart")
     driver.back()
@@ -140,7 +140,7 @@ def walk(driver, url, downloads):
     check("Chart no. 1" in driver.find_element(By.CSS_SELECTOR, "pre.sheet").text,
           "Back shows chart 1 again")
     driver.forward()
-    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2"))
+    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2#chart"))
     driver.find_element(By.CSS_SELECTOR, "pre.sheet a.name[href='/person/@I6@']").click()
     wait.until(EC.url_to_be(url + "/person/@I6@"))
     check(driver.find_element(By.TAG_NAME, "h1").text == "Father6 Line",
@@ -159,7 +159,7 @@ def walk(driver, url, downloads):
 
     driver.find_element(By.ID, "pdf").click()
     deadline = time.time() + 30
-    pdf = os.path.join(downloads, "pedigree-I2.pdf")
+    pdf = os.path.join(downloads, "script-alert-1-line.pdf")
     while not os.path.exists(pdf) and time.time() < deadline:
         time.sleep(0.2)
     check(os.path.exists(pdf), "Download PDF saves the document")

@@ -104,6 +104,12 @@ class Cascade {
   std::optional<std::string> whenDone(Read read) const {
     return when([](const CascadeText& text) { return text.done; }, read);
   }
+  // Runs `read` on what the run has told so far, without waiting; gives
+  // the failure's message instead when the run failed.
+  template <class Read>
+  std::optional<std::string> now(Read read) const {
+    return when([](const CascadeText&) { return true; }, read);
+  }
   std::size_t bytes() const EXCLUDES(mutex_);
 
  private:

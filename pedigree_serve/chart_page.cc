@@ -7,6 +7,16 @@ Html link(const NamedLink& person) {
   return Html().link(person.address, person.name);
 }
 
+// Persons as links, a comma between them.
+Html links(const std::vector<NamedLink>& persons) {
+  Html html;
+  for (const NamedLink& person : persons) {
+    if (!html.empty()) html.markup(", ");
+    html.add(link(person));
+  }
+  return html;
+}
+
 }  // namespace
 
 Html personBody(const PersonView& person) {
@@ -29,15 +39,31 @@ Html personBody(const PersonView& person) {
     parents.add(link(parent));
   }
   row("Parents", parents);
-  Html partners;
-  for (const auto& [partner, charts] : person.partners) {
-    partners.markup("<div>")
-        .add(link(partner))
-        .markup(" ")
-        .link(charts, "(charts with this spouse)", "class=\"with\"")
-        .markup("</div>");
+  Html marriages;
+  for (const PersonView::Marriage& marriage : person.marriages) {
+    marriages.markup("<div class=\"marriage\">");
+    if (marriage.partner) {
+      marriages.add(link(*marriage.partner))
+          .markup(" ")
+          .link(marriage.chartsAddress, "(charts with this spouse)",
+                "class=\"with\"");
+    } else {
+      marriages.markup("Partner not recorded");
+    }
+    if (!marriage.married.empty()) {
+      marriages.markup(" <span class=\"married\">married ")
+          .text(marriage.married)
+          .markup("</span>");
+    }
+    if (!marriage.children.empty()) {
+      marriages.markup("<div class=\"children\">Children: ")
+          .add(links(marriage.children))
+          .markup("</div>");
+    }
+    marriages.markup("</div>");
   }
-  row("Partners", partners);
+  row("Partners", marriages);
+  row("Siblings", links(person.siblings));
   row("Reference", Html().text(person.reference));
   html.markup("</dl>\n");
   if (!person.notes.empty()) {
@@ -52,13 +78,19 @@ Html personBody(const PersonView& person) {
 
 Html chartBody(const ChartView& chart) {
   Html body;
-  body.markup("<h2 id=\"chart\">Chart ").number(chart.chart);
+  // While the cascade is being made, the page's script asks the status
+  // address how far it is and brings the count and the lists up to date.
+  body.markup("<h2 id=\"chart\" data-chart=\"").number(chart.chart);
+  if (!chart.complete) {
+    body.markup("\" data-status=\"").text(chart.statusAddress);
+  }
+  body.markup("\">Chart ").number(chart.chart).markup("<span class=\"count\">");
   if (chart.complete) {
     body.markup(" of ").number(static_cast<long long>(chart.charts));
   } else {
     body.markup(" (the cascade is still being made)");
   }
-  body.markup("</h2>\n<p class=\"tools\">");
+  body.markup("</span></h2>\n<p class=\"tools\" id=\"chart-tools\">");
   if (chart.spouse) {
     body.markup("Beside: ")
         .add(link(*chart.spouse))
@@ -67,7 +99,7 @@ Html chartBody(const ChartView& chart) {
   } else {
     body.markup("No spouse beside");
   }
-  body.markup("</p>\n<p class=\"tools\">");
+  body.markup("</p>\n<p class=\"tools\" id=\"chart-nav\">");
   if (!chart.previousAddress.empty()) {
     body.link(chart.previousAddress, "Chart " + std::to_string(chart.chart - 1),
               "rel=\"prev\"");
@@ -76,14 +108,26 @@ Html chartBody(const ChartView& chart) {
     body.link(chart.nextAddress, "Chart " + std::to_string(chart.chart + 1),
               "rel=\"next\"");
   }
-  body.link(chart.pdfAddress, "Download PDF", "id=\"pdf\"")
+  // The script fetches the PDF itself, so that it can show how far the
+  // drawing is while it waits; without the script the link downloads it.
+  body.markup("<a href=\"")
+      .text(chart.pdfAddress)
+      .markup("\" id=\"pdf\" download=\"")
+      .text(chart.pdfName)
+      .markup("\" data-progress=\"")
+      .text(chart.pdfProgressAddress)
+      .markup(
+          "\">Download PDF</a><span id=\"pdf-progress\" role=\"status\" "
+          "aria-live=\"polite\"></span>")
       .link(chart.reportAddress, "Download the printer file", "id=\"rpt\"")
       .markup("</p>\n<div class=\"cascade\"><div class=\"sheet-area\">\n")
       .add(printedPageHtml(chart.sheet, chart.links, "sheet"));
   for (const TextPage& notes : chart.notes) {
     body.add(printedPageHtml(notes, {}, "notes"));
   }
-  body.markup("</div>\n<aside class=\"side\">\n<h3>Charts</h3>\n<ol>\n");
+  body.markup(
+      "</div>\n<aside class=\"side\">\n<h3>Charts</h3>\n"
+      "<ol id=\"chart-list\">\n");
   for (const ListedLine& line : chart.chartList) {
     body.markup("<li value=\"").number(line.number).markup("\"");
     if (line.number == chart.chart) body.markup(" class=\"here\"");
@@ -91,21 +135,23 @@ Html chartBody(const ChartView& chart) {
   }
   body.markup("</ol>\n");
   if (chart.moreCharts) {
-    body.markup("<p>")
+    body.markup("<p id=\"all-charts\">")
         .link(chart.chartsAddress, "All the charts")
         .markup("</p>\n");
   }
   body.markup("<h3>Index of names</h3>\n");
   if (!chart.complete) {
-    body.markup("<p>The index comes when the cascade is made.</p>\n");
+    body.markup(
+        "<p id=\"index-note\">The index comes when the cascade is "
+        "made.</p>\n");
   }
-  body.markup("<ul class=\"index-lines\">\n");
+  body.markup("<ul class=\"index-lines\" id=\"index-lines\">\n");
   for (const ListedLine& line : chart.index) {
     body.markup("<li>").link(line.address, line.text).markup("</li>\n");
   }
   body.markup("</ul>\n");
   if (chart.indexLines > chart.index.size()) {
-    body.markup("<p>")
+    body.markup("<p id=\"whole-index\">")
         .link(
             chart.indexAddress,
             "The whole index (" + std::to_string(chart.indexLines) + " lines)")

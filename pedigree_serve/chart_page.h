@@ -26,8 +26,14 @@ struct PersonView {
   std::string born;  // "5 Mar 1850 Boston, Suffolk"; empty: not known
   std::string died;
   std::vector<NamedLink> parents;
-  // Each partner, and the address of the charts with them beside.
-  std::vector<std::pair<NamedLink, std::string>> partners;
+  struct Marriage {
+    std::optional<NamedLink> partner;  // nothing: no partner recorded
+    std::string chartsAddress;         // the charts with the partner beside
+    std::string married;               // "5 Mar 1850 Boston"; empty: not known
+    std::vector<NamedLink> children;
+  };
+  std::vector<Marriage> marriages;
+  std::vector<NamedLink> siblings;
   std::string reference;  // "@I5@  RIN 5"
   std::vector<std::string> notes;
 };
@@ -36,11 +42,14 @@ struct ChartView {
   int chart = 0;
   std::size_t charts = 0;  // of the cascade, when it is complete
   bool complete = false;
+  std::string statusAddress;  // where the page asks how far the cascade is
   std::optional<NamedLink> spouse;  // the one beside
   std::string noSpouseAddress;
   std::string previousAddress;  // empty: no chart before
   std::string nextAddress;      // empty: no chart after
   std::string pdfAddress;
+  std::string pdfName;             // "victoria-hanover.pdf"
+  std::string pdfProgressAddress;  // where the page asks how far the PDF is
   std::string reportAddress;
   TextPage sheet;
   std::vector<PageLink> links;  // on the sheet

@@ -75,6 +75,19 @@ FamilyRecords::FamilyRecords(const paf::DatabaseImage& records)
     }
   }
   families_ = marriages.size();
+  for (uint32_t rin = 1; rin <= records.rinMax(); ++rin) {
+    const uint16_t mrin =
+        records.individual(static_cast<uint16_t>(rin), paf::ignoredWarnings())
+            .parentsMarriage;
+    if (mrin == 0) continue;
+    if (children_.size() <= mrin) children_.resize(mrin + 1u);
+    children_[mrin].push_back(static_cast<uint16_t>(rin));
+  }
+}
+
+const std::vector<uint16_t>& FamilyRecords::childrenOf(uint16_t mrin) const {
+  static const std::vector<uint16_t> kNone;
+  return mrin < children_.size() ? children_[mrin] : kNone;
 }
 
 PersonFacts FamilyRecords::facts(uint16_t rin) const {
@@ -91,9 +104,15 @@ PersonFacts FamilyRecords::facts(uint16_t rin) const {
     const paf::MarriageRecord m =
         records.marriage(mrin, paf::ignoredWarnings());
     const uint16_t partner = m.husband == rin ? m.wife : m.husband;
-    if (partner != 0 && partner <= records.rinMax()) {
-      facts.partners.push_back(partner);
-    }
+    PersonFacts::Marriage marriage;
+    marriage.partner = partner <= records.rinMax() ? partner : 0;
+    marriage.married = eventOf(records, m.marriageDate, m.marriagePlace);
+    marriage.children = childrenOf(mrin);
+    if (marriage.partner != 0 || !marriage.children.empty())
+      facts.marriages.push_back(std::move(marriage));
+  }
+  for (uint16_t sibling : childrenOf(person.parentsMarriage)) {
+    if (sibling != rin) facts.siblings.push_back(sibling);
   }
   std::vector<paf::NoteRecord> notes;
   std::unordered_set<uint16_t> seen;

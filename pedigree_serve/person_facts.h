@@ -8,9 +8,10 @@
 
 #include "paf/database_image.h"
 
-// What a person's page tells beyond the search listing: parents, partners
-// and notes, read from the family's PAF records. The only unit of the server
-// that reads records, so that a change in how records are read is made here.
+// What a person's page tells beyond the search listing: parents, marriages
+// with their children, siblings and notes, read from the family's PAF records.
+// The only unit of the server that reads records, so that a change in how
+// records are read is made here.
 namespace pedigree_serve {
 
 // A birth or a death: the date as the charts print it, and the place.
@@ -23,8 +24,16 @@ struct Event {
 struct PersonFacts {
   Event birth;
   Event death;
-  std::vector<uint16_t> parents;   // father, then mother, where known
-  std::vector<uint16_t> partners;  // in the order of the marriage chain
+  std::vector<uint16_t> parents;  // father, then mother, where known
+  // The person's marriages, in the order of the marriage chain.
+  struct Marriage {
+    uint16_t partner = 0;  // 0: no partner recorded
+    Event married;
+    std::vector<uint16_t> children;  // in the order of their RINs
+  };
+  std::vector<Marriage> marriages;
+  // The other children of the parents' marriage, in the order of their RINs.
+  std::vector<uint16_t> siblings;
   std::vector<std::string> notes;  // the lines of the notes, in UTF-8
 };
 
@@ -40,8 +49,14 @@ class FamilyRecords {
   std::size_t families() const { return families_; }
 
  private:
+  // The children of marriage `mrin`, in the order of their RINs.
+  const std::vector<uint16_t>& childrenOf(uint16_t mrin) const;
+
   const paf::DatabaseImage& records_;
   std::size_t families_ = 0;
+  // By MRIN: the persons whose parents' marriage it is. PAF records keep no
+  // chain of children, so they are gathered once from every person.
+  std::vector<std::vector<uint16_t>> children_;
 };
 
 }  // namespace pedigree_serve

@@ -29,13 +29,28 @@ PersonView personView(const person_search::PersonEntry& person,
       view.parents.push_back(named(*parent));
     }
   }
-  for (uint16_t rin : facts.partners) {
-    if (const person_search::PersonEntry* partner = people.byRin(rin)) {
-      view.partners.emplace_back(
-          named(*partner),
-          personHref(person) + "?spouse=" + addressPart(partner->xref));
+  auto namedAll = [&people](const std::vector<uint16_t>& rins) {
+    std::vector<NamedLink> found;
+    for (uint16_t rin : rins) {
+      if (const person_search::PersonEntry* p = people.byRin(rin))
+        found.push_back(named(*p));
     }
+    return found;
+  };
+  for (const PersonFacts::Marriage& marriage : facts.marriages) {
+    PersonView::Marriage shown;
+    if (const person_search::PersonEntry* partner =
+            marriage.partner ? people.byRin(marriage.partner) : nullptr) {
+      shown.partner = named(*partner);
+      shown.chartsAddress =
+          personHref(person) + "?spouse=" + addressPart(partner->xref);
+    }
+    shown.married = eventText(marriage.married, false);
+    shown.children = namedAll(marriage.children);
+    if (shown.partner || !shown.children.empty())
+      view.marriages.push_back(std::move(shown));
   }
+  view.siblings = namedAll(facts.siblings);
   view.reference = person.xref + "  RIN " + std::to_string(person.rin);
   view.notes = facts.notes;
   return view;
@@ -61,7 +76,7 @@ std::vector<PageLink> Site::chartLinks(const View& view,
   auto person = [this](uint16_t rin) { return family_.people.byRin(rin); };
   auto chartAddress = [&](int chart) {
     return chart > 0 && (text.charts.count(chart) || !text.done)
-               ? std::optional<std::string>(view.chartAddress(chart))
+               ? std::optional<std::string>(view.chartLink(chart))
                : std::nullopt;
   };
   for (const chart::PositionRecord& position : record.positions) {
@@ -126,23 +141,26 @@ ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
   if (view.spouse) shown.spouse = named(*view.spouse);
   shown.noSpouseAddress = view.base + "?spouse=none";
   if (text.charts.count(chart - 1)) {
-    shown.previousAddress = view.chartAddress(chart - 1);
+    shown.previousAddress = view.chartLink(chart - 1);
   }
   if (text.charts.count(chart + 1)) {
-    shown.nextAddress = view.chartAddress(chart + 1);
+    shown.nextAddress = view.chartLink(chart + 1);
   }
   shown.pdfAddress = view.address("/charts.pdf");
+  shown.pdfName = pdfFileName(*view.person);
+  shown.pdfProgressAddress = view.address("/pdf-progress");
+  shown.statusAddress = view.address("/status");
   shown.reportAddress = view.address("/pedigree.rpt");
   for (const auto& [number, other] : text.charts) {
     if (shown.chartList.size() == kListedInline) break;
     shown.chartList.push_back(
-        {other.person, view.chartAddress(number), number, {}});
+        {other.person, view.chartLink(number), number, {}});
   }
   shown.moreCharts = text.charts.size() > kListedInline || !text.done;
   shown.chartsAddress = view.address("/charts");
   for (const IndexEntry& entry : text.entries) {
     if (shown.index.size() == kListedInline) break;
-    shown.index.push_back({entry.line, view.chartAddress(entry.chart), 0, {}});
+    shown.index.push_back({entry.line, view.chartLink(entry.chart), 0, {}});
   }
   shown.indexLines = text.entries.size();
   shown.indexAddress = view.address("/index");
@@ -164,7 +182,7 @@ Reply Site::chartList(const View& view, const Query& query) {
         for (std::size_t n = 0; n < kLinesAPage && chart != text.charts.end();
              ++n, ++chart) {
           lines.push_back({chart->second.person,
-                           view.chartAddress(chart->first),
+                           view.chartLink(chart->first),
                            chart->first,
                            {}});
         }
@@ -215,7 +233,7 @@ Reply Site::indexPage(const View& view, const Query& query) {
         for (std::size_t i = from; i < to; ++i) {
           while (next < begins.size() && begins[next] < i) ++next;
           const IndexEntry& entry = text.entries[i];
-          lines.push_back({entry.line, view.chartAddress(entry.chart), 0,
+          lines.push_back({entry.line, view.chartLink(entry.chart), 0,
                            next < begins.size() && begins[next] == i
                                ? initialAnchor(next)
                                : std::string()});

@@ -174,9 +174,10 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   EXPECT_EQ(200, person->status);
   EXPECT_THAT(person->body, HasSubstr("<pre class=\"sheet\">"));
   EXPECT_THAT(person->body, HasSubstr("PEDIGREE CHART"));
-  // The continuation number of position 8 leads to chart 2, names to persons.
-  EXPECT_THAT(person->body,
-              HasSubstr("<a class=\"chart\" href=\"/person/@I1@/chart/2\">"));
+  // The continuation number of position 8 leads to chart 2 (opened where
+  // the chart begins), names to persons.
+  EXPECT_THAT(person->body, HasSubstr("<a class=\"chart\" "
+                                      "href=\"/person/@I1@/chart/2#chart\">"));
   EXPECT_THAT(
       person->body,
       HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line-3</a>"));
@@ -191,12 +192,13 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   auto second = get("/person/@I1@/chart/2");
   ASSERT_TRUE(second);
   EXPECT_EQ(200, second->status);
-  EXPECT_THAT(second->body, HasSubstr("Chart 2 of 3"));
+  EXPECT_THAT(second->body, HasSubstr("Chart 2<span class=\"count\"> of 3"));
+  EXPECT_THAT(second->body, Not(HasSubstr("data-status")));
   // Its root line leads back to chart 1; its person 1 is position 8 of
   // chart 1, and the names of it and of its ancestors are links.
   EXPECT_THAT(
       second->body,
-      HasSubstr("<a class=\"chart\" href=\"/person/@I1@\">Number 1 on"));
+      HasSubstr("<a class=\"chart\" href=\"/person/@I1@#chart\">Number 1 on"));
   EXPECT_THAT(
       second->body,
       HasSubstr("<a class=\"name\" href=\"/person/@I4@\">Father4 Line-4</a>"));

@@ -35,16 +35,6 @@ int chartNumber(const std::string& text) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
-std::string fileSafe(std::string_view xref) {
-  std::string name;
-  for (char c : xref) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-        (c >= '0' && c <= '9'))
-      name += c;
-  }
-  return name.empty() ? "person" : name;
-}
-
 }  // namespace
 
 Site::Site(const family_file::Family& family, const std::string& work,
@@ -78,6 +68,8 @@ Reply Site::answer(const std::string& path, const Query& query) {
     if (path == "/report") return report(query);
     if (path == "/search") return search(value("q"));
     if (path == "/find") return find(value("q"));
+    // Asked for by browsers whatever the page links to.
+    if (path == "/favicon.ico") return staticFile("icon.svg");
     if (segments.size() == 2 && segments[0] == "static") {
       return staticFile(segments[1]);
     }
@@ -174,12 +166,10 @@ Reply Site::staticFile(const std::string& name) const {
   const WebFile* file = webFile(name);
   if (!file || name == "page.html")
     return notFound("There is no file " + name + ".");
-  const bool script = name.ends_with(".js");
-  return {200,
-          script ? "text/javascript; charset=utf-8" : "text/css; charset=utf-8",
-          std::string(file->bytes),
-          {},
-          {}};
+  const char* type = name.ends_with(".js")    ? "text/javascript; charset=utf-8"
+                     : name.ends_with(".svg") ? "image/svg+xml"
+                                              : "text/css; charset=utf-8";
+  return {200, type, std::string(file->bytes), {}, {}};
 }
 
 Reply Site::notFound(const std::string& what) const {
@@ -217,6 +207,8 @@ Reply Site::person(const std::string& path, const Query& query) {
   } else if (segments.size() == 3) {
     if (segments[2] == "charts") return chartList(view, query);
     if (segments[2] == "index") return indexPage(view, query);
+    if (segments[2] == "status") return cascadeStatus(view, query);
+    if (segments[2] == "pdf-progress") return pdfProgress(view);
     if (segments[2] == "charts.pdf") return pdf(view);
     if (segments[2] == "pedigree.rpt") return printerFile(view);
   }
@@ -242,16 +234,12 @@ Reply Site::printerFile(const View& view) {
 Reply Site::pdf(const View& view) {
   std::shared_ptr<const KeptFile> bytes;
   try {
-    bytes = pdfs_.pdf(view.key());
+    bytes = pdfs_.pdf(view.key(), pdfTitle(*view.person));
   } catch (const platform::FatalError& e) {
     return failed("The PDF of " + view.person->name + " could not be made",
                   e.message, view.address("/charts.pdf"));
   }
-  Reply reply{200,
-              "application/pdf",
-              {},
-              {},
-              "pedigree-" + fileSafe(view.person->xref) + ".pdf"};
+  Reply reply{200, "application/pdf", {}, {}, pdfFileName(*view.person)};
   reply.file = bytes;
   return reply;
 }

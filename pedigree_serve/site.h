@@ -23,11 +23,15 @@
 //   /report?page=N                  a page of the import's report
 //   /search?q=WORDS                 up to 50 persons that match, as JSON
 //   /find?q=WORDS                   the same as a page
-//   /static/NAME                    a file of the page (style, script)
+//   /static/NAME                    a file of the page (style, script, icon)
+//   /favicon.ico                    the icon
 //   /person/XREF[?spouse=XREF|none] the person, and chart 1 of the cascade
 //   /person/XREF/chart/N            chart N of that cascade
 //   /person/XREF/charts?page=N      the charts of the cascade, a page of them
 //   /person/XREF/index?page=N       the index of names of the cascade, a page
+//   /person/XREF/status?after=N     how far the cascade is, as JSON: the
+//                                   count, the charts after the first N
+//   /person/XREF/pdf-progress       how far the PDF is, as JSON
 //   /person/XREF/charts.pdf         the PDF, as pedigree-pdf draws it
 //   /person/XREF/pedigree.rpt       the printer file of the chart run
 namespace pedigree_serve {
@@ -76,6 +80,8 @@ class Site {
   std::vector<PageLink> chartLinks(const View& view, const CascadeText& text,
                                    const chart::ChartRecord& record) const;
   Reply chartList(const View& view, const Query& query);
+  Reply cascadeStatus(const View& view, const Query& query);
+  Reply pdfProgress(const View& view);
   Reply indexPage(const View& view, const Query& query);
   Reply printerFile(const View& view);
   Reply pdf(const View& view);

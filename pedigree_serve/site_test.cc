@@ -230,7 +230,7 @@ TEST(SitePages, IndexAndChartsComeInPages) {
   EXPECT_THAT(first.body, HasSubstr("Page 1 of 3:"));
   EXPECT_THAT(first.body, HasSubstr("INDEX OF NAMES"));
   EXPECT_EQ(1000u, count(first.body, "<a href=\"/person/@I1@/chart/") +
-                       count(first.body, "<a href=\"/person/@I1@\""));
+                       count(first.body, "<a href=\"/person/@I1@#chart\""));
   const Reply last = site.answer("/person/@I1@/index", {{"page", "3"}});
   ASSERT_EQ(200, last.status);
   EXPECT_THAT(last.body, HasSubstr("Page 3 of 3:"));

@@ -4,6 +4,7 @@
 
 #include "pedigree_serve/html_text.h"
 #include "pedigree_serve/site.h"
+#include "person_search/folding.h"
 
 // What the units of the site share: the view of a cascade that a request
 // names, and how a person is written in a link and a line.
@@ -14,6 +15,34 @@ inline constexpr std::size_t kListedInline = 400;
 
 inline std::string personHref(const person_search::PersonEntry& person) {
   return "/person/" + addressPart(person.xref);
+}
+
+// The name a person's PDF is saved as: the words of the name folded to
+// ASCII letters and digits, joined by dashes ("victoria-hanover.pdf"), or
+// the cross reference's letters when the name has no such word.
+inline std::string pdfFileName(const person_search::PersonEntry& person) {
+  std::string name;
+  for (const std::string& word : person_search::foldedWords(person.name)) {
+    bool plain = !word.empty();
+    for (char c : word) plain = plain && static_cast<unsigned char>(c) < 0x80;
+    if (!plain) continue;
+    if (!name.empty()) name += '-';
+    name += word;
+  }
+  if (name.empty()) {
+    name = "pedigree-";
+    for (char c : person.xref) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+          (c >= '0' && c <= '9'))
+        name += c;
+    }
+  }
+  return name + ".pdf";
+}
+
+// The title of a person's PDF.
+inline std::string pdfTitle(const person_search::PersonEntry& person) {
+  return "Pedigree charts of " + person.name;
 }
 
 // "5 Mar 1850, Boston, Suffolk": a date and the place levels.
@@ -46,6 +75,11 @@ struct Site::View {
   }
   std::string chartAddress(int chart) const {
     return address(chart == 1 ? "" : "/chart/" + std::to_string(chart));
+  }
+  // A link to chart `chart`: the page opens where the chart begins, not at
+  // the person's facts above it.
+  std::string chartLink(int chart) const {
+    return chartAddress(chart) + "#chart";
   }
   // The address of a page of a list of the view, for a page number after it.
   std::string pagedAddress(const std::string& tail) const {

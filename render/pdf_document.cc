@@ -39,9 +39,9 @@ PdfDocument::PdfDocument(const std::string& path, const Paper& paper,
       output_(file_),
       scale_(kPointsPerInch / kDotsPerInch),
       tagged_(tagged) {
-  surface_ = cairo_pdf_surface_create_for_stream(
-      CairoOutput::write, &output_, paper.width * scale_,
-      paper.height * scale_);
+  surface_ = cairo_pdf_surface_create_for_stream(CairoOutput::write, &output_,
+                                                 paper.width * scale_,
+                                                 paper.height * scale_);
   cr_ = cairo_create(surface_);
   cairo_scale(cr_, scale_, scale_);
 }
@@ -54,6 +54,11 @@ PdfDocument::~PdfDocument() {
 bool PdfDocument::ok() const {
   return opened_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
          (cr_ == nullptr || cairo_status(cr_) == CAIRO_STATUS_SUCCESS);
+}
+
+void PdfDocument::setTitle(const std::string& title) {
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE,
+                                 title.c_str());
 }
 
 int PdfDocument::addPage(const Sheet& sheet, const MonospaceFont& font,
@@ -106,8 +111,8 @@ bool PdfDocument::finish() {
   cr_ = nullptr;
   cairo_surface_finish(surface_);
   const bool written = output_.finish();
-  finishedWell_ = fine && written &&
-                  cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+  finishedWell_ =
+      fine && written && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
   return finishedWell_;
 }
 

@@ -51,6 +51,8 @@ class PdfDocument {
 
   // False once anything failed, the creation of the file included.
   bool ok() const;
+  // The document's title, in UTF-8, as a reader shows it.
+  void setTitle(const std::string& title);
   // Draws one sheet as the next page; returns its page number (from 1).
   int addPage(const Sheet& sheet, const MonospaceFont& font,
               const PageMarks& marks);

@@ -92,14 +92,18 @@ bool makeDirectory(const std::string& dir) {
 class Drawing {
  public:
   Drawing(const RenderOptions& options, const MonospaceFont& font,
-          const Survey& survey, platform::StopSignals* stops)
+          const Survey& survey, platform::StopSignals* stops,
+          const PageProgress& progress)
       : options_(options),
         font_(font),
         survey_(survey),
         stops_(stops),
+        progress_(progress),
         selection_(options),
         pdf_(options.output, options.paper, survey.report,
-             platform::systemFileCalls(), stops) {}
+             platform::systemFileCalls(), stops) {
+    if (!options.title.empty()) pdf_.setTitle(options.title);
+  }
 
   bool opened() const { return pdf_.ok(); }
   void page(const WalkedPage& page);
@@ -118,6 +122,7 @@ class Drawing {
   const MonospaceFont& font_;
   const Survey& survey_;
   platform::StopSignals* stops_;
+  const PageProgress& progress_;
   Selection selection_;
   PdfDocument pdf_;
   long sheet_ = 0;
@@ -143,6 +148,7 @@ void Drawing::page(const WalkedPage& page) {
 
 int Drawing::draw(const Sheet& sheet, const PageMarks& marks, long number) {
   int pdfPage = pdf_.addPage(sheet, font_, marks);
+  if (progress_) progress_(pdfPage, std::max(survey_.selected, 1L));
   if (!options_.pngDir.empty() && pngOk_) {
     std::string path = platform::joinPath(options_.pngDir, pngName(number));
     if (!writePng(sheet, options_.paper, font_, path,
@@ -245,7 +251,8 @@ std::vector<std::string> selectionWarnings(const RenderOptions& options,
 }  // namespace
 
 void renderDocument(const RenderOptions& options, const MonospaceFont& font,
-                    const WarningSink& warn, platform::StopSignals* stops) {
+                    const WarningSink& warn, platform::StopSignals* stops,
+                    const PageProgress& progress) {
   PrinterSetup setup{options.charset, false};
   std::string failed;
   if (!detectPrinter(options.input, setup)) cannotOpen(options.input);
@@ -258,7 +265,7 @@ void renderDocument(const RenderOptions& options, const MonospaceFont& font,
   if (!options.pngDir.empty() && !makeDirectory(options.pngDir))
     platform::fail(kRenderFailure,
                    "Cannot make directory " + options.pngDir + "\n");
-  Drawing drawing(options, font, found, stops);
+  Drawing drawing(options, font, found, stops, progress);
   if (!drawing.opened()) errorWriting(options.output);
   walkPages(
       options.input, options.indexFile, setup, options.paper,

@@ -20,6 +20,8 @@ inline constexpr int kRenderFailure = 255;
 
 // Takes each warning, one message line, when it is found.
 using WarningSink = std::function<void(const std::string&)>;
+// Told after each page drawn: how many are drawn, of how many the PDF takes.
+using PageProgress = std::function<void(long drawn, long total)>;
 
 // Writes the PDF (and the PNG files). A selection that reaches past the input
 // is a warning, handed to `warn`, and the PDF is written all the same. An
@@ -30,8 +32,10 @@ using WarningSink = std::function<void(const std::string&)>;
 // With `stops`, the work files (the PDF's and the PNG files' work names) are
 // registered with the stop handling while they exist, and a stop ends the
 // drawing between two pages (platform::Stopped): the older PDF stays.
+// `progress`, when given, is told of each page drawn.
 void renderDocument(const RenderOptions& options, const MonospaceFont& font,
                     const WarningSink& warn,
-                    platform::StopSignals* stops = nullptr);
+                    platform::StopSignals* stops = nullptr,
+                    const PageProgress& progress = {});
 
 }  // namespace render

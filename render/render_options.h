@@ -24,6 +24,7 @@ struct RenderOptions {
   std::string output;
   std::string pngDir;     // empty: no PNG files
   std::string indexFile;  // empty: no index pages
+  std::string title;      // the PDF's title; empty: none
   Paper paper = kLetter;
   std::optional<Charset> charset;
   std::optional<PageSelection> pages;  // nothing: no --pages

@@ -95,3 +95,149 @@
   });
   box.addEventListener('focus', () => { list.hidden = list.childElementCount === 0; });
 })();
+
+// A chart page whose cascade is still being made: asks how far it is and
+// brings the count, the list of charts, the next chart's link and the index
+// up to date, until the cascade is complete.
+(function () {
+  const heading = document.getElementById('chart');
+  const list = document.getElementById('chart-list');
+  if (!heading || !list || !heading.dataset.status) return;
+  const status = heading.dataset.status;
+  const here = Number(heading.dataset.chart);
+  const sep = status.includes('?') ? '&' : '?';
+
+  function item(text, href, number) {
+    const li = document.createElement('li');
+    if (number !== undefined) {
+      li.value = number;
+      if (number === here) li.className = 'here';
+    }
+    const a = document.createElement('a');
+    a.href = href;
+    a.textContent = text;
+    li.append(a);
+    return li;
+  }
+
+  function nextLink(answer) {
+    const nav = document.getElementById('chart-nav');
+    if (!nav || nav.querySelector('a[rel=next]')) return;
+    const next = answer.list.find((c) => c.number === here + 1);
+    if (!next) return;
+    const a = document.createElement('a');
+    a.rel = 'next';
+    a.href = next.href;
+    a.textContent = 'Chart ' + (here + 1);
+    nav.insertBefore(a, document.getElementById('pdf'));
+  }
+
+  function complete(answer) {
+    heading.querySelector('.count').textContent = ' of ' + answer.charts;
+    delete heading.dataset.status;
+    const note = document.getElementById('index-note');
+    if (note) note.remove();
+    const all = document.getElementById('all-charts');
+    if (all && answer.charts <= list.children.length) all.remove();
+    const index = document.getElementById('index-lines');
+    index.replaceChildren(...answer.index.map((e) => item(e.line, e.href)));
+    if (answer.indexLines > answer.index.length) {
+      const p = document.createElement('p');
+      p.id = 'whole-index';
+      const a = document.createElement('a');
+      a.href = answer.indexHref;
+      a.textContent = 'The whole index (' + answer.indexLines + ' lines)';
+      p.append(a);
+      index.after(p);
+    }
+  }
+
+  function ask() {
+    fetch(status + sep + 'after=' + list.children.length)
+      .then((r) => r.json())
+      .then((answer) => {
+        if (answer.failed !== undefined) {
+          heading.querySelector('.count').textContent =
+            ' (the charts could not be made: reload to try again)';
+          return;
+        }
+        for (const c of answer.list) list.append(item(c.person, c.href, c.number));
+        nextLink(answer);
+        if (answer.done) {
+          complete(answer);
+        } else {
+          heading.querySelector('.count').textContent =
+            ' (the cascade is still being made: ' + answer.charts + ' charts so far)';
+          setTimeout(ask, 700);
+        }
+      })
+      .catch(() => setTimeout(ask, 3000));
+  }
+  setTimeout(ask, 300);
+})();
+
+// "Download PDF": fetched here, so that the page can say how far the PDF is
+// while the server makes it, then saved under the link's file name.
+(function () {
+  const link = document.getElementById('pdf');
+  const shown = document.getElementById('pdf-progress');
+  if (!link || !shown || !link.dataset.progress) return;
+  let busy = false;
+
+  function say(text) { shown.textContent = text ? ' ' + text : ''; }
+
+  function words(p) {
+    if (p.stage === 'charts') return 'Making the charts: ' + p.charts + ' so far…';
+    if (p.stage === 'waiting') return 'Waiting for another PDF to be drawn…';
+    if (p.stage === 'drawing') {
+      const pages = Math.min(p.pages, p.of);
+      return 'Drawing the PDF: page ' + pages + ' of ' + p.of +
+        ' (' + Math.floor(100 * pages / Math.max(p.of, 1)) + '%)';
+    }
+    return 'Making the PDF…';
+  }
+
+  function watch() {
+    if (!busy) return;
+    fetch(link.dataset.progress)
+      .then((r) => r.json())
+      .then((p) => { if (busy) { say(words(p)); setTimeout(watch, 400); } })
+      .catch(() => { if (busy) setTimeout(watch, 2000); });
+  }
+
+  link.addEventListener('click', (e) => {
+    e.preventDefault();
+    if (busy) return;
+    busy = true;
+    link.setAttribute('aria-busy', 'true');
+    say('Making the PDF…');
+    watch();
+    fetch(link.href)
+      .then((r) => {
+        if (!r.ok) throw new Error('status ' + r.status);
+        return r.blob();
+      })
+      .then((blob) => {
+        const url = URL.createObjectURL(blob);
+        const save = document.createElement('a');
+        save.href = url;
+        save.download = link.getAttribute('download');
+        document.body.append(save);
+        save.click();
+        save.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 60000);
+        say('The PDF is made (' + Math.ceil(blob.size / 1024) + ' KB).');
+      })
+      .catch(() => {
+        say('The PDF could not be made.');
+        const why = document.createElement('a');
+        why.href = link.href;
+        why.textContent = 'See why';
+        shown.append(' ', why);
+      })
+      .finally(() => {
+        busy = false;
+        link.removeAttribute('aria-busy');
+      });
+  });
+})();
