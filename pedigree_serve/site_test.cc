@@ -15,8 +15,10 @@
 #include "family_file/family.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "paf/date_fields.h"
 #include "paf/paf_writer.h"
 #include "render/library_caches.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace pedigree_serve {
@@ -295,6 +297,170 @@ TEST(SitePages, TheImportsReportInPages) {
   EXPECT_EQ(501u, count(second.body, ": no such family\n"));
   EXPECT_THAT(second.body, HasSubstr("FAMS @F&lt;b&gt;@: no such family"));
   EXPECT_EQ(404, site.answer("/report", {{"page", "3"}}).status);
+}
+
+// A PAF folder of `builder` opened as pedigree-serve opens it, with a site
+// over it.
+struct BuiltFamily {
+  explicit BuiltFamily(const paf::PafBuilder& builder) {
+    const std::string paf = files.file("paf");
+    ::mkdir(paf.c_str(), 0700);
+    ::mkdir(files.file("open").c_str(), 0700);
+    if (!builder.write(paf)) std::abort();
+    family = family_file::openFamily(paf, files.file("open"), "pedigree-serve");
+    site = std::make_unique<Site>(family, files.file("open"), 64 << 20,
+                                  "pedigree-serve");
+  }
+  TempDir files;
+  family_file::Family family;
+  std::unique_ptr<Site> site;
+};
+
+// The text of a page between `from` and the next `to` after it.
+std::string between(const std::string& text, const std::string& from,
+                    const std::string& to) {
+  const std::size_t begin = text.find(from);
+  if (begin == std::string::npos) return {};
+  const std::size_t end = text.find(to, begin + from.size());
+  return text.substr(begin, end == std::string::npos ? end : end - begin);
+}
+
+// John's three marriages: with Mary (dated and placed, two children), with
+// Ann (one child) and with no recorded partner (one child). Each marriage
+// lists its own children; a child's siblings are the other children of the
+// same marriage, not the half-siblings.
+TEST(SitePersonPage, MarriagesWithTheirChildrenAndSiblings) {
+  paf::PafBuilder builder;
+  for (const char* given :
+       {"John", "Mary", "Ann", "Tom", "Kate", "Bob", "Lone"}) {
+    paf::PersonSpec person;
+    person.given[0] = given;
+    person.surname = "Smith";
+    person.sex =
+        std::string("JohnTomBob").find(given) != std::string::npos ? 'M' : 'F';
+    builder.addPerson(person);
+  }
+  const uint16_t withMary =
+      builder.marry(1, 2, paf::makeDate(1870, 6, 1), {"Leeds", "Yorkshire"});
+  const uint16_t withAnn = builder.marry(1, 3);
+  const uint16_t alone = builder.marry(1, 0);
+  builder.setParents(4, withMary);
+  builder.setParents(5, withMary);
+  builder.setParents(6, withAnn);
+  builder.setParents(7, alone);
+  BuiltFamily built(builder);
+
+  const Reply john = built.site->answer("/person/@I1@", {});
+  ASSERT_EQ(200, john.status) << john.body;
+  const std::string partners = between(john.body, "<dt>Partners</dt>", "</dd>");
+  EXPECT_EQ(
+      "<dt>Partners</dt><dd>"
+      "<div class=\"marriage\"><a href=\"/person/@I2@\">Mary Smith</a> "
+      "<a href=\"/person/@I1@?spouse=@I2@\" class=\"with\">(charts with this "
+      "spouse)</a> <span class=\"married\">married 1 Jun 1870 Leeds, "
+      "Yorkshire</span><div class=\"children\">Children: <a "
+      "href=\"/person/@I4@\">Tom Smith</a>, <a href=\"/person/@I5@\">Kate "
+      "Smith</a></div></div>"
+      "<div class=\"marriage\"><a href=\"/person/@I3@\">Ann Smith</a> "
+      "<a href=\"/person/@I1@?spouse=@I3@\" class=\"with\">(charts with this "
+      "spouse)</a><div class=\"children\">Children: <a "
+      "href=\"/person/@I6@\">Bob Smith</a></div></div>"
+      "<div class=\"marriage\">Partner not recorded<div "
+      "class=\"children\">Children: <a href=\"/person/@I7@\">Lone "
+      "Smith</a></div></div>",
+      partners);
+  EXPECT_THAT(john.body, Not(HasSubstr("<dt>Siblings</dt>")));
+
+  const Reply tom = built.site->answer("/person/@I4@", {});
+  ASSERT_EQ(200, tom.status);
+  EXPECT_EQ("<dt>Siblings</dt><dd><a href=\"/person/@I5@\">Kate Smith</a>",
+            between(tom.body, "<dt>Siblings</dt>", "</dd>"));
+  EXPECT_THAT(tom.body, Not(HasSubstr("<dt>Partners</dt>")));
+  const Reply bob = built.site->answer("/person/@I6@", {});
+  EXPECT_THAT(bob.body, Not(HasSubstr("<dt>Siblings</dt>")));
+}
+
+// The status of a cascade as the page script reads it: the count, the
+// entries of the list of charts after those the page has, each a link to
+// its chart's place, and once complete the first lines of the index.
+TEST(SiteStatus, TheCascadeAsFarAsItIsMade) {
+  OpenFamily open(6);  // 63 persons: several charts
+  Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
+  const Reply first = site.answer("/person/@I1@", {});
+  ASSERT_EQ(200, first.status);
+  // A page shown before the cascade is complete names the status address.
+  if (first.body.find("(the cascade is still being made)") !=
+      std::string::npos) {
+    EXPECT_THAT(first.body, HasSubstr("data-status=\"/person/@I1@/status\""));
+  }
+  ASSERT_EQ(200, site.answer("/person/@I1@/pedigree.rpt", {}).status);
+
+  const Reply status = site.answer("/person/@I1@/status", {});
+  EXPECT_EQ("application/json", status.type);
+  EXPECT_THAT(status.body, testing::StartsWith("{\"done\":true,\"charts\":"));
+  EXPECT_THAT(status.body,
+              HasSubstr("\"list\":[{\"number\":1,\"person\":\"G1 Ban1\","
+                        "\"href\":\"/person/@I1@#chart\"},{\"number\":2,"));
+  EXPECT_THAT(status.body, HasSubstr("\"indexHref\":\"/person/@I1@/index\""));
+  EXPECT_THAT(status.body, HasSubstr("\"index\":[{\"line\":\"Aan"));
+  const std::size_t lines =
+      std::stoul(between(status.body, "\"indexLines\":", ",").substr(13));
+  EXPECT_GT(lines, 63u);  // every person, some on several charts
+  EXPECT_EQ(lines, count(status.body, "{\"line\":"));
+
+  const Reply after = site.answer("/person/@I1@/status", {{"after", "1"}});
+  EXPECT_THAT(after.body, HasSubstr("\"list\":[{\"number\":2,"));
+  const Reply past = site.answer("/person/@I1@/status", {{"after", "999"}});
+  EXPECT_THAT(past.body, HasSubstr("\"list\":[]"));
+  // The spouse of the view stays in its addresses.
+  const Reply none = site.answer("/person/@I1@/status", {{"spouse", "none"}});
+  EXPECT_THAT(none.body,
+              HasSubstr("\"href\":\"/person/@I1@?spouse=none#chart\""));
+  EXPECT_EQ(404, site.answer("/person/@I99@/status", {}).status);
+
+  // No PDF is underway until one is asked for, nor once it is made.
+  const char* idle = "{\"stage\":\"none\",\"charts\":0,\"pages\":0,\"of\":0}";
+  EXPECT_EQ(idle, site.answer("/person/@I1@/pdf-progress", {}).body);
+  ASSERT_EQ(200, site.answer("/person/@I1@/charts.pdf", {}).status);
+  EXPECT_EQ(idle, site.answer("/person/@I1@/pdf-progress", {}).body);
+}
+
+// The PDF is saved under the person's name folded to plain letters, and its
+// title names the person; the icon is there for the browser's tab.
+TEST(SiteFiles, ThePdfNamedAfterThePersonAndTheIcon) {
+  paf::PafBuilder builder;
+  paf::PersonSpec person;
+  person.given[0] = "Zo\x89";  // ë in code page 437
+  person.surname =
+      "M\x81"
+      "ller-L\x81"
+      "den";  // ü
+  person.sex = 'F';
+  builder.addPerson(person);
+  BuiltFamily built(builder);
+  const Reply pdf = built.site->answer("/person/@I1@/charts.pdf", {});
+  ASSERT_EQ(200, pdf.status) << pdf.body;
+  EXPECT_EQ("zoe-muller-luden.pdf", pdf.download);
+  const Reply page = built.site->answer("/person/@I1@", {});
+  EXPECT_THAT(page.body, HasSubstr("download=\"zoe-muller-luden.pdf\""));
+  ASSERT_TRUE(pdf.file);
+  if (std::filesystem::exists("/usr/bin/pdfinfo")) {
+    testing_support::RunSpec job;
+    job.args = {std::filesystem::absolute(pdf.file->path()).string()};
+    const testing_support::RunResult info =
+        testing_support::runProgram("/usr/bin/pdfinfo", job);
+    EXPECT_THAT(info.out, HasSubstr("Title:           Pedigree charts of Zoë "
+                                    "Müller-Lüden\n"))
+        << info.err;
+  }
+
+  for (const char* path : {"/favicon.ico", "/static/icon.svg"}) {
+    SCOPED_TRACE(path);
+    const Reply icon = built.site->answer(path, {});
+    EXPECT_EQ(200, icon.status);
+    EXPECT_EQ("image/svg+xml", icon.type);
+    EXPECT_THAT(icon.body, testing::StartsWith("<svg "));
+  }
 }
 
 }  // namespace
