@@ -6,7 +6,10 @@ small family written here (seven generations of fathers, a name full of
 markup), and drives Chromium through chromedriver: types a name, chooses a
 person with the keyboard, sees chart 1, follows a continuation number, goes
 Back, checks the hostile name shows as text, downloads the PDF and reads it
-back. Talks to nothing but 127.0.0.1. Skips (exit 0 with a message) where
+back; at 1280 px, a continuation opens with its chart in view and the lists
+beside it. Then, on a large ancestry, watches a chart page follow its
+cascade until it is complete and a PDF's progress until it is saved. No
+page may log an error in the console. Talks to nothing but 127.0.0.1. Skips (exit 0 with a message) where
 Chromium, chromedriver or selenium is missing.
 
   browser_test.py --program build/pedigree_serve/pedigree-serve
@@ -15,6 +18,7 @@ Chromium, chromedriver or selenium is missing.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -56,6 +60,24 @@ def line_of_fathers():
     return "\n".join(ged + ["0 TRLR", ""])
 
 
+def ancestry(generations):
+    """A complete ancestry: the father of person p is 2p, the mother 2p + 1."""
+    persons = (1 << generations) - 1
+    ged = ["0 HEAD", "1 CHAR UTF-8", "1 GEDC", "2 VERS 5.5.1"]
+    for p in range(1, persons + 1):
+        ged += ["0 @I%d@ INDI" % p,
+                "1 NAME Given%d /%san/" % (p, chr(65 + p % 26)),
+                "1 SEX %s" % ("M" if p == 1 or p % 2 == 0 else "F")]
+        if 2 * p + 1 <= persons:
+            ged.append("1 FAMC @F%d@" % p)
+        if p > 1:
+            ged.append("1 FAMS @F%d@" % (p // 2))
+    for p in range(1, (persons - 1) // 2 + 1):
+        ged += ["0 @F%d@ FAM" % p, "1 HUSB @I%d@" % (2 * p),
+                "1 WIFE @I%d@" % (2 * p + 1), "1 CHIL @I%d@" % p]
+    return "\n".join(ged + ["0 TRLR", ""])
+
+
 class Server:
     """pedigree-serve on a free port of 127.0.0.1, stopped at the end."""
 
@@ -93,6 +115,7 @@ def browser(downloads, profile):
                  "--disable-extensions", "--window-size=1500,1100",
                  "--disable-dev-shm-usage", "--user-data-dir=" + profile]:
         options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     options.add_experimental_option("prefs", {
         "download.default_directory": downloads,
         "download.prompt_for_download": False,
@@ -113,6 +136,19 @@ def no_alert(driver):
         return False
     except NoAlertPresentException:
         return True
+
+
+def console_errors(driver):
+    """The errors the pages logged since the last call (a 404 among them)."""
+    return [e["message"] for e in driver.get_log("browser")
+            if e["level"] == "SEVERE"]
+
+
+def viewport_width(driver, width):
+    """Makes the page `width` CSS pixels wide, whatever the window adds."""
+    driver.set_window_size(width, 1000)
+    inner = driver.execute_script("return window.innerWidth")
+    driver.set_window_size(2 * width - inner, 1000)
 
 
 def walk(driver, url, downloads):
@@ -170,6 +206,68 @@ def walk(driver, url, downloads):
                               text=True).stdout
         check("PEDIGREE CHART" in text and "<script>alert(1) Line" in text,
               "the PDF holds the charts")
+    errors = console_errors(driver)
+    check(errors == [], "no page logged an error in the console: %s" % errors)
+
+
+def wide(driver, url):
+    """At 1280 px: a continuation opens at its chart, the lists beside it."""
+    wait = WebDriverWait(driver, 20)
+    viewport_width(driver, 1280)
+    driver.get(url + "/person/@I1@")
+    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href$='/chart/2#chart']").click()
+    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2#chart"))
+    wait.until(lambda d: d.execute_script("return window.scrollY") > 0)
+    top, height = driver.execute_script(
+        "return [document.querySelector('pre.sheet').getBoundingClientRect().top,"
+        " window.innerHeight]")
+    check(0 <= top < height, "a continuation opens with its chart in view")
+    sheet = driver.find_element(By.CSS_SELECTOR, ".sheet-area").rect
+    side = driver.find_element(By.CSS_SELECTOR, "aside.side").rect
+    check(side["x"] >= sheet["x"] + sheet["width"] and abs(side["y"] - sheet["y"]) < 5,
+          "at 1280 px the chart list and the index stand beside the chart")
+    viewport_width(driver, 1500)
+    errors = console_errors(driver)
+    check(errors == [], "no console errors at 1280 px: %s" % errors)
+
+
+def large(driver, url, downloads):
+    """A large cascade: the page follows it, the PDF says how far it is."""
+    driver.get(url + "/person/@I1@")
+    heading = driver.find_element(By.ID, "chart")
+    check("still being made" in heading.text,
+          "chart 1 comes before its large cascade is made")
+    driver.execute_script("window.notReloaded = true")
+    WebDriverWait(driver, 90).until(
+        lambda d: d.find_element(By.ID, "chart").text.startswith("Chart 1 of "))
+    charts = int(driver.find_element(By.ID, "chart").text.split()[-1])
+    listed = len(driver.find_elements(By.CSS_SELECTOR, "#chart-list li"))
+    index = driver.find_elements(By.CSS_SELECTOR, "#index-lines li a")
+    check(driver.execute_script("return window.notReloaded === true")
+          and charts > 400 and listed == 400 and len(index) == 400
+          and index[0].get_attribute("href").endswith("#chart")
+          and not driver.find_elements(By.ID, "index-note")
+          and driver.find_elements(By.CSS_SELECTOR, "#whole-index a"),
+          "the page follows its cascade without a reload: %d charts" % charts)
+
+    driver.find_element(By.ID, "pdf").click()
+    progress = driver.find_element(By.ID, "pdf-progress")
+    WebDriverWait(driver, 60, poll_frequency=0.05).until(
+        lambda d: re.search(r"Drawing the PDF: page [1-9]\d* of [1-9]\d*", progress.text))
+    check(True, "Download PDF says how far the drawing is: " + progress.text.strip())
+    WebDriverWait(driver, 120).until(lambda d: "The PDF is made" in progress.text)
+    pdf = os.path.join(downloads, "given1-ban.pdf")
+    deadline = time.time() + 30
+    while not os.path.exists(pdf) and time.time() < deadline:
+        time.sleep(0.2)
+    check(os.path.exists(pdf), "the PDF is saved under the person's name")
+    if shutil.which("pdfinfo"):
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True,
+                              text=True).stdout
+        check("Pedigree charts of Given1 Ban" in info,
+              "the PDF's title names the person")
+    errors = console_errors(driver)
+    check(errors == [], "no console errors on the large cascade: %s" % errors)
 
 
 def screenshot(driver, url, path):
@@ -208,10 +306,24 @@ def main():
                     screenshot(driver, server.url, args.screenshot)
                 else:
                     walk(driver, server.url, downloads)
+                    wide(driver, server.url)
             finally:
                 driver.quit()
         finally:
             server.stop()
+        if not args.screenshot and not args.input:
+            big = os.path.join(work, "ancestry.ged")
+            with open(big, "w", encoding="utf-8") as f:
+                f.write(ancestry(15))
+            server = Server(args.program, big, tmp)
+            try:
+                driver = browser(downloads, os.path.join(work, "profile-large"))
+                try:
+                    large(driver, server.url, downloads)
+                finally:
+                    driver.quit()
+            finally:
+                server.stop()
         check(os.listdir(tmp) == [], "the server left nothing in TMPDIR")
     finally:
         shutil.rmtree(work, ignore_errors=True)
