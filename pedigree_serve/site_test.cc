@@ -384,6 +384,7 @@ TEST(SitePersonPage, MarriagesWithTheirChildrenAndSiblings) {
 // entries of the list of charts after those the page has, each a link to
 // its chart's place, and once complete the first lines of the index.
 TEST(SiteStatus, TheCascadeAsFarAsItIsMade) {
+  const render::LibraryCaches caches;  // after the PDF's font is gone
   OpenFamily open(6);  // 63 persons: several charts
   Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
   const Reply first = site.answer("/person/@I1@", {});
@@ -428,6 +429,7 @@ TEST(SiteStatus, TheCascadeAsFarAsItIsMade) {
 // The PDF is saved under the person's name folded to plain letters, and its
 // title names the person; the icon is there for the browser's tab.
 TEST(SiteFiles, ThePdfNamedAfterThePersonAndTheIcon) {
+  const render::LibraryCaches caches;  // after the PDF's font is gone
   paf::PafBuilder builder;
   paf::PersonSpec person;
   person.given[0] = "Zo\x89";  // ë in code page 437

@@ -207,6 +207,8 @@
   }
 
   link.addEventListener('click', (e) => {
+    // A click with a key held (a new tab, a save as) is the browser's own.
+    if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
     e.preventDefault();
     if (busy) return;
     busy = true;
