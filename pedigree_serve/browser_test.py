@@ -224,8 +224,11 @@ def wide(driver, url):
     check(0 <= top < height, "a continuation opens with its chart in view")
     sheet = driver.find_element(By.CSS_SELECTOR, ".sheet-area").rect
     side = driver.find_element(By.CSS_SELECTOR, "aside.side").rect
-    check(side["x"] >= sheet["x"] + sheet["width"] and abs(side["y"] - sheet["y"]) < 5,
-          "at 1280 px the chart list and the index stand beside the chart")
+    whole = driver.execute_script(
+        "const s = document.querySelector('pre.sheet');"
+        " return s.scrollWidth <= s.clientWidth")
+    check(side["x"] >= sheet["x"] + sheet["width"] and abs(side["y"] - sheet["y"]) < 5
+          and whole, "at 1280 px the chart list and the index stand beside the whole chart")
     viewport_width(driver, 1500)
     errors = console_errors(driver)
     check(errors == [], "no console errors at 1280 px: %s" % errors)
