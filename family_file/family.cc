@@ -59,7 +59,8 @@ void readPeople(Family& family,
   std::vector<person_search::Listing> listings;
   listings.reserve(xrefs.size());
   for (const gedcom_import::PersonXref& person : xrefs) {
-    listings.push_back({person.rin, person.xref, person.listing});
+    listings.push_back(
+        {person.rin, person.xref, person.listing, person.otherNames});
   }
   family.people = person_search::readDirectory(*family.records, listings);
 }
