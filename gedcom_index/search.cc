@@ -116,7 +116,10 @@ std::vector<std::uint32_t> FileIndex::ranked(
       continue;
     const auto standing =
         person_search::standingOf(query.words, foldedWordsOf(p), near);
-    if (standing) found.emplace_back(*standing, p);
+    // A near miss needs an edit: one without is a match of find().
+    if (standing && (!near || standing->edits > 0)) {
+      found.emplace_back(*standing, p);
+    }
   }
   std::sort(found.begin(), found.end());
   std::vector<std::uint32_t> persons;

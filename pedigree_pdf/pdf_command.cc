@@ -61,14 +61,44 @@ std::string describe(const person_search::PersonEntry& person) {
          person.listing;
 }
 
+// "No person matches WHO", and the names that come nearest to it.
+std::string noMatch(const std::string& who,
+                    const std::vector<std::string>& nearest) {
+  std::string message = "No person matches \"" + who + "\"";
+  if (!nearest.empty()) message += ". " + person_search::didYouMean(nearest);
+  return message;
+}
+
+// The persons nearest to WORDS, each as "Name (@I1@)".
+std::vector<std::string> nearestOf(const person_search::Directory& people,
+                                   const std::string& words) {
+  std::vector<std::string> named;
+  for (const person_search::PersonEntry* person : people.nearest(words)) {
+    named.push_back(person->name + " (" + person->xref + ")");
+  }
+  return named;
+}
+
+std::vector<std::string> nearestOf(const gedcom_index::FileIndex& index,
+                                   const std::string& words) {
+  std::vector<std::string> named;
+  for (const std::uint32_t person : index.nearest(words)) {
+    // A listing's name ends where its events begin, at two blanks.
+    const std::string listing = index.listing(person);
+    named.push_back(listing.substr(0, listing.find("  ")) + " (" +
+                    index.xrefOf(person) + ")");
+  }
+  return named;
+}
+
 // The one person WHO names; ends the command when none or several do.
 const person_search::PersonEntry& onePerson(
     const person_search::Directory& people, const std::string& who) {
   const auto found = people.resolve(who);
-  if (found.empty()) refuse("No person matches \"" + who + "\"");
+  if (found.empty()) refuse(noMatch(who, nearestOf(people, who)));
   if (found.size() == 1) return *found.front();
-  std::string message = std::to_string(found.size()) + " persons match \"" +
-                        who + "\":\n";
+  std::string message =
+      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
   for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
     message += "  " + describe(*found[i]) + "\n";
   }
@@ -93,7 +123,7 @@ void warn(const family_file::Family& family, platform::Console& console) {
 std::uint32_t onePersonOf(const gedcom_index::FileIndex& index,
                           const std::string& who) {
   const auto found = index.resolve(who);
-  if (found.empty()) refuse("No person matches \"" + who + "\"");
+  if (found.empty()) refuse(noMatch(who, nearestOf(index, who)));
   if (found.size() == 1) return found.front();
   std::string message =
       std::to_string(found.size()) + " persons match \"" + who + "\":\n";
@@ -138,6 +168,14 @@ family_file::Family openForCharts(const Options& options,
                                    kProgram);
 }
 
+// When a search finds nobody, the names nearest to it, if any are.
+void offerNearest(const std::string& words,
+                  const std::vector<std::string>& nearest,
+                  platform::Console& console) {
+  if (nearest.empty()) return;
+  console.err(std::string(kProgram) + ": " + noMatch(words, nearest) + "\n");
+}
+
 int find(const Options& options, platform::Console& console) {
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
@@ -149,6 +187,8 @@ int find(const Options& options, platform::Console& console) {
     for (const std::uint32_t person : found) {
       console.out(index->xrefOf(person) + "\t" + index->listing(person) + "\n");
     }
+    if (found.empty())
+      offerNearest(options.find, nearestOf(*index, options.find), console);
     return found.empty() ? 1 : 0;
   }
   const family_file::Family family =
@@ -159,6 +199,9 @@ int find(const Options& options, platform::Console& console) {
   stops.flag().throwIfRaised();
   for (const person_search::PersonEntry* person : found) {
     console.out(person_search::xrefsLine(*person) + "\n");
+  }
+  if (found.empty()) {
+    offerNearest(options.find, nearestOf(family.people, options.find), console);
   }
   return found.empty() ? 1 : 0;
 }
@@ -174,10 +217,9 @@ void render(const Options& options, const family_file::Charts& charts,
   request.a4 = options.paper == "a4";
   request.stops = &stops;
   const render::MonospaceFont font;
-  family_file::drawCharts(request, font, kProgram,
-                          [&console](const std::string& warning) {
-                            console.err(warning);
-                          });
+  family_file::drawCharts(
+      request, font, kProgram,
+      [&console](const std::string& warning) { console.err(warning); });
 }
 
 std::string personText(const person_search::PersonEntry& person) {
@@ -246,13 +288,12 @@ int makePdf(const Options& options, platform::Console& console) {
                  " (RINs of its own database)\n";
     }
     if (!family.losses.empty()) {
-      summary += std::string(kProgram) + ": " +
-                 std::to_string(family.losses.size()) +
-                 " things did not fit or were mended" +
-                 (options.keepDir.empty()
-                      ? " (give --keep DIR for the list)\n"
-                      : " (all of them in " + options.keepDir +
-                            "/import-report.txt)\n");
+      summary +=
+          std::string(kProgram) + ": " + std::to_string(family.losses.size()) +
+          " things did not fit or were mended" +
+          (options.keepDir.empty() ? " (give --keep DIR for the list)\n"
+                                   : " (all of them in " + options.keepDir +
+                                         "/import-report.txt)\n");
     }
     summary += std::string(kProgram) + ": the charts of " + personText(person) +
                (spouse ? " with " + personText(*spouse) : "") + "\n";

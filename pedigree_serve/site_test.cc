@@ -297,5 +297,40 @@ TEST(SitePages, TheImportsReportInPages) {
   EXPECT_EQ(404, site.answer("/report", {{"page", "3"}}).status);
 }
 
+// What the file says of a person's titles, nicknames and surname prefix
+// reaches the search box and the find page; a misspelling is answered with
+// the nearest names.
+TEST(SiteSearch, FindsByTitleNicknameAndPrefixAndOffersNearMisses) {
+  TempDir files;
+  files.write("family.ged",
+              "0 HEAD\n1 CHAR UTF-8\n"
+              "0 @I1@ INDI\n1 NAME Victoria /Hanover/\n2 NICK Drina\n"
+              "1 TITL Queen of England\n1 SEX F\n"
+              "0 @I2@ INDI\n1 NAME Maria /de Medicis/\n1 SEX F\n0 TRLR\n");
+  ::mkdir(files.file("open").c_str(), 0700);
+  const family_file::Family family = family_file::openFamily(
+      files.file("family.ged"), files.file("open"), "pedigree-serve");
+  Site site(family, files.file("open"), 64 << 20, "pedigree-serve");
+  auto search = [&site](const char* words) {
+    return site.answer("/search", {{"q", words}}).body;
+  };
+  for (const char* words : {"queen victoria", "drina", "@I1@", "1"}) {
+    SCOPED_TRACE(words);
+    EXPECT_THAT(search(words), HasSubstr("{\"count\":1,\"persons\":[{\"xref\":"
+                                         "\"@I1@\",\"name\":\"Victoria "
+                                         "Hanover\""));
+  }
+  EXPECT_THAT(search("de medicis"),
+              HasSubstr("\"count\":1,\"persons\":[{\"xref\":\"@I2@\""));
+  EXPECT_THAT(search("victria hanover"),
+              HasSubstr("\"count\":0,\"persons\":[],\"nearest\":[{\"xref\":"
+                        "\"@I1@\",\"name\":\"Victoria Hanover\""));
+  EXPECT_THAT(search("hanover"), HasSubstr("\"nearest\":[]}"));
+  EXPECT_THAT(site.answer("/find", {{"q", "hannover"}}).body,
+              HasSubstr("<p class=\"nearest\">Did you mean <a "
+                        "href=\"/person/@I1@\">Victoria Hanover</a> "
+                        "(@I1@)?</p>"));
+}
+
 }  // namespace
 }  // namespace pedigree_serve

@@ -187,7 +187,10 @@ std::vector<const PersonEntry*> Directory::ranked(
     const PersonEntry& person = persons_[i];
     if (!yearsMatch(query, person.years)) continue;
     const auto standing = standingOf(query.words, folded_[i], near);
-    if (standing) found.emplace_back(*standing, &person);
+    // A near miss needs an edit: one without is a match of find().
+    if (standing && (!near || standing->edits > 0)) {
+      found.emplace_back(*standing, &person);
+    }
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;

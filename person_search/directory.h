@@ -61,10 +61,11 @@ class Directory {
   // nobody.
   std::vector<const PersonEntry*> find(std::string_view words) const;
 
-  // For a query that finds nobody: the persons that come nearest, best
-  // first, at most kSuggestions of them. Each query word must be the start
-  // of a name word or within reach of one (nearDistance), the years must
-  // match; fewer edits first, then find()'s order.
+  // The persons that come nearest to a query without matching it, best
+  // first, at most kSuggestions of them: for a query that finds nobody.
+  // Each query word must be the start of a name word or within reach of
+  // one (nearDistance), at least one only within reach; the years must
+  // match. Fewer edits first, then find()'s order.
   std::vector<const PersonEntry*> nearest(std::string_view words) const;
 
   // Folds the names for find(), which otherwise does it the first time it
