@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "person_search/folding.h"
+#include "person_search/matching.h"
 
 namespace person_search {
 namespace {
@@ -22,6 +23,31 @@ TEST(FoldedWords, AccentsCaseAndSeparators) {
               ElementsAre("bad", "byte"));
   EXPECT_THAT(foldedWords("Σοφία"), ElementsAre("sophia"));
   EXPECT_TRUE(foldedWords(" -/ ").empty());
+}
+
+TEST(NearDistance, EditsWithinReach) {
+  struct Case {
+    const char* query;
+    const char* word;
+    std::optional<unsigned> edits;
+  };
+  const Case cases[] = {
+      {"ana", "anna", 1},
+      {"anxx", "anna", std::nullopt},
+      {"hnaover", "hanover", 1},  // neighbours swapped
+      {"hanvoer", "hanover", 1},
+      {"victria", "victoria", 1},
+      {"vixtorxa", "victoria", 2},
+      {"vxxtorxa", "victoria", std::nullopt},
+      {"hanover", "hanover", std::nullopt},  // a match, not a near miss
+      {"ab", "", std::nullopt},
+      {"stolte", "stoltenberg", std::nullopt},
+      {"xq", "x", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.query) + " " + c.word);
+    EXPECT_EQ(c.edits, nearDistance(c.query, c.word));
+  }
 }
 
 struct Named {
