@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "family_file/database_folder.h"
+#include "family_input/gedcom_input.h"
 #include "gedcom_import/import.h"
 #include "person_search/paf_directory.h"
 #include "platform/fatal.h"
@@ -22,6 +23,8 @@ bool isFile(const std::string& path) {
 }
 
 gedcom_import::Import importGedcom(const std::string& input,
+                                   const std::string& work,
+                                   const std::string& member,
                                    const std::string& program) {
   if (!isFile(input)) {
     const bool missing = ::access(input.c_str(), F_OK) != 0;
@@ -29,8 +32,18 @@ gedcom_import::Import importGedcom(const std::string& input,
         1, program + ": " + input +
                (missing ? ": no such file or folder\n" : " is not a file\n"));
   }
+  family_input::GedcomInput gedcom;
+  std::string why;
+  if (!family_input::openGedcomInput(
+          input, member, [&work] { return work; }, gedcom, why)) {
+    platform::fail(1, program + ": " + why + "\n");
+  }
   try {
-    return gedcom_import::importGedcom(input, {});
+    gedcom_import::Import import =
+        gedcom_import::importGedcom(gedcom.path, {}, gedcom.name);
+    // The unpacked copy has served its turn; the database holds it all.
+    if (gedcom.path != input) ::unlink(gedcom.path.c_str());
+    return import;
   } catch (const platform::FatalError& refused) {
     platform::fail(1, program + ": " + refused.message);
   }
@@ -57,17 +70,22 @@ void readRecords(Family& family,
 }  // namespace
 
 Family openFamily(const std::string& input, const std::string& work,
-                  const std::string& program) {
+                  const std::string& program, const std::string& member) {
   Family family;
   family.input = input;
   family.database = work + "/database";
   family.imported = !isFolder(input);
   if (family.imported) {
-    gedcom_import::Import import = importGedcom(input, program);
+    gedcom_import::Import import = importGedcom(input, work, member, program);
     writeImport(import, family.database, program);
     readRecords(family, import.xrefs(), program);
     family.losses = import.takeLosses();
   } else {
+    if (!member.empty()) {
+      platform::fail(1, program + ": " + family_input::kMemberOption +
+                            " names a file of a zip archive; " + input +
+                            " is a folder\n");
+    }
     copyPafFolder(input, family.database, program);
     readRecords(family, {}, program);
   }

@@ -29,10 +29,12 @@ struct Family {
 
 // Opens INPUT into the folder `work` (which exists and is empty): a folder
 // is checked to hold the five PAF files, which are then copied into it; any
-// other file is imported as GEDCOM. Ends the command (FatalError, status 1)
-// with a message naming INPUT when it is refused.
+// other file is imported as GEDCOM, unpacked into `work` first when it is
+// compressed (family_input/gedcom_input.h; `member` names the GEDCOM file
+// of an archive that holds several). Ends the command (FatalError, status
+// 1) with a message naming INPUT when it is refused.
 Family openFamily(const std::string& input, const std::string& work,
-                  const std::string& program);
+                  const std::string& program, const std::string& member = {});
 
 // The partner of the person's first marriage in their chain; 0 for none.
 uint16_t firstPartner(const Family& family, uint16_t rin);

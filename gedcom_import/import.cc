@@ -58,9 +58,11 @@ std::string Import::fileBytes(int number) const {
   return db_.builder.fileBytes(number);
 }
 
-Import importGedcom(const std::string& gedcom, const ImportChoices& choices) {
+Import importGedcom(const std::string& path, const ImportChoices& choices,
+                    const std::string& shownAs) {
+  const std::string& gedcom = shownAs.empty() ? path : shownAs;
   std::string bytes;
-  if (!platform::readWholeFile(gedcom, bytes)) {
+  if (!platform::readWholeFile(path, bytes)) {
     refuse("cannot read " + gedcom + ": " + std::strerror(errno));
   }
   Database db;

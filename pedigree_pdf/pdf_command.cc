@@ -11,7 +11,9 @@
 #include "family_file/drawing.h"
 #include "family_file/family.h"
 #include "family_file/keeping.h"
+#include "family_input/file_look.h"
 #include "pedigree_pdf/progress.h"
+#include "platform/counted.h"
 #include "platform/fatal.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
@@ -45,6 +47,20 @@ void checkOutput(const Options& options) {
   if (platform::sameFile(options.input, options.output)) {
     refuse(options.output + " is the input file");
   }
+  // A swapped INPUT and OUTPUT must not turn a family file into a PDF.
+  std::string start;
+  if (!options.force && ::stat(options.output.c_str(), &info) == 0 &&
+      info.st_size > 0 && family_input::readStart(options.output, start) &&
+      family_input::lookOf(start) != family_input::Look::kPdf) {
+    const family_input::Look look = family_input::lookOf(start);
+    refuse(options.output + " exists and is not a PDF (it looks like " +
+           (look == family_input::Look::kText
+                ? std::string(family_input::startsLikeGedcom(start)
+                                  ? "a GEDCOM file"
+                                  : "text")
+                : family_input::describe(look, start)) +
+           "); give --force to replace it");
+  }
   const stdfs::path folder = stdfs::path(options.output).parent_path();
   const std::string where = folder.empty() ? "." : folder.string();
   if (::stat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -66,8 +82,8 @@ const person_search::PersonEntry& onePerson(
   const auto found = people.resolve(who);
   if (found.empty()) refuse("No person matches \"" + who + "\"");
   if (found.size() == 1) return *found.front();
-  std::string message = std::to_string(found.size()) + " persons match \"" +
-                        who + "\":\n";
+  std::string message =
+      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
   for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
     message += "  " + describe(*found[i]) + "\n";
   }
@@ -84,8 +100,8 @@ const person_search::PersonEntry& onePerson(
 int find(const Options& options, platform::Console& console) {
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
-  const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram);
+  const family_file::Family family = family_file::openFamily(
+      options.input, work.path(), kProgram, options.member);
   const auto found = family.people.find(options.find);
   // A stop during the import answers nothing.
   stops.flag().throwIfRaised();
@@ -106,10 +122,9 @@ void render(const Options& options, const family_file::Charts& charts,
   request.a4 = options.paper == "a4";
   request.stops = &stops;
   const render::MonospaceFont font;
-  family_file::drawCharts(request, font, kProgram,
-                          [&console](const std::string& warning) {
-                            console.err(warning);
-                          });
+  family_file::drawCharts(
+      request, font, kProgram,
+      [&console](const std::string& warning) { console.err(warning); });
 }
 
 std::string personText(const person_search::PersonEntry& person) {
@@ -124,8 +139,8 @@ int makePdf(const Options& options, platform::Console& console) {
   const platform::PrivateDir work(kProgram, stops);
   Progress progress(console, !options.quiet && Progress::onTerminal());
   progress.show("reading " + options.input, true);
-  const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram);
+  const family_file::Family family = family_file::openFamily(
+      options.input, work.path(), kProgram, options.member);
   stops.flag().throwIfRaised();
 
   const person_search::PersonEntry& person =
@@ -155,7 +170,8 @@ int makePdf(const Options& options, platform::Console& console) {
   platform::FileReplacement output(options.output);
   output.registerWith(stops);
   if (!output.open()) refuse(cannotWrite(options.output, output.error()));
-  progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
+  progress.show(
+      "drawing " + platform::counted(charts.charts, "chart", "charts"), true);
   render(options, charts, output.direct() ? options.output : output.workPath(),
          stops, console);
   progress.clear();
@@ -167,22 +183,25 @@ int makePdf(const Options& options, platform::Console& console) {
   });
 
   if (!options.quiet) {
-    std::string summary = std::string(kProgram) + ": " + options.input + ": " +
-                          std::to_string(family.people.persons().size()) +
-                          " persons\n";
+    std::string summary =
+        std::string(kProgram) + ": " + options.input + ": " +
+        platform::counted(family.people.persons().size(), "person", "persons") +
+        "\n";
     if (!family.losses.empty()) {
-      summary += std::string(kProgram) + ": " +
-                 std::to_string(family.losses.size()) +
-                 " things did not fit or were mended" +
-                 (options.keepDir.empty()
-                      ? " (give --keep DIR for the list)\n"
-                      : " (all of them in " + options.keepDir +
-                            "/import-report.txt)\n");
+      summary +=
+          std::string(kProgram) + ": " +
+          platform::counted(family.losses.size(),
+                            "thing did not fit or was mended",
+                            "things did not fit or were mended") +
+          (options.keepDir.empty() ? " (give --keep DIR for the list)\n"
+                                   : " (all of them in " + options.keepDir +
+                                         "/import-report.txt)\n");
     }
     summary += std::string(kProgram) + ": the charts of " + personText(person) +
                (spouse ? " with " + personText(*spouse) : "") + "\n";
-    summary += std::string(kProgram) + ": " + std::to_string(charts.charts) +
-               " charts written to " + options.output + "\n";
+    summary += std::string(kProgram) + ": " +
+               platform::counted(charts.charts, "chart", "charts") +
+               " written to " + options.output + "\n";
     console.err(summary);
   }
   return 0;
