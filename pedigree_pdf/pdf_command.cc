@@ -82,8 +82,8 @@ const person_search::PersonEntry& onePerson(
   const auto found = people.resolve(who);
   if (found.empty()) refuse("No person matches \"" + who + "\"");
   if (found.size() == 1) return *found.front();
-  std::string message =
-      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
+  std::string message = std::to_string(found.size()) + " persons match \"" +
+                        who + "\":\n";
   for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
     message += "  " + describe(*found[i]) + "\n";
   }
@@ -122,9 +122,10 @@ void render(const Options& options, const family_file::Charts& charts,
   request.a4 = options.paper == "a4";
   request.stops = &stops;
   const render::MonospaceFont font;
-  family_file::drawCharts(
-      request, font, kProgram,
-      [&console](const std::string& warning) { console.err(warning); });
+  family_file::drawCharts(request, font, kProgram,
+                          [&console](const std::string& warning) {
+                            console.err(warning);
+                          });
 }
 
 std::string personText(const person_search::PersonEntry& person) {
