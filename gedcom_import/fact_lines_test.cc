@@ -122,6 +122,30 @@ TEST(FactLines, FamilyEventsGoToBothPartnersNamingTheOther) {
       got.notes[1]);
 }
 
+// "DIV N" is how several programs write "not divorced".
+TEST(FactLines, ADivorceDeniedIsNoDivorce) {
+  const std::string family =
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+  const struct {
+    const char* div;
+    const char* notes;  // of John
+  } cases[] = {
+      {"1 DIV N\n", ""},
+      {"1 DIV no\n", ""},
+      {"1 DIV Y\n", "\nDivorce with Mary Jones"},
+      {"1 DIV\n2 DATE 1880\n", "\nDivorce with Mary Jones: 1880"},
+      {"1 DIV N\n2 PLAC Reno\n", "\nDivorce with Mary Jones: Reno"},
+      {"1 DIV N\n2 NOTE Reconciled\n",
+       "\nNot divorced with Mary Jones\n  Reconciled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.div);
+    EXPECT_EQ(c.notes, import(file(family + c.div)).notes[0]);
+  }
+}
+
 TEST(FactLines, BrokenPointersAreReportedAndNothingBreaks) {
   const Imported got = import(file(
       "0 @I1@ INDI\n1 NAME John /Smith/\n1 OCCU\n1 RESI\n2 NOTE @N9@\n"

@@ -42,7 +42,9 @@ def fact_texts(node, shown, notes_by_xref, titles, sources=True):
         if plac:
             out.append(plac)
         v = _first_line(node.value)
-        if v and v not in ("Y", "@VOID@") and _ptr(v) is None:
+        # "DIV N" says there was no divorce: its N is no text of the notes.
+        denied = node.tag == "DIV" and v.upper() in ("N", "NO")
+        if v and v not in ("Y", "@VOID@") and _ptr(v) is None and not denied:
             out.append(v.replace("/", " "))
     for tag in ("AGE", "CAUS", "AGNC"):
         t = _first_line(node.text(tag))

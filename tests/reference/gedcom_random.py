@@ -240,6 +240,11 @@ class Gen:
                 self.emit(1, "CHIL", xrefs[kids[0]])
             if r.random() < 0.15:
                 self.event(1, r.choice(["DIV", "ENGA", "MARB"]))
+            if r.random() < 0.05:
+                # "not divorced", sometimes with a note that must be kept
+                self.emit(1, "DIV", "N")
+                if r.random() < 0.5:
+                    self.emit(2, "NOTE", "Reconciled in %d" % r.randint(1800, 1950))
         if self.v7 and r.random() < 0.2:
             self.emit(0, "INDI")
             self.name(1)
