@@ -219,10 +219,23 @@ void FactWriter::below(gedcom::NodeId node, std::string_view indent,
   }
 }
 
+void FactWriter::aliases(gedcom::NodeId name, std::string_view indent,
+                         std::vector<FactLine>& out) {
+  const gedcom::Document& doc = lineage_.document();
+  for (gedcom::NodeId c = doc.firstChild(name); c != gedcom::kNoNode;
+       c = doc.nextSibling(c)) {
+    if (!doc.hasTag(c, "NICK") && !doc.hasTag(c, "_AKA")) continue;
+    const std::string text = plainName(doc.value(c));
+    if (text.empty()) continue;
+    out.push_back({indented(indent, "Also known as: " + text), false});
+  }
+}
+
 void FactWriter::fact(const gedcom::Fact& fact, std::string label,
                       std::string_view xref, std::vector<FactLine>& out) {
   const std::string text = details(lineage_, fact);
   out.push_back({text.empty() ? label : label + ": " + text, false});
+  if (fact.kind == FactKind::kName) aliases(fact.node, "  ", out);
   below(fact.node, "  ", xref, out);
 }
 
@@ -262,7 +275,8 @@ void FactWriter::person(const gedcom::Person& person, std::string_view xref,
                         const ShownEvents& shown, std::vector<FactLine>& out) {
   for (const gedcom::Fact& f : person.facts()) {
     if (f.line == shown.name) {
-      // The name the box shows: only its notes and citations.
+      // The name the box shows: only its nicknames, notes and citations.
+      aliases(f.node, "", out);
       std::vector<FactLine> lines;
       below(f.node, "", xref, lines);
       for (FactLine& line : lines) {

@@ -63,6 +63,11 @@ TEST(FactLines, EachFactIsALineOfTheNotes) {
       // Notes and sources of the name the box shows.
       {"2 NOTE Called Jack\n2 SOUR @S1@\n",
        "\nName note: Called Jack\nName, source: Parish register (J. Smith)"},
+      // Nicknames of the name the box shows, and of another name.
+      {"2 NICK Jack\n2 _AKA The Elder\n",
+       "\nAlso known as: Jack\nAlso known as: The Elder"},
+      {"1 NAME John /Smyth/\n2 NICK Jacky\n",
+       "\nAlso known as: John Smyth\n  Also known as: Jacky"},
       // Record keeping is no fact.
       {"1 CHAN\n2 DATE 1 JAN 2000\n1 RIN 5\n1 _UID 12AB\n1 REFN 9\n"
        "1 OBJE @O1@\n1 RESN locked\n",

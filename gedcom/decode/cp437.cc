@@ -62,7 +62,8 @@ class Speller {
     for (int32_t i = 0; i < compat.length();) {
       const UChar32 part = compat.char32At(i);
       i += U16_LENGTH(part);
-      if (const auto byte = platform::cp437ByteOf(static_cast<char32_t>(part))) {
+      if (const auto byte =
+              platform::cp437ByteOf(static_cast<char32_t>(part))) {
         bytes += *byte;
         continue;
       }
