@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
+#include "platform/visible_text.h"
 #include "render/monospace_font.h"
 
 namespace pedigree_pdf {
@@ -72,8 +73,9 @@ void checkOutput(const Options& options) {
 }
 
 std::string describe(const person_search::PersonEntry& person) {
-  return person.xref + "  RIN " + std::to_string(person.rin) + "  " +
-         person.listing;
+  return platform::visibleText(person.xref + "  RIN " +
+                               std::to_string(person.rin) + "  " +
+                               person.listing);
 }
 
 // The one person WHO names; ends the command when none or several do.
@@ -106,7 +108,10 @@ int find(const Options& options, platform::Console& console) {
   // A stop during the import answers nothing.
   stops.flag().throwIfRaised();
   for (const person_search::PersonEntry* person : found) {
-    console.out(person_search::xrefsLine(*person) + "\n");
+    // The line of xrefs.txt, its fields made safe for a terminal.
+    console.out(std::to_string(person->rin) + "\t" +
+                platform::visibleText(person->xref) + "\t" +
+                platform::visibleText(person->listing) + "\n");
   }
   return found.empty() ? 1 : 0;
 }
@@ -129,7 +134,7 @@ void render(const Options& options, const family_file::Charts& charts,
 }
 
 std::string personText(const person_search::PersonEntry& person) {
-  return person.name + " (" + person.xref + ")";
+  return platform::visibleText(person.name + " (" + person.xref + ")");
 }
 
 int makePdf(const Options& options, platform::Console& console) {
