@@ -11,6 +11,7 @@
 #include "family_file/drawing.h"
 #include "family_file/family.h"
 #include "family_file/keeping.h"
+#include "family_file/kinship.h"
 #include "family_input/file_look.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/counted.h"
@@ -137,6 +138,25 @@ std::string personText(const person_search::PersonEntry& person) {
   return platform::visibleText(person.name + " (" + person.xref + ")");
 }
 
+// A --spouse who was never the person's partner still stands beside them,
+// but the user hears what the two are to each other.
+void warnUnlessPartners(const family_file::Family& family,
+                        const person_search::PersonEntry& person,
+                        const person_search::PersonEntry& spouse,
+                        platform::Console& console) {
+  const family_file::Kinship kinship =
+      family_file::kinshipOf(family, person.rin, spouse.rin);
+  if (kinship == family_file::Kinship::kPartner) return;
+  const std::string what =
+      kinship == family_file::Kinship::kNone
+          ? " is not a partner of " + personText(person)
+          : " is " + std::string(family_file::kinshipWords(kinship)) + " of " +
+                personText(person) + ", not a partner";
+  console.err(std::string(kProgram) + ": warning: --spouse " +
+              personText(spouse) + what +
+              "; the charts are drawn with that spouse all the same\n");
+}
+
 int makePdf(const Options& options, platform::Console& console) {
   checkOutput(options);
   // Every work file below is registered with the stop handling as it is
@@ -158,6 +178,7 @@ int makePdf(const Options& options, platform::Console& console) {
     request.spouse = 0;
   } else if (!options.spouse.empty()) {
     spouse = &onePerson(family.people, options.spouse);
+    warnUnlessPartners(family, person, *spouse, console);
   } else if (const uint16_t partner =
                  family_file::firstPartner(family, person.rin)) {
     spouse = family.people.byRin(partner);

@@ -150,7 +150,9 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
   expectSameDocument(expected, here_ + "/notes.txt");
 
   const std::string withSecondWife = chain(database, 1, 2);
-  ASSERT_EQ(0, pdf({"--spouse", "@I2@", "sample", "second.pdf"}).status);
+  const RunResult second = pdf({"--spouse", "@I2@", "sample", "second.pdf"});
+  ASSERT_EQ(0, second.status);
+  EXPECT_EQ(std::string::npos, second.err.find("warning")) << second.err;
   expectSameDocument(withSecondWife, here_ + "/second.pdf");
 }
 
