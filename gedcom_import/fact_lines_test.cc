@@ -127,6 +127,18 @@ TEST(FactLines, FamilyEventsGoToBothPartnersNamingTheOther) {
       got.notes[1]);
 }
 
+// Empty lines of a note (CONT with no text) stay in the notes, in the
+// person's own notes, a shared note and the note of a fact alike.
+TEST(FactLines, TheEmptyLinesOfANoteAreKept) {
+  const Imported got = import(file(
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 NOTE\n2 CONT first\n2 CONT\n"
+      "2 CONT\n2 CONT second\n1 NOTE @N2@\n1 OCCU Baker\n2 NOTE a\n3 CONT\n"
+      "3 CONT b\n0 @N2@ NOTE one\n1 CONT\n1 CONT two\n"));
+  EXPECT_EQ(
+      "\n\nfirst\n\n\nsecond\none\n\ntwo\nOccupation: Baker\n  a\n  \n  b",
+      got.notes[0]);
+}
+
 // "DIV N" is how several programs write "not divorced".
 TEST(FactLines, ADivorceDeniedIsNoDivorce) {
   const std::string family =
