@@ -68,6 +68,22 @@ std::string chooseMember(const std::string& input,
   return {};
 }
 
+// After unpacking: refuses what the archive held when it is no text (a
+// tar archive in a gzip file, a photo chosen with --member).
+bool unpackedIsText(const std::string& input, const std::string& what,
+                    const std::string& path, std::string& why) {
+  std::string start;
+  if (!readStart(path, start)) {
+    why = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const Look look = lookOf(start);
+  if (look == Look::kText) return true;
+  why = input + ": not a GEDCOM file: " + what + " holds " +
+        describe(look, start);
+  return false;
+}
+
 bool openZip(const std::string& input, const std::string& member,
              const std::function<std::string()>& workFolder, GedcomInput& out,
              std::string& why) {
@@ -84,7 +100,7 @@ bool openZip(const std::string& input, const std::string& member,
     why = input + ": " + why;
     return false;
   }
-  return true;
+  return unpackedIsText(input, chosen, out.path, why);
 }
 
 }  // namespace
@@ -116,7 +132,7 @@ bool openGedcomInput(const std::string& input, const std::string& member,
         why = input + ": " + why;
         return false;
       }
-      return true;
+      return unpackedIsText(input, "the gzip file", out.path, why);
     case Look::kPafFile:
       why = input + ": not a GEDCOM file: it looks like " +
             describe(look, start) +

@@ -137,11 +137,16 @@ TEST_F(GedcomInputTest, RefusalsSayWhatTheFileIs) {
   dir_.write("indiv2.dat",
              std::string(" 12       ") + " 0        " + std::string(72, '\0'));
   dir_.write("blob", std::string("\x01\x02\x1B[31m\x07\x08", 8));
+  writeGzip(dir_.file("tar.gz"), std::string("family.ged\0\0\0\0\0\0", 16));
+  writeZip(dir_.file("photo.zip"), {{"f.ged", kGedcom}, {"p.jpg", "\x89PNG"}});
   const struct {
     const char* file;
     const char* member;
     const char* why;  // after the file's path
   } cases[] = {
+      {"tar.gz", "",
+       ": not a GEDCOM file: the gzip file holds binary data, not text"},
+      {"photo.zip", "p.jpg", ": not a GEDCOM file: p.jpg holds a PNG image"},
       {"cut.gz", "", ": the gzip file is cut short"},
       {"photos.zip", "",
        " is a zip archive that holds no GEDCOM file (it holds a.jpg, b.png)"},
