@@ -11,7 +11,7 @@ TEST(VisibleText, ControlCharactersAreShownNotObeyed) {
     const char* out;
   } cases[] = {
       {"Jos\xC3\xA9 Smith", "Jos\xC3\xA9 Smith"},
-      {"A\x1B[2JB", "A\xE2\x90\x9B[2JB"},         // ESC as its picture
+      {"A\x1B[2JB", "A\xE2\x90\x9B[2JB"},                // ESC as its picture
       {"bell\x07\x08", "bell\xE2\x90\x87\xE2\x90\x88"},  // BEL, backspace
       {"tab\tnl\n", "tab\xE2\x90\x89nl\xE2\x90\x8A"},
       {"del\x7F", "del\xE2\x90\xA1"},
