@@ -1,5 +1,7 @@
 #include "family_input/gedcom_input.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -23,6 +25,11 @@ std::string unpackedPath(const std::string& folder, std::string name) {
   }
   if (name.empty() || name == "." || name == "..") name = "family.ged";
   return folder + "/unpacked-" + name;
+}
+
+// True when an earlier call unpacked the file already (it was checked then).
+bool unpackedBefore(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
 }
 
 std::string listed(const std::vector<std::string>& names) {
@@ -96,11 +103,15 @@ bool openZip(const std::string& input, const std::string& member,
   if (chosen.empty()) return false;
   out.path = unpackedPath(workFolder(), baseName(chosen));
   out.name = input + " (" + chosen + ")";
+  if (unpackedBefore(out.path)) return true;
   if (!unzipTo(input, chosen, out.path, why)) {
     why = input + ": " + why;
+    ::unlink(out.path.c_str());
     return false;
   }
-  return unpackedIsText(input, chosen, out.path, why);
+  if (unpackedIsText(input, chosen, out.path, why)) return true;
+  ::unlink(out.path.c_str());
+  return false;
 }
 
 }  // namespace
@@ -128,11 +139,15 @@ bool openGedcomInput(const std::string& input, const std::string& member,
     case Look::kGzip:
       out.path = unpackedPath(workFolder(), baseName(input));
       out.name = input;
+      if (unpackedBefore(out.path)) return true;
       if (!gunzipTo(input, out.path, why)) {
         why = input + ": " + why;
+        ::unlink(out.path.c_str());
         return false;
       }
-      return unpackedIsText(input, "the gzip file", out.path, why);
+      if (unpackedIsText(input, "the gzip file", out.path, why)) return true;
+      ::unlink(out.path.c_str());
+      return false;
     case Look::kPafFile:
       why = input + ": not a GEDCOM file: it looks like " +
             describe(look, start) +

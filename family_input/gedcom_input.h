@@ -18,7 +18,8 @@ struct GedcomInput {
 // Opens INPUT as a GEDCOM file. `member` names the GEDCOM file of a zip
 // archive to read (empty: the only one, or the gedcom.ged of a GEDCOM 7
 // archive); `workFolder` gives the folder to unpack into and is called only
-// when there is something to unpack. False, with a message naming INPUT in
+// when there is something to unpack; a file that an earlier call unpacked
+// into that folder is taken as it stands. False, with a message naming INPUT in
 // `why` (no program name, no line end), when INPUT is no GEDCOM file (a
 // PDF, a PAF database file, an archive without a GEDCOM file or with
 // several) or cannot be unpacked.

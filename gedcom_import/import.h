@@ -61,4 +61,10 @@ class Import {
 Import importGedcom(const std::string& gedcom, const ImportChoices& choices,
                     const std::string& shownAs = {});
 
+// The same for a GEDCOM text already in UTF-8 (no byte order mark), such as
+// the records of one ancestry taken from a larger file; `name` stands for
+// the file in refusals.
+Import importGedcomText(std::string text, const std::string& name,
+                        const ImportChoices& choices);
+
 }  // namespace gedcom_import

@@ -12,6 +12,7 @@
 #include "family_file/family.h"
 #include "family_file/keeping.h"
 #include "family_file/kinship.h"
+#include "family_file/large_family.h"
 #include "family_input/file_look.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/counted.h"
@@ -100,11 +101,91 @@ const person_search::PersonEntry& onePerson(
   refuse(message);
 }
 
+void warn(const family_file::Family& family, platform::Console& console) {
+  for (const std::string& warning : family.warnings) {
+    console.err(std::string(kProgram) + ": warning: " + warning + "\n");
+  }
+}
+
+// The one person of a large file's index that WHO names; ends the command
+// when none or several do, as onePerson does.
+std::uint32_t onePersonOf(const gedcom_index::FileIndex& index,
+                          const std::string& who) {
+  const auto found = index.resolve(who);
+  if (found.empty()) refuse("No person matches \"" + who + "\"");
+  if (found.size() == 1) return found.front();
+  std::string message =
+      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
+  for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
+    message +=
+        "  " + index.xrefOf(found[i]) + "  " + index.listing(found[i]) + "\n";
+  }
+  if (found.size() > kListed) {
+    message += "  and " + std::to_string(found.size() - kListed) + " more\n";
+  }
+  message +=
+      "Give the cross-reference (--person @I58@) or add a year of birth or "
+      "death (--person \"" +
+      who + " 1850\").";
+  refuse(message);
+}
+
+// The path that a GEDCOM INPUT is read from, unpacked into `work` when it
+// is compressed (openFamily then finds it there); a folder as it stands.
+std::string readPath(const Options& options, const std::string& work) {
+  struct stat info;
+  if (::stat(options.input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return options.input;
+  }
+  return family_file::gedcomInput(options.input, work, options.member,
+                                  kProgram)
+      .path;
+}
+
+// The family that the charts are made from, and in `who` the person of
+// chart 1 in it: the whole file, or for a GEDCOM file of more persons than
+// a PAF database holds the ancestry of the one person --person names. The
+// persons of the file go to `filePersons`.
+family_file::Family openForCharts(const Options& options,
+                                  const std::string& work, std::string& who,
+                                  std::size_t& filePersons) {
+  who = options.person.empty() ? "1" : options.person;
+  auto index = family_file::indexIfLarge(readPath(options, work), work);
+  if (!index) {
+    family_file::Family family =
+        family_file::openFamily(options.input, work, kProgram, options.member);
+    filePersons = family.people.persons().size();
+    return family;
+  }
+  filePersons = index->personCount();
+  if (options.person.empty()) {
+    refuse(options.input + " holds " + std::to_string(filePersons) +
+           " persons, more than one PAF database holds: give --person WHO "
+           "(--find WORDS lists them)");
+  }
+  const std::uint32_t person = onePersonOf(*index, options.person);
+  who = index->xrefOf(person);
+  return family_file::openAncestry(*index, person, options.input, work,
+                                   kProgram);
+}
+
 int find(const Options& options, platform::Console& console) {
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
+  const std::string gedcom = readPath(options, work.path());
+  if (const auto index = family_file::indexIfLarge(gedcom, work.path())) {
+    // No RINs: a large file's persons have none until one ancestry is made.
+    const auto found = index->find(options.find);
+    stops.flag().throwIfRaised();
+    for (const std::uint32_t person : found) {
+      console.out(platform::visibleText(index->xrefOf(person)) + "\t" +
+                  platform::visibleText(index->listing(person)) + "\n");
+    }
+    return found.empty() ? 1 : 0;
+  }
   const family_file::Family family = family_file::openFamily(
       options.input, work.path(), kProgram, options.member);
+  warn(family, console);
   const auto found = family.people.find(options.find);
   // A stop during the import answers nothing.
   stops.flag().throwIfRaised();
@@ -165,12 +246,14 @@ int makePdf(const Options& options, platform::Console& console) {
   const platform::PrivateDir work(kProgram, stops);
   Progress progress(console, !options.quiet && Progress::onTerminal());
   progress.show("reading " + options.input, true);
-  const family_file::Family family = family_file::openFamily(
-      options.input, work.path(), kProgram, options.member);
+  std::string who;
+  std::size_t filePersons = 0;
+  const family_file::Family family =
+      openForCharts(options, work.path(), who, filePersons);
   stops.flag().throwIfRaised();
+  warn(family, console);
 
-  const person_search::PersonEntry& person =
-      onePerson(family.people, options.person.empty() ? "1" : options.person);
+  const person_search::PersonEntry& person = onePerson(family.people, who);
   family_file::ChartRequest request = options.chart;
   request.rin = person.rin;
   const person_search::PersonEntry* spouse = nullptr;
@@ -212,8 +295,13 @@ int makePdf(const Options& options, platform::Console& console) {
   if (!options.quiet) {
     std::string summary =
         std::string(kProgram) + ": " + options.input + ": " +
-        platform::counted(family.people.persons().size(), "person", "persons") +
-        "\n";
+        platform::counted(filePersons, "person", "persons") + "\n";
+    if (filePersons != family.people.persons().size()) {
+      summary += std::string(kProgram) + ": the charts are made from the " +
+                 std::to_string(family.people.persons().size()) +
+                 " persons of the ancestry of " + person.xref +
+                 " (RINs of its own database)\n";
+    }
     if (!family.losses.empty()) {
       summary +=
           std::string(kProgram) + ": " +
