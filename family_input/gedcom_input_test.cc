@@ -120,6 +120,22 @@ TEST_F(GedcomInputTest, SeveralGedcomFilesAreNamedAndOneIsChosen) {
   EXPECT_NE(std::string::npos, none.why.find("holds no file c.ged"));
 }
 
+// A second opening of the same file takes what the first unpacked; one that
+// failed leaves nothing behind for it.
+TEST_F(GedcomInputTest, WhatWasUnpackedIsTakenAgain) {
+  writeGzip(dir_.file("family.ged.gz"), kGedcom);
+  const Opened first = open(dir_, "family.ged.gz");
+  ASSERT_TRUE(first.ok) << first.why;
+  EXPECT_EQ(dir_.file("work/unpacked-family.ged"), first.input.path);
+  const Opened second = open(dir_, "family.ged.gz");
+  ASSERT_TRUE(second.ok) << second.why;
+  EXPECT_EQ(first.input.path, second.input.path);
+  EXPECT_EQ(kGedcom, second.text);
+  dir_.write("cut.ged.gz", dir_.read("family.ged.gz").substr(0, 20));
+  EXPECT_FALSE(open(dir_, "cut.ged.gz").ok);
+  EXPECT_FALSE(dir_.exists("work/unpacked-cut.ged"));
+}
+
 // What is no GEDCOM file is refused in words, never with its bytes.
 TEST_F(GedcomInputTest, RefusalsSayWhatTheFileIs) {
   writeGzip(dir_.file("whole.gz"), kGedcom + std::string(5000, 'y'));
