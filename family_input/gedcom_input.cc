@@ -8,6 +8,7 @@
 
 #include "family_input/archive_reader.h"
 #include "family_input/file_look.h"
+#include "platform/visible_text.h"
 
 namespace family_input {
 namespace {
@@ -32,11 +33,16 @@ bool unpackedBefore(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
 }
 
+// The names for a message: the first few, safe for a terminal.
 std::string listed(const std::vector<std::string>& names) {
+  constexpr std::size_t kListed = 10;
   std::string out;
-  for (const std::string& name : names) {
+  for (std::size_t i = 0; i < names.size() && i < kListed; ++i) {
     if (!out.empty()) out += ", ";
-    out += name;
+    out += platform::visibleText(names[i]);
+  }
+  if (names.size() > kListed) {
+    out += " and " + std::to_string(names.size() - kListed) + " more";
   }
   return out;
 }
@@ -102,7 +108,7 @@ bool openZip(const std::string& input, const std::string& member,
   const std::string chosen = chooseMember(input, members, member, why);
   if (chosen.empty()) return false;
   out.path = unpackedPath(workFolder(), baseName(chosen));
-  out.name = input + " (" + chosen + ")";
+  out.name = input + " (" + platform::visibleText(chosen) + ")";
   if (unpackedBefore(out.path)) return true;
   if (!unzipTo(input, chosen, out.path, why)) {
     why = input + ": " + why;

@@ -141,7 +141,9 @@ TEST_F(GedcomInputTest, RefusalsSayWhatTheFileIs) {
   writeGzip(dir_.file("whole.gz"), kGedcom + std::string(5000, 'y'));
   const std::string cut = dir_.read("whole.gz");
   dir_.write("cut.gz", cut.substr(0, cut.size() / 2));
-  writeZip(dir_.file("photos.zip"), {{"a.jpg", "1"}, {"b.png", "2"}});
+  Members photos = {{"a.jpg", "1"}, {"b\x1B.png", "2"}};
+  for (int i = 0; i < 10; ++i) photos.push_back({std::to_string(i), ""});
+  writeZip(dir_.file("photos.zip"), photos);
   writeZip(dir_.file("damaged.zip"),
            {{"f.ged", kGedcom + std::string(500, 'z')}});
   std::string damaged = dir_.read("damaged.zip");
@@ -165,7 +167,8 @@ TEST_F(GedcomInputTest, RefusalsSayWhatTheFileIs) {
       {"photo.zip", "p.jpg", ": not a GEDCOM file: p.jpg holds a PNG image"},
       {"cut.gz", "", ": the gzip file is cut short"},
       {"photos.zip", "",
-       " is a zip archive that holds no GEDCOM file (it holds a.jpg, b.png)"},
+       " is a zip archive that holds no GEDCOM file (it holds a.jpg, "
+       "b\xE2\x90\x9B.png, 0, 1, 2, 3, 4, 5, 6, 7 and 2 more)"},
       {"damaged.zip", "", ": f.ged is damaged in the archive"},
       {"charts.pdf", "", ": not a GEDCOM file: it looks like a PDF"},
       {"indiv2.dat", "",
