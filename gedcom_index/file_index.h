@@ -5,7 +5,8 @@
 // few bytes for each record: where it starts in the file (64-bit offsets,
 // files past 4 GB), its cross-reference and kind, and for persons and
 // families only what the search and the ancestry walk need: the words of
-// the first NAME and the years of birth and death; FAMS and FAMC (with the
+// the names (every NAME, with its nicknames and prefixes, and the titles)
+// and the years of birth and death; FAMS and FAMC (with the
 // PEDI birth mark); HUSB, WIFE and CHIL. Cross-references and name words
 // are kept once each and named by number. The pages of the file that have
 // been read are let go as the reading goes on, so that the process holds
@@ -148,7 +149,8 @@ class FileIndex {
   }
 
   // The folded words of a person, with their parts, for the search.
-  std::vector<person_search::NameWord> foldedWordsOf(std::uint32_t person) const;
+  std::vector<person_search::NameWord> foldedWordsOf(
+      std::uint32_t person) const;
   // The persons of the folded words of which `take` approves, each once.
   template <typename Take>
   std::vector<std::uint32_t> personsOfWords(Take take) const;

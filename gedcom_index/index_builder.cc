@@ -364,12 +364,12 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     return;
   }
   if (parts.level != 2) return;
-  if (nameLine_ && (parts.tag == "NICK" || parts.tag == "_AKA" ||
-                    parts.tag == "SPFX" || parts.tag == "NPFX" ||
-                    parts.tag == "NSFX")) {
+  if (nameLine_ &&
+      (parts.tag == "NICK" || parts.tag == "_AKA" || parts.tag == "SPFX" ||
+       parts.tag == "NPFX" || parts.tag == "NSFX")) {
     nameWords(parts.value, false);
   } else if (famcLine_ && parts.tag == "PEDI" &&
-      (parts.value == "birth" || parts.value == "BIRTH")) {
+             (parts.value == "birth" || parts.value == "BIRTH")) {
     x.personLinks_.back() =
         (x.personLinks_.back() & FileIndex::kLinkMask) | FileIndex::kFamcBirth;
   } else if (life_.openSide >= 0 && parts.tag == "DATE") {
@@ -410,8 +410,8 @@ void IndexBuilder::nameWords(std::string_view name, bool first) {
     while (i < name.size() && (name[i] == ' ' || name[i] == '/' ||
                                name[i] == '\t' || name[i] == ',')) {
       if (first && name[i] == '/') {
-        part = part == NamePart::kSurname ? NamePart::kOther
-                                          : NamePart::kSurname;
+        part =
+            part == NamePart::kSurname ? NamePart::kOther : NamePart::kSurname;
       }
       ++i;
     }
@@ -421,8 +421,8 @@ void IndexBuilder::nameWords(std::string_view name, bool first) {
       ++end;
     }
     if (end > i) {
-      x.personWords_.push_back(FileIndex::nameWord(
-          x.names_.add(name.substr(i, end - i)), part));
+      x.personWords_.push_back(
+          FileIndex::nameWord(x.names_.add(name.substr(i, end - i)), part));
       if (part == NamePart::kFirstGiven) part = NamePart::kOtherGiven;
     }
     i = end;
