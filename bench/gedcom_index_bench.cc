@@ -1,7 +1,8 @@
 // Times the index of a GEDCOM file and one ancestry made from it:
 //   gedcom-index-bench FILE.ged XREF [DIR] [WORDS]
 // prints the time and memory of each step; with DIR, writes the ancestry's
-// PAF files there (to compare with paf-import --ancestors-of XREF).
+// PAF files there (to compare with paf-import --ancestors-of XREF); with
+// WORDS, times a search for them and the near misses offered for them.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
       std::printf("  %s\t%s\n", std::string(index->xrefOf(found[i])).c_str(),
                   index->listing(found[i]).c_str());
     }
+    start = std::chrono::steady_clock::now();
+    const auto nearest = index->nearest(argv[4]);
+    std::printf("nearest: %.6f s, %zu persons\n", seconds(start),
+                nearest.size());
   }
   const std::uint32_t person = index->personByXref(argv[2]);
   if (person == gedcom_index::kNoPerson) {

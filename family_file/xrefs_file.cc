@@ -43,6 +43,9 @@ bool readLine(std::string_view line, const paf::DatabaseImage& database,
   person.rin = static_cast<uint16_t>(rin);
   person.xref = std::string(line.substr(tab + 1, second - tab - 1));
   person.listing = std::string(line.substr(second + 1));
+  // The name as the file wrote it ends where the events begin, at two
+  // blanks; it keeps the words (a surname prefix) that the pieces may lack.
+  person.otherNames = person.listing.substr(0, person.listing.find("  "));
   return true;
 }
 

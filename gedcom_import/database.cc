@@ -11,6 +11,7 @@
 #include "gedcom_import/numbering.h"
 #include "gedcom_import/person_writer.h"
 #include "gedcom_import/refusal.h"
+#include "gedcom_import/search_names.h"
 
 namespace gedcom_import {
 namespace {
@@ -207,7 +208,8 @@ class DatabaseWriter {
             {p, std::move(own), std::move(facts), std::move(notes)});
       }
       db_.xrefs.push_back({static_cast<uint16_t>(rin_[p]), std::string(xref),
-                           std::move(search)});
+                           std::move(search),
+                           searchNames(lineage_.document(), source.node())});
     }
     // The persons come in the file's order, which the RINs need not follow.
     std::sort(

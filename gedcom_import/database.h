@@ -15,11 +15,13 @@ namespace gedcom_import {
 
 // How the import named a person of the file: the RIN it gave them, the
 // file's cross-reference, and the listing (the name, birth and death as the
-// file spells them) that a search shows.
+// file spells them) that a search shows, and the other texts that a
+// search finds them by (search_names.h), one a line.
 struct PersonXref {
   uint16_t rin = 0;
   std::string xref;
   std::string listing;
+  std::string otherNames;
 };
 
 struct Database {

@@ -5,7 +5,8 @@
 // few bytes for each record: where it starts in the file (64-bit offsets,
 // files past 4 GB), its cross-reference and kind, and for persons and
 // families only what the search and the ancestry walk need: the words of
-// the first NAME and the years of birth and death; FAMS and FAMC (with the
+// the names (every NAME, with its nicknames and prefixes, and the titles)
+// and the years of birth and death; FAMS and FAMC (with the
 // PEDI birth mark); HUSB, WIFE and CHIL. Cross-references and name words
 // are kept once each and named by number. The pages of the file that have
 // been read are let go as the reading goes on, so that the process holds
@@ -36,6 +37,7 @@
 #include "gedcom_index/mapped_file.h"
 #include "gedcom_index/string_pool.h"
 #include "gedcom_index/xref_pool.h"
+#include "person_search/matching.h"
 
 namespace gedcom_index {
 
@@ -86,11 +88,16 @@ class FileIndex {
   void prepareSearch() const;
 
   // The persons that `words` match, best first, by the rules of the person
-  // search (person_search/directory.h): each word the start of a word of
-  // the person's name, case and accents ignored, a number of three or four
-  // digits a year of birth or death; all words whole first, then more
-  // whole words, then file order. Empty words match nobody.
+  // search (person_search/directory.h): a cross-reference finds its person;
+  // else each word the start of a word of the person's names (the first
+  // NAME's pieces, the other NAMEs, nicknames, aliases, titles), case and
+  // accents ignored, a number of three or four digits a year of birth or
+  // death; ranked as person_search::Standing says, then in file order.
+  // Empty words match nobody.
   std::vector<std::uint32_t> find(std::string_view words) const;
+  // For a query that finds nobody, the persons that come nearest, as
+  // person_search::Directory::nearest finds them.
+  std::vector<std::uint32_t> nearest(std::string_view words) const;
   // The one person of a cross-reference (none when it names nobody), else
   // find(who).
   std::vector<std::uint32_t> resolve(std::string_view who) const;
@@ -131,6 +138,26 @@ class FileIndex {
     return link & ~kLinkMask;
   }
 
+  // A person's name word: its number in names_ in the low 30 bits, where
+  // it stands (person_search::NamePart) in the top two.
+  static std::uint32_t nameWord(std::uint32_t name,
+                                person_search::NamePart part) {
+    return name | static_cast<std::uint32_t>(part) << 30;
+  }
+  static person_search::NamePart partOf(std::uint32_t word) {
+    return static_cast<person_search::NamePart>(word >> 30);
+  }
+
+  // The folded words of a person, with their parts, for the search.
+  std::vector<person_search::NameWord> foldedWordsOf(
+      std::uint32_t person) const;
+  // The persons of the folded words of which `take` approves, each once.
+  template <typename Take>
+  std::vector<std::uint32_t> personsOfWords(Take take) const;
+  std::vector<std::uint32_t> ranked(const person_search::Query& query,
+                                    const std::vector<std::uint32_t>& among,
+                                    bool near) const;
+
   // The bytes of record r, from its first line to the next record.
   std::string_view recordBytes(std::uint32_t record) const;
   std::uint32_t personOfXref(std::uint32_t xref) const;
@@ -170,7 +197,7 @@ class FileIndex {
   // The first family (file order) that lists a person as a child, or kNone.
   std::vector<std::uint32_t> childOf_;
 
-  // Each person's name words (numbers in names_) and years (0: none).
+  // Each person's name words (nameWord) and years (0: none).
   StringPool names_;
   std::vector<std::uint32_t> personWordStart_;
   std::vector<std::uint32_t> personWords_;

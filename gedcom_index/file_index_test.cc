@@ -204,6 +204,52 @@ TEST(FileIndex, FindsPersonsByNameWordsAndYears) {
             index->listing(index->personByXref("@I1@")));
 }
 
+// Titles, nicknames, other names and a surname prefix find a person; a
+// given name ranks before a middle name, a surname and a title; a
+// misspelling is answered by the nearest names.
+TEST(FileIndex, FindsByEveryNameRanksAndOffersNearMisses) {
+  TempDir dir;
+  dir.write("royal.ged",
+            "0 HEAD\n1 CHAR UTF-8\n"
+            "0 @V@ INDI\n1 NAME Victoria /Hanover/\n2 NICK Drina\n"
+            "1 TITL Queen of England\n1 BIRT\n2 DATE 1819\n"
+            "0 @G1@ INDI\n1 NAME Georgette /Brun/\n"
+            "0 @G2@ INDI\n1 NAME Leopold George /Saxe-Coburg/\n"
+            "0 @G3@ INDI\n1 NAME Mary /George/\n"
+            "0 @G4@ INDI\n1 NAME George /Windsor/\n"
+            "0 @M@ INDI\n1 NAME Maria /de Medicis/\n"
+            "0 @E@ INDI\n1 NAME Albert Edward /Hanover/\n"
+            "1 NAME Bertie\n"
+            "0 @T@ INDI\n1 NAME Henry /Tudor/ King George\n0 TRLR\n");
+  const auto index = indexOf(dir.file("royal.ged"));
+  ASSERT_NE(nullptr, index);
+  auto xrefs = [&](const std::vector<std::uint32_t>& found) {
+    std::string out;
+    for (std::uint32_t p : found) out += index->xrefOf(p) + " ";
+    return out;
+  };
+  const struct {
+    const char* words;
+    const char* found;
+    const char* nearest;
+  } kCases[] = {
+      {"queen victoria", "@V@ ", ""},
+      {"drina 1819", "@V@ ", ""},
+      {"bertie hanover", "@E@ ", ""},
+      {"de medicis", "@M@ ", ""},
+      {"george", "@G4@ @G2@ @G3@ @T@ @G1@ ", ""},
+      {"victria hanover", "", "@V@ "},
+      {"hannover", "", "@V@ @E@ "},
+      {"victria 1820", "", ""},
+      {"geroge", "", "@G4@ @G2@ @G3@ @T@ "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.words);
+    EXPECT_EQ(c.found, xrefs(index->find(c.words)));
+    EXPECT_EQ(c.nearest, xrefs(index->nearest(c.words)));
+  }
+}
+
 TEST(FileIndex, RefusesWhatIsNoGedcomFile) {
   TempDir dir;
   dir.write("empty.ged", "");

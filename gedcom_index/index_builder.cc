@@ -299,6 +299,7 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
     x.personRecord_.push_back(record);
     life_ = Life{};
     named_ = false;
+    nameLine_ = false;
   } else if (kind_ == RecordKind::kFamily) {
     x.recordItem_.push_back(static_cast<std::uint32_t>(x.familyRecord_.size()));
     x.familyRecord_.push_back(record);
@@ -338,15 +339,20 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
   if (parts.level == 1) {
     life_.close();
     famcLine_ = false;
+    nameLine_ = false;
     std::uint32_t xref = 0;
     if (parts.tag == "FAMS" && pointer(parts, xref)) {
       x.personLinks_.push_back(xref | FileIndex::kFams);
     } else if (parts.tag == "FAMC" && pointer(parts, xref)) {
       x.personLinks_.push_back(xref | FileIndex::kFamc);
       famcLine_ = true;
-    } else if (parts.tag == "NAME" && !named_) {
+    } else if (parts.tag == "NAME") {
+      nameLine_ = true;
+      nameWords(parts.value, !named_);
       named_ = true;
-      nameWords(parts.value);
+    } else if (parts.tag == "TITL" || parts.tag == "NICK" ||
+               parts.tag == "_AKA" || parts.tag == "ALIA") {
+      nameWords(parts.value, false);
     } else {
       for (const LifeTag& life : kLifeTags) {
         if (parts.tag == life.tag) {
@@ -358,8 +364,12 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     return;
   }
   if (parts.level != 2) return;
-  if (famcLine_ && parts.tag == "PEDI" &&
-      (parts.value == "birth" || parts.value == "BIRTH")) {
+  if (nameLine_ &&
+      (parts.tag == "NICK" || parts.tag == "_AKA" || parts.tag == "SPFX" ||
+       parts.tag == "NPFX" || parts.tag == "NSFX")) {
+    nameWords(parts.value, false);
+  } else if (famcLine_ && parts.tag == "PEDI" &&
+             (parts.value == "birth" || parts.value == "BIRTH")) {
     x.personLinks_.back() =
         (x.personLinks_.back() & FileIndex::kLinkMask) | FileIndex::kFamcBirth;
   } else if (life_.openSide >= 0 && parts.tag == "DATE") {
@@ -388,12 +398,21 @@ void IndexBuilder::familyLine(const gedcom::LineParts& parts) {
   if (pointer(parts, xref)) part_.familyLinks_.push_back(xref | kind);
 }
 
-void IndexBuilder::nameWords(std::string_view name) {
+void IndexBuilder::nameWords(std::string_view name, bool first) {
   FileIndex& x = part_;
+  // In the first NAME the words before the surname's slashes are given
+  // names, those between them the surname; the rest of it, and every word
+  // of the person's other names and titles, stand elsewhere.
+  using person_search::NamePart;
+  NamePart part = first ? NamePart::kFirstGiven : NamePart::kOther;
   std::size_t i = 0;
   while (i < name.size()) {
     while (i < name.size() && (name[i] == ' ' || name[i] == '/' ||
                                name[i] == '\t' || name[i] == ',')) {
+      if (first && name[i] == '/') {
+        part =
+            part == NamePart::kSurname ? NamePart::kOther : NamePart::kSurname;
+      }
       ++i;
     }
     std::size_t end = i;
@@ -401,8 +420,11 @@ void IndexBuilder::nameWords(std::string_view name) {
            name[end] != '\t' && name[end] != ',') {
       ++end;
     }
-    if (end > i)
-      x.personWords_.push_back(x.names_.add(name.substr(i, end - i)));
+    if (end > i) {
+      x.personWords_.push_back(
+          FileIndex::nameWord(x.names_.add(name.substr(i, end - i)), part));
+      if (part == NamePart::kFirstGiven) part = NamePart::kOtherGiven;
+    }
     i = end;
   }
 }
@@ -494,7 +516,10 @@ void IndexBuilder::join(FileIndex& x, FileIndex& part) {
   for (std::uint32_t w = 0; w < names.size(); ++w) {
     names[w] = x.names_.add(part.names_.text(w));
   }
-  for (std::uint32_t w : part.personWords_) x.personWords_.push_back(names[w]);
+  for (std::uint32_t w : part.personWords_) {
+    x.personWords_.push_back(FileIndex::nameWord(
+        names[w & FileIndex::kLinkMask], FileIndex::partOf(w)));
+  }
   part.personWords_ = {};
   x.birthYear_.insert(x.birthYear_.end(), part.birthYear_.begin(),
                       part.birthYear_.end());

@@ -50,7 +50,9 @@ class IndexBuilder {
   void endRecord();
   void personLine(const gedcom::LineParts& parts);
   void familyLine(const gedcom::LineParts& parts);
-  void nameWords(std::string_view name);
+  // Adds the words of a NAME (the person's first when `first`) or of
+  // another text that names the person.
+  void nameWords(std::string_view name, bool first);
   bool pointer(const gedcom::LineParts& parts, std::uint32_t& xref);
   // Room in the index for the first `count` parts.
   static void reserve(FileIndex& index,
@@ -68,6 +70,7 @@ class IndexBuilder {
   std::uint64_t trailer_ = 0;
   bool named_ = false;
   bool famcLine_ = false;
+  bool nameLine_ = false;  // the lines below a NAME
   Life life_;
 };
 

@@ -1,8 +1,6 @@
 // The person search of a file index: name words folded once each, at the
 // first search, and the persons of each folded word listed.
 #include <algorithm>
-#include <charconv>
-#include <tuple>
 
 #include "gedcom_index/file_index.h"
 #include "person_search/folding.h"
@@ -10,11 +8,9 @@
 namespace gedcom_index {
 namespace {
 
-bool isYear(std::string_view word) {
-  return (word.size() == 3 || word.size() == 4) &&
-         std::all_of(word.begin(), word.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
+using person_search::NamePart;
+using person_search::NameWord;
+using person_search::Query;
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -23,23 +19,9 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-struct Query {
-  std::vector<std::string> words;
-  std::vector<std::uint16_t> years;
-};
-
-Query parseQuery(std::string_view text) {
-  Query query;
-  for (std::string& word : person_search::foldedWords(text)) {
-    if (isYear(word)) {
-      unsigned year = 0;
-      std::from_chars(word.data(), word.data() + word.size(), year);
-      query.years.push_back(static_cast<std::uint16_t>(year));
-    } else {
-      query.words.push_back(std::move(word));
-    }
-  }
-  return query;
+bool isXref(std::string_view word) {
+  return word.size() >= 3 && word.front() == '@' && word.back() == '@' &&
+         word.find(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -66,7 +48,7 @@ void FileIndex::prepareSearch() const {
     auto eachFolded = [&](std::uint32_t person, auto take) {
       for (std::uint32_t i = personWordStart_[person];
            i < personWordStart_[person + 1]; ++i) {
-        const std::uint32_t word = personWords_[i];
+        const std::uint32_t word = personWords_[i] & kLinkMask;
         for (std::uint32_t k = s->foldedStart[word];
              k < s->foldedStart[word + 1]; ++k) {
           take(s->foldedOf[k]);
@@ -86,81 +68,119 @@ void FileIndex::prepareSearch() const {
   });
 }
 
-std::vector<std::uint32_t> FileIndex::find(std::string_view words) const {
-  const Query query = parseQuery(words);
-  if (query.words.empty() && query.years.empty()) return {};
-  prepareSearch();
+std::vector<NameWord> FileIndex::foldedWordsOf(std::uint32_t person) const {
   const SearchIndex& s = *search_;
-  std::vector<std::uint32_t> candidates;
-  if (!query.words.empty()) {
-    const std::string& first = query.words.front();
-    auto it = std::lower_bound(
-        s.sorted.begin(), s.sorted.end(), std::string_view(first),
-        [](const auto& entry, std::string_view p) { return entry.first < p; });
-    for (; it != s.sorted.end() && it->first.substr(0, first.size()) == first;
-         ++it) {
-      candidates.insert(candidates.end(),
-                        s.personOf.begin() + s.personStart[it->second],
-                        s.personOf.begin() + s.personStart[it->second + 1]);
+  std::vector<NameWord> words;
+  for (std::uint32_t i = personWordStart_[person];
+       i < personWordStart_[person + 1]; ++i) {
+    const std::uint32_t name = personWords_[i] & kLinkMask;
+    NamePart part = partOf(personWords_[i]);
+    // A first given name that folds to several words ("Jean-Pierre") is
+    // first by its first word only, as in the directory of a database.
+    for (std::uint32_t k = s.foldedStart[name]; k < s.foldedStart[name + 1];
+         ++k) {
+      words.push_back({s.folded.text(s.foldedOf[k]), part});
+      if (part == NamePart::kFirstGiven) part = NamePart::kOtherGiven;
     }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()),
-                     candidates.end());
-  } else {
-    candidates.resize(personCount());
-    for (std::uint32_t p = 0; p < personCount(); ++p) candidates[p] = p;
   }
-  struct Found {
-    std::size_t whole;
-    std::uint32_t person;
-  };
-  std::vector<Found> found;
-  for (std::uint32_t p : candidates) {
-    bool matches = true;
-    for (std::uint16_t year : query.years) {
-      if (year != birthYear_[p] && year != deathYear_[p]) matches = false;
-    }
-    std::size_t whole = 0;
-    for (std::size_t q = 0; matches && q < query.words.size(); ++q) {
-      const std::string& word = query.words[q];
-      bool prefix = false, isWhole = false;
-      for (std::uint32_t i = personWordStart_[p]; i < personWordStart_[p + 1];
-           ++i) {
-        const std::uint32_t name = personWords_[i];
-        for (std::uint32_t k = s.foldedStart[name]; k < s.foldedStart[name + 1];
-             ++k) {
-          const std::string_view piece = s.folded.text(s.foldedOf[k]);
-          if (piece.substr(0, word.size()) != word) continue;
-          prefix = true;
-          if (piece.size() == word.size()) isWhole = true;
-        }
-      }
-      if (!prefix) matches = false;
-      if (isWhole) ++whole;
-    }
-    if (matches) found.push_back({whole, p});
+  return words;
+}
+
+template <typename Take>
+std::vector<std::uint32_t> FileIndex::personsOfWords(Take take) const {
+  const SearchIndex& s = *search_;
+  std::vector<std::uint32_t> persons;
+  for (const auto& [text, f] : s.sorted) {
+    if (!take(text)) continue;
+    persons.insert(persons.end(), s.personOf.begin() + s.personStart[f],
+                   s.personOf.begin() + s.personStart[f + 1]);
   }
-  const std::size_t wanted = query.words.size();
-  std::sort(
-      found.begin(), found.end(), [wanted](const Found& a, const Found& b) {
-        return std::make_tuple(a.whole != wanted, wanted - a.whole, a.person) <
-               std::make_tuple(b.whole != wanted, wanted - b.whole, b.person);
-      });
+  std::sort(persons.begin(), persons.end());
+  persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
+  return persons;
+}
+
+std::vector<std::uint32_t> FileIndex::ranked(
+    const Query& query, const std::vector<std::uint32_t>& among,
+    bool near) const {
+  std::vector<std::pair<person_search::Standing, std::uint32_t>> found;
+  for (std::uint32_t p : among) {
+    int years[2];
+    int known = 0;
+    for (std::uint16_t year : {birthYear_[p], deathYear_[p]}) {
+      if (year != 0) years[known++] = year;
+    }
+    if (!person_search::yearsMatch(
+            query,
+            std::span<const int>(years, static_cast<std::size_t>(known))))
+      continue;
+    const auto standing =
+        person_search::standingOf(query.words, foldedWordsOf(p), near);
+    // A near miss needs an edit: one without is a match of find().
+    if (standing && (!near || standing->edits > 0)) {
+      found.emplace_back(*standing, p);
+    }
+  }
+  std::sort(found.begin(), found.end());
   std::vector<std::uint32_t> persons;
   persons.reserve(found.size());
-  for (const Found& f : found) persons.push_back(f.person);
+  for (const auto& [standing, p] : found) persons.push_back(p);
+  return persons;
+}
+
+std::vector<std::uint32_t> FileIndex::find(std::string_view words) const {
+  const std::string_view text = trimmed(words);
+  if (isXref(text)) {
+    const std::uint32_t person = personByXref(text);
+    if (person == kNoPerson) return {};
+    return {person};
+  }
+  const Query query = person_search::parseQuery(text);
+  if (query.empty()) return {};
+  prepareSearch();
+  std::vector<std::uint32_t> among;
+  if (!query.words.empty()) {
+    // The persons of the first word are the only ones to look at; its
+    // words are one range of the sorted ones.
+    const SearchIndex& s = *search_;
+    const std::string& first = query.words.front();
+    auto from = std::lower_bound(
+        s.sorted.begin(), s.sorted.end(), std::string_view(first),
+        [](const auto& entry, std::string_view p) { return entry.first < p; });
+    auto to = from;
+    while (to != s.sorted.end() && to->first.starts_with(first)) ++to;
+    for (auto it = from; it != to; ++it) {
+      among.insert(among.end(), s.personOf.begin() + s.personStart[it->second],
+                   s.personOf.begin() + s.personStart[it->second + 1]);
+    }
+    std::sort(among.begin(), among.end());
+    among.erase(std::unique(among.begin(), among.end()), among.end());
+  } else {
+    among.resize(personCount());
+    for (std::uint32_t p = 0; p < personCount(); ++p) among[p] = p;
+  }
+  return ranked(query, among, false);
+}
+
+std::vector<std::uint32_t> FileIndex::nearest(std::string_view words) const {
+  const Query query = person_search::parseQuery(words);
+  if (query.words.empty()) return {};
+  prepareSearch();
+  const std::string& first = query.words.front();
+  const std::vector<std::uint32_t> among =
+      personsOfWords([&first](std::string_view word) {
+        return word.starts_with(first) ||
+               person_search::nearDistance(first, word).has_value();
+      });
+  std::vector<std::uint32_t> persons = ranked(query, among, true);
+  if (persons.size() > person_search::kSuggestions) {
+    persons.resize(person_search::kSuggestions);
+  }
   return persons;
 }
 
 std::vector<std::uint32_t> FileIndex::resolve(std::string_view who) const {
-  const std::string_view word = trimmed(who);
-  if (word.size() >= 3 && word.front() == '@' && word.back() == '@' &&
-      word.find(' ') == std::string_view::npos) {
-    const std::uint32_t person = personByXref(word);
-    if (person == kNoPerson) return {};
-    return {person};
-  }
-  return find(word);
+  return find(who);
 }
 
 }  // namespace gedcom_index

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +22,9 @@ using testing_support::builtProgram;
 using testing_support::RunResult;
 using testing_support::RunSpec;
 using testing_support::TempDir;
+
+// An OUTPUT that is already a PDF, which a run may replace.
+constexpr char kOldPdf[] = "%PDF-1.4 old";
 
 // Every name below a folder (files and folders), for before-and-after.
 std::vector<std::string> listing(const std::string& folder) {
@@ -44,7 +48,11 @@ class PdfProgramTest : public ::testing::Test {
                 const std::string& where = "") {
     return testing_support::runProgramIn(
         where.empty() ? here_ : where, builtProgram(program),
-        RunSpec{std::move(args), {}, {{"TMPDIR", tmp_}, {"TMP", tmp_}}, {}, {},
+        RunSpec{std::move(args),
+                {},
+                {{"TMPDIR", tmp_}, {"TMP", tmp_}},
+                {},
+                {},
                 120});
   }
 
@@ -70,10 +78,9 @@ class PdfProgramTest : public ::testing::Test {
         run("run/pedigree",
             {"-r", std::to_string(rin), "-s", std::to_string(spouse)}, copy);
     EXPECT_EQ(0, charts.status) << charts.err;
-    RunResult drawn = run("render/pedigree-render",
-                          {"--index", "pedigree.ndx", "pedigree.rpt",
-                           "chain.pdf"},
-                          copy);
+    RunResult drawn =
+        run("render/pedigree-render",
+            {"--index", "pedigree.ndx", "pedigree.rpt", "chain.pdf"}, copy);
     EXPECT_EQ(0, drawn.status) << drawn.err;
     return copy + "/chain.pdf";
   }
@@ -120,8 +127,8 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
   expectSameDocument(expected, here_ + "/folder.pdf");
   EXPECT_EQ(before, listing(database));  // a PAF folder is only read
 
-  ASSERT_EQ(0, run("gedcom_export/paf-export", {"sample", "sample.ged"})
-                   .status);
+  ASSERT_EQ(0,
+            run("gedcom_export/paf-export", {"sample", "sample.ged"}).status);
   RunResult gedcom = pdf({"--person", "lukas brenner", "sample.ged", "g.pdf"});
   ASSERT_EQ(0, gedcom.status) << gedcom.err;
   expectSameDocument(expected, here_ + "/g.pdf");
@@ -130,8 +137,25 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
                             "Nora Falk (@I3@)"))
       << gedcom.err;
 
+  // The same file gzipped, under a name that does not say so, drawn over a
+  // file that is no PDF when --force says so.
+  {
+    const std::string text = testing_support::readFile(here_ + "/sample.ged");
+    gzFile out = gzopen((here_ + "/packed").c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    ASSERT_EQ(Z_OK, gzclose(out));
+  }
+  testing_support::writeFile(here_ + "/notes.txt", "notes");
+  RunResult packed =
+      pdf({"--force", "--person", "lukas brenner", "packed", "notes.txt"});
+  ASSERT_EQ(0, packed.status) << packed.err;
+  expectSameDocument(expected, here_ + "/notes.txt");
+
   const std::string withSecondWife = chain(database, 1, 2);
-  ASSERT_EQ(0, pdf({"--spouse", "@I2@", "sample", "second.pdf"}).status);
+  const RunResult second = pdf({"--spouse", "@I2@", "sample", "second.pdf"});
+  ASSERT_EQ(0, second.status);
+  EXPECT_EQ(std::string::npos, second.err.find("warning")) << second.err;
   expectSameDocument(withSecondWife, here_ + "/second.pdf");
 }
 
@@ -139,8 +163,8 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChainForALargerFamily) {
   SKIP_WITHOUT_TOOLS();
   const std::string database = sample("family", {"--generations", "10"});
   const std::string expected = chain(database, 1, 0);
-  ASSERT_EQ(0, run("gedcom_export/paf-export", {"family", "family.ged"})
-                   .status);
+  ASSERT_EQ(0,
+            run("gedcom_export/paf-export", {"family", "family.ged"}).status);
   RunResult made =
       pdf({"--quiet", "--spouse", "none", "family.ged", "family.pdf"});
   ASSERT_EQ(0, made.status) << made.err;
@@ -151,15 +175,14 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChainForALargerFamily) {
 TEST_F(PdfProgramTest, KeepsTheDatabaseAndThePrinterFiles) {
   const std::string database = sample("sample");
   chain(database, 1, 3);
-  ASSERT_EQ(0, run("gedcom_export/paf-export", {"sample", "sample.ged"})
-                   .status);
+  ASSERT_EQ(0,
+            run("gedcom_export/paf-export", {"sample", "sample.ged"}).status);
   RunResult kept = pdf({"--quiet", "--keep", "kept", "sample.ged", "k.pdf"});
   ASSERT_EQ(0, kept.status) << kept.err;
   const auto files = testing_support::filesIn(here_ + "/kept");
-  for (const char* name : {"name2.dat", "indiv2.dat", "marr2.dat",
-                           "notes2.dat", "namadd2.dat", "xrefs.txt",
-                           "import-report.txt", "pedigree.rpt",
-                           "pedigree.ndx"}) {
+  for (const char* name :
+       {"name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat", "namadd2.dat",
+        "xrefs.txt", "import-report.txt", "pedigree.rpt", "pedigree.ndx"}) {
     EXPECT_EQ(1u, files.count(name)) << name;
   }
   // The printer files are the chain's, byte for byte.
@@ -232,6 +255,19 @@ TEST_F(PdfProgramTest, ALargeFileIsChartedFromOnePersonsAncestry) {
   RunResult found = pdf({"--find", "g1000 1100", "big.ged"});
   EXPECT_EQ(0, found.status) << found.err;
   EXPECT_EQ("@I1000@\tG1000 S30  b. 1100\n", found.out);
+  // A misspelling is answered with the nearest names, and fails.
+  RunResult near = pdf({"--find", "g1000 sx30 1100", "big.ged"});
+  EXPECT_EQ(1, near.status);
+  EXPECT_EQ("", near.out);
+  EXPECT_EQ(
+      "pedigree-pdf: No person matches \"g1000 sx30 1100\". Did you mean "
+      "G1000 S30 (@I1000@)?\n",
+      near.err);
+  RunResult refused = pdf({"--person", "g1000 sx30 1100", "big.ged", "r.pdf"});
+  EXPECT_EQ(1, refused.status);
+  EXPECT_NE(std::string::npos,
+            refused.err.find("Did you mean G1000 S30 (@I1000@)?"))
+      << refused.err;
 }
 
 TEST_F(PdfProgramTest, FindsPersonsBestFirst) {
@@ -247,6 +283,13 @@ TEST_F(PdfProgramTest, FindsPersonsBestFirst) {
   RunResult none = pdf({"--find", "nobody", "sample"});
   EXPECT_EQ(1, none.status);
   EXPECT_EQ("", none.out);
+  RunResult near = pdf({"--find", "isak brener", "sample"});
+  EXPECT_EQ(1, near.status);
+  EXPECT_EQ("", near.out);
+  EXPECT_NE(std::string::npos,
+            near.err.find("pedigree-pdf: No person matches \"isak brener\". "
+                          "Did you mean Isaak Ludwig Brenner (@I18@)"))
+      << near.err;
 }
 
 // The cross-references of a GEDCOM file stay the user's through a PAF
@@ -280,7 +323,7 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
   ::mkdir((here_ + "/empty").c_str(), 0700);
   ::mkdir((here_ + "/out.pdf.d").c_str(), 0700);
   testing_support::writeFile(here_ + "/notes.txt", "0 HEAD\n");
-  testing_support::writeFile(here_ + "/old.pdf", "old");
+  testing_support::writeFile(here_ + "/old.pdf", kOldPdf);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -290,17 +333,29 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
       {{"missing.ged", "old.pdf"}, 1, "missing.ged: no such file or folder"},
       {{"empty", "old.pdf"}, 1, "empty holds no PAF database (name2.dat"},
       {{"notes.txt", "old.pdf"}, 1, "pedigree-pdf: notes.txt: "},
-      {{"--person", "nobody", "sample", "old.pdf"}, 1,
+      {{"--person", "nobody", "sample", "old.pdf"},
+       1,
        "No person matches \"nobody\""},
-      {{"--person", "brenner", "sample", "old.pdf"}, 1,
+      {{"--person", "brenner", "sample", "old.pdf"},
+       1,
        "14 persons match \"brenner\":\n  @I1@  RIN 1  Lukas Emil Brenner"},
-      {{"--spouse", "@X9@", "sample", "old.pdf"}, 1,
+      {{"--person", "isak brener", "sample", "old.pdf"},
+       1,
+       "No person matches \"isak brener\". Did you mean Isaak Ludwig "
+       "Brenner (@I18@)"},
+      {{"--spouse", "@X9@", "sample", "old.pdf"},
+       1,
        "No person matches \"@X9@\""},
       {{"sample", "out.pdf.d"}, 1, "out.pdf.d is a folder"},
+      // INPUT and OUTPUT swapped: the family file stays as it is.
+      {{"sample", "notes.txt"}, 1,
+       "notes.txt exists and is not a PDF (it looks like a GEDCOM file); "
+       "give --force to replace it"},
       {{"sample", "nowhere/out.pdf"}, 1, "no folder nowhere"},
       {{"sample/name2.dat", "sample/name2.dat"}, 1, "is the input file"},
       {{"sample"}, 2, "give INPUT and OUTPUT.pdf"},
-      {{"--printer", "laser", "sample", "old.pdf"}, 2,
+      {{"--printer", "laser", "sample", "old.pdf"},
+       2,
        "--printer takes epson or hp"},
       {{"--generations", "0", "sample", "old.pdf"}, 2, "--generations takes"},
       {{"--colour", "sample", "old.pdf"}, 2, "unknown option --colour"},
@@ -312,7 +367,7 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
     EXPECT_EQ(c.status, refused.status);
     EXPECT_NE(std::string::npos, refused.err.find(c.message)) << refused.err;
     EXPECT_EQ(before, listing(here_));
-    EXPECT_EQ("old", testing_support::readFile(here_ + "/old.pdf"));
+    EXPECT_EQ(kOldPdf, testing_support::readFile(here_ + "/old.pdf"));
     EXPECT_TRUE(listing(tmp_).empty());
   }
 }
@@ -337,7 +392,7 @@ TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
   sample("family", {"--generations", "12"});
   ASSERT_EQ(0,
             run("gedcom_export/paf-export", {"family", "family.ged"}).status);
-  testing_support::writeFile(here_ + "/out.pdf", "old");
+  testing_support::writeFile(here_ + "/out.pdf", kOldPdf);
   const auto before = listing(here_);
   const std::vector<std::string> make = {"family.ged", "out.pdf"};
   struct Case {
@@ -379,7 +434,7 @@ TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
     ASSERT_TRUE(stopped.reached);
     EXPECT_EQ(128 + c.signal, stopped.status);
     EXPECT_EQ("", stopped.out);
-    EXPECT_EQ("old", testing_support::readFile(here_ + "/out.pdf"));
+    EXPECT_EQ(kOldPdf, testing_support::readFile(here_ + "/out.pdf"));
     EXPECT_EQ(before, listing(here_));
     EXPECT_TRUE(listing(tmp_).empty());
   }

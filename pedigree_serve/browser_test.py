@@ -184,6 +184,25 @@ def walk(driver, url, downloads):
 
     driver.get(url + "/")
     box = driver.find_element(By.ID, "search")
+    box.send_keys("chld line")
+    wait.until(EC.visibility_of_element_located((By.CSS_SELECTOR, "#results li a")))
+    check(driver.find_element(By.CSS_SELECTOR, "#results li.more").text
+          == "No person matches. Did you mean:",
+          "a misspelling offers the nearest names")
+    box.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
+    wait.until(EC.url_to_be(url + "/person/@I1@"))
+    driver.get(url + "/")
+    box = driver.find_element(By.ID, "search")
+    box.send_keys("chld line")
+    wait.until(EC.visibility_of_element_located((By.CSS_SELECTOR, "#results li a")))
+    box.send_keys(Keys.ENTER)
+    wait.until(EC.url_contains("/find?"))
+    check("Did you mean Child Line (@I1@)?"
+          in driver.find_element(By.CSS_SELECTOR, "p.nearest").text,
+          "Enter alone takes no guess: the find page offers the nearest names")
+
+    driver.get(url + "/")
+    box = driver.find_element(By.ID, "search")
     box.send_keys("script")
     first = wait.until(EC.element_to_be_clickable((By.CSS_SELECTOR, "#results li a")))
     check(first.find_element(By.CSS_SELECTOR, ".name").text == "<script>alert(1) Line",

@@ -35,6 +35,25 @@ int chartNumber(const std::string& text) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
+// "Did you mean A (@I1@) or B (@I2@)?", each name a link to its person.
+void nearestNames(
+    Html& body, const std::vector<const person_search::PersonEntry*>& nearest) {
+  if (nearest.empty()) return;
+  body.markup("<p class=\"nearest\">Did you mean ");
+  for (size_t i = 0; i < nearest.size(); ++i) {
+    if (i + 1 == nearest.size() && i > 0) {
+      body.markup(" or ");
+    } else if (i > 0) {
+      body.markup(", ");
+    }
+    body.link(personHref(*nearest[i]), nearest[i]->name)
+        .markup(" (")
+        .text(nearest[i]->xref)
+        .markup(")");
+  }
+  body.markup("?</p>\n");
+}
+
 }  // namespace
 
 Site::Site(const family_file::Family& family, const std::string& work,
@@ -121,19 +140,30 @@ Reply Site::report(const Query& query) const {
 
 Reply Site::search(const std::string& words) const {
   const auto found = family_.people.find(words);
-  std::string json =
-      "{\"count\":" + std::to_string(found.size()) + ",\"persons\":[";
-  for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
-    const person_search::PersonEntry& p = *found[i];
-    const PersonFacts life = records_.events(p.rin);
-    if (i > 0) json += ',';
-    json += "{\"xref\":" + jsonString(p.xref) +
-            ",\"name\":" + jsonString(p.name) +
-            ",\"born\":" + jsonString(eventText(life.birth, true)) +
-            ",\"died\":" + jsonString(eventText(life.death, true)) +
-            ",\"href\":" + jsonString(personHref(p)) + "}";
-  }
-  return {200, "application/json", json + "]}", {}, {}};
+  // When nobody matches, the persons whose names come nearest.
+  const auto nearest = found.empty()
+                           ? family_.people.nearest(words)
+                           : std::vector<const person_search::PersonEntry*>();
+  auto persons = [this](const auto& list) {
+    std::string json;
+    for (size_t i = 0; i < list.size() && i < kSearchShown; ++i) {
+      const person_search::PersonEntry& p = *list[i];
+      const PersonFacts life = records_.events(p.rin);
+      if (i > 0) json += ',';
+      json += "{\"xref\":" + jsonString(p.xref) +
+              ",\"name\":" + jsonString(p.name) +
+              ",\"born\":" + jsonString(eventText(life.birth, true)) +
+              ",\"died\":" + jsonString(eventText(life.death, true)) +
+              ",\"href\":" + jsonString(personHref(p)) + "}";
+    }
+    return json;
+  };
+  return {200,
+          "application/json",
+          "{\"count\":" + std::to_string(found.size()) + ",\"persons\":[" +
+              persons(found) + "],\"nearest\":[" + persons(nearest) + "]}",
+          {},
+          {}};
 }
 
 Reply Site::find(const std::string& words) const {
@@ -154,6 +184,7 @@ Reply Site::find(const std::string& words) const {
         .markup("</li>\n");
   }
   body.markup("</ul>\n");
+  if (found.empty()) nearestNames(body, family_.people.nearest(words));
   if (found.size() > kSearchShown) {
     body.markup("<p>and ")
         .number(static_cast<long long>(found.size() - kSearchShown))

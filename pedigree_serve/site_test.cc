@@ -204,21 +204,24 @@ TEST(SiteRuns, ARelativeWorkFolderAndCascadesSideBySide) {
   const std::string work =
       std::filesystem::relative(open.work(), std::filesystem::current_path());
   ASSERT_FALSE(std::filesystem::path(work).is_absolute());
-  Site site(open.family, work, 256 << 20, "pedigree-serve");
-  Reply whole;
-  std::thread large(
-      [&] { whole = site.answer("/person/@I1@/pedigree.rpt", {}); });
-  const Reply pdf = site.answer("/person/@I3000@/charts.pdf", {});
-  const Reply first = site.answer("/person/@I2000@", {});
-  large.join();
-  EXPECT_EQ(200, pdf.status) << pdf.body;
-  ASSERT_TRUE(pdf.file);
-  EXPECT_EQ("%PDF-", pdf.file->read(0, 5));
-  EXPECT_EQ(200, first.status) << first.body;
-  EXPECT_THAT(first.body, HasSubstr("PEDIGREE CHART"));
-  EXPECT_EQ(200, whole.status) << whole.body;
-  ASSERT_TRUE(whole.file);
-  EXPECT_GT(whole.file->size(), 100000u);
+  {
+    Site site(open.family, work, 256 << 20, "pedigree-serve");
+    Reply whole;
+    std::thread large(
+        [&] { whole = site.answer("/person/@I1@/pedigree.rpt", {}); });
+    const Reply pdf = site.answer("/person/@I3000@/charts.pdf", {});
+    const Reply first = site.answer("/person/@I2000@", {});
+    large.join();
+    EXPECT_EQ(200, pdf.status) << pdf.body;
+    ASSERT_TRUE(pdf.file);
+    EXPECT_EQ("%PDF-", pdf.file->read(0, 5));
+    EXPECT_EQ(200, first.status) << first.body;
+    EXPECT_THAT(first.body, HasSubstr("PEDIGREE CHART"));
+    EXPECT_EQ(200, whole.status) << whole.body;
+    ASSERT_TRUE(whole.file);
+    EXPECT_GT(whole.file->size(), 100000u);
+  }
+  render::LibraryCaches caches;  // the PDF's font is gone: its caches go too
 }
 
 // The index of names and the list of charts of a large cascade come in
@@ -297,6 +300,41 @@ TEST(SitePages, TheImportsReportInPages) {
   EXPECT_EQ(501u, count(second.body, ": no such family\n"));
   EXPECT_THAT(second.body, HasSubstr("FAMS @F&lt;b&gt;@: no such family"));
   EXPECT_EQ(404, site.answer("/report", {{"page", "3"}}).status);
+}
+
+// What the file says of a person's titles, nicknames and surname prefix
+// reaches the search box and the find page; a misspelling is answered with
+// the nearest names.
+TEST(SiteSearch, FindsByTitleNicknameAndPrefixAndOffersNearMisses) {
+  TempDir files;
+  files.write("family.ged",
+              "0 HEAD\n1 CHAR UTF-8\n"
+              "0 @I1@ INDI\n1 NAME Victoria /Hanover/\n2 NICK Drina\n"
+              "1 TITL Queen of England\n1 SEX F\n"
+              "0 @I2@ INDI\n1 NAME Maria /de Medicis/\n1 SEX F\n0 TRLR\n");
+  ::mkdir(files.file("open").c_str(), 0700);
+  const family_file::Family family = family_file::openFamily(
+      files.file("family.ged"), files.file("open"), "pedigree-serve");
+  Site site(family, files.file("open"), 64 << 20, "pedigree-serve");
+  auto search = [&site](const char* words) {
+    return site.answer("/search", {{"q", words}}).body;
+  };
+  for (const char* words : {"queen victoria", "drina", "@I1@", "1"}) {
+    SCOPED_TRACE(words);
+    EXPECT_THAT(search(words), HasSubstr("{\"count\":1,\"persons\":[{\"xref\":"
+                                         "\"@I1@\",\"name\":\"Victoria "
+                                         "Hanover\""));
+  }
+  EXPECT_THAT(search("de medicis"),
+              HasSubstr("\"count\":1,\"persons\":[{\"xref\":\"@I2@\""));
+  EXPECT_THAT(search("victria hanover"),
+              HasSubstr("\"count\":0,\"persons\":[],\"nearest\":[{\"xref\":"
+                        "\"@I1@\",\"name\":\"Victoria Hanover\""));
+  EXPECT_THAT(search("hanover"), HasSubstr("\"nearest\":[]}"));
+  EXPECT_THAT(site.answer("/find", {{"q", "hannover"}}).body,
+              HasSubstr("<p class=\"nearest\">Did you mean <a "
+                        "href=\"/person/@I1@\">Victoria Hanover</a> "
+                        "(@I1@)?</p>"));
 }
 
 // A PAF folder of `builder` opened as pedigree-serve opens it, with a site
@@ -385,7 +423,7 @@ TEST(SitePersonPage, MarriagesWithTheirChildrenAndSiblings) {
 // its chart's place, and once complete the first lines of the index.
 TEST(SiteStatus, TheCascadeAsFarAsItIsMade) {
   const render::LibraryCaches caches;  // after the PDF's font is gone
-  OpenFamily open(6);  // 63 persons: several charts
+  OpenFamily open(6);                  // 63 persons: several charts
   Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
   const Reply first = site.answer("/person/@I1@", {});
   ASSERT_EQ(200, first.status);

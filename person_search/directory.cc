@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <tuple>
 
 #include "person_search/folding.h"
 
@@ -10,9 +9,9 @@ namespace person_search {
 namespace {
 
 bool isNumber(std::string_view word) {
-  return !word.empty() &&
-         std::all_of(word.begin(), word.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
 }
 
 bool isXref(std::string_view who) {
@@ -27,54 +26,40 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// A query made of folded name words and years.
-struct Query {
-  std::vector<std::string> words;
-  std::vector<int> years;
-};
+using PartWords = std::vector<std::pair<std::string, NamePart>>;
 
-Query parseQuery(std::string_view text) {
-  Query query;
-  for (std::string& word : foldedWords(text)) {
-    if (isNumber(word) && (word.size() == 3 || word.size() == 4)) {
-      int year = 0;
-      std::from_chars(word.data(), word.data() + word.size(), year);
-      query.years.push_back(year);
-    } else {
-      query.words.push_back(std::move(word));
+// A person's folded words, each once, where it stands best.
+PartWords partWords(const PersonEntry& person) {
+  PartWords words;
+  auto add = [&words](std::string_view text, NamePart part) {
+    for (std::string& word : foldedWords(text)) {
+      words.emplace_back(std::move(word), part);
     }
-  }
-  return query;
+  };
+  add(person.givenNames, NamePart::kOtherGiven);
+  if (!words.empty()) words.front().second = NamePart::kFirstGiven;
+  add(person.surname, NamePart::kSurname);
+  add(person.title, NamePart::kOther);
+  for (const std::string& other : person.otherNames)
+    add(other, NamePart::kOther);
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end(),
+                          [](const auto& a, const auto& b) {
+                            return a.first == b.first;
+                          }),
+              words.end());
+  return words;
 }
 
-// How a person answers a query: whether it matches, and how well.
-struct Fit {
-  bool matches = false;
-  std::size_t whole = 0;  // query words equal to a whole piece
-};
-
-Fit fitOf(const PersonEntry& person, const std::vector<std::string>& nameWords,
-          const Query& query) {
-  Fit fit;
-  for (int year : query.years) {
-    if (std::find(person.years.begin(), person.years.end(), year) ==
-        person.years.end()) {
-      return fit;
-    }
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) {
+    piece = trimmed(piece);
+    if (piece.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += piece;
   }
-  for (const std::string& word : query.words) {
-    bool prefix = false;
-    bool whole = false;
-    for (const std::string& piece : nameWords) {
-      if (piece.compare(0, word.size(), word) != 0) continue;
-      prefix = true;
-      if (piece.size() == word.size()) whole = true;
-    }
-    if (!prefix) return fit;
-    if (whole) ++fit.whole;
-  }
-  fit.matches = true;
-  return fit;
+  return text;
 }
 
 }  // namespace
@@ -84,8 +69,22 @@ std::string xrefsLine(const PersonEntry& person) {
          person.listing;
 }
 
-void setName(PersonEntry& person, std::string_view name) {
-  person.name = std::string(name);
+void setName(PersonEntry& person, std::string_view givenNames,
+             std::string_view surname, std::string_view title) {
+  person.givenNames = std::string(givenNames);
+  person.surname = std::string(surname);
+  person.title = std::string(title);
+  person.name = joined({givenNames, surname, title});
+}
+
+std::string didYouMean(const std::vector<std::string>& namedPersons) {
+  if (namedPersons.empty()) return {};
+  std::string text = "Did you mean ";
+  for (std::size_t i = 0; i < namedPersons.size(); ++i) {
+    if (i > 0) text += i + 1 == namedPersons.size() ? " or " : ", ";
+    text += namedPersons[i];
+  }
+  return text + "?";
 }
 
 void Directory::reserve(std::size_t persons) {
@@ -114,69 +113,143 @@ const PersonEntry* Directory::byXref(std::string_view xref) const {
   return it == byXref_.end() ? nullptr : &persons_[it->second];
 }
 
+const PersonEntry* Directory::byNumber(std::string_view number) const {
+  unsigned long rin = 0;
+  auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), rin);
+  return error == std::errc() && rin <= 0xFFFF
+             ? byRin(static_cast<uint16_t>(rin))
+             : nullptr;
+}
+
 void Directory::prepare() const {
   std::lock_guard<std::mutex> lock(*indexing_);
   if (indexed_) return;
   // Names are folded only here: a person named by RIN or cross-reference
   // needs none of it.
-  folded_.clear();
-  folded_.reserve(persons_.size());
-  for (const PersonEntry& person : persons_) {
-    folded_.push_back(foldedWords(person.name));
-  }
+  std::vector<PartWords> names;
+  names.reserve(persons_.size());
   words_.clear();
-  for (std::size_t i = 0; i < persons_.size(); ++i) {
-    for (const std::string& word : folded_[i]) words_.emplace_back(word, i);
+  for (const PersonEntry& person : persons_) {
+    names.push_back(partWords(person));
+    for (const auto& [word, part] : names.back()) words_.push_back(word);
   }
   std::sort(words_.begin(), words_.end());
+  words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
+  auto idOf = [this](const std::string& word) {
+    return static_cast<std::size_t>(
+        std::lower_bound(words_.begin(), words_.end(), word) - words_.begin());
+  };
+  // The persons of each word, counted first; each person's words point into
+  // words_, which stays as it is until the next add().
+  personStart_.assign(words_.size() + 1, 0);
+  folded_.assign(persons_.size(), {});
+  std::vector<std::vector<std::size_t>> ids(persons_.size());
+  for (std::size_t p = 0; p < persons_.size(); ++p) {
+    for (const auto& [word, part] : names[p]) {
+      const std::size_t id = idOf(word);
+      ids[p].push_back(id);
+      folded_[p].push_back({words_[id], part});
+      ++personStart_[id + 1];
+    }
+  }
+  for (std::size_t w = 1; w < personStart_.size(); ++w) {
+    personStart_[w] += personStart_[w - 1];
+  }
+  personOf_.resize(personStart_.back());
+  std::vector<std::uint32_t> next(personStart_.begin(), personStart_.end() - 1);
+  for (std::size_t p = 0; p < persons_.size(); ++p) {
+    for (std::size_t id : ids[p]) {
+      personOf_[next[id]++] = static_cast<std::uint32_t>(p);
+    }
+  }
   indexed_ = true;
 }
 
-std::vector<std::size_t> Directory::withWordStarting(
-    std::string_view prefix) const {
-  auto first = std::lower_bound(
-      words_.begin(), words_.end(), prefix,
-      [](const auto& entry, std::string_view p) { return entry.first < p; });
+template <typename Take>
+std::vector<std::size_t> Directory::personsOfWords(Take take) const {
   std::vector<std::size_t> persons;
-  for (auto it = first;
-       it != words_.end() && it->first.substr(0, prefix.size()) == prefix;
-       ++it) {
-    persons.push_back(it->second);
+  for (std::size_t w = 0; w < words_.size(); ++w) {
+    if (!take(w)) continue;
+    persons.insert(persons.end(), personOf_.begin() + personStart_[w],
+                   personOf_.begin() + personStart_[w + 1]);
   }
   std::sort(persons.begin(), persons.end());
   persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
   return persons;
 }
 
-std::vector<const PersonEntry*> Directory::find(std::string_view words) const {
-  const Query query = parseQuery(words);
-  std::vector<std::pair<Fit, const PersonEntry*>> found;
-  if (query.words.empty() && query.years.empty()) return {};
-  // The persons of the query's first word are the only ones to look at;
-  // a query of years alone looks at everyone.
-  prepare();
-  std::vector<std::size_t> candidates;
-  if (!query.words.empty()) {
-    candidates = withWordStarting(query.words.front());
-  } else {
-    candidates.resize(persons_.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+std::vector<const PersonEntry*> Directory::ranked(
+    const Query& query, const std::vector<std::size_t>& among,
+    bool near) const {
+  std::vector<std::pair<Standing, const PersonEntry*>> found;
+  for (std::size_t i : among) {
+    const PersonEntry& person = persons_[i];
+    if (!yearsMatch(query, person.years)) continue;
+    const auto standing = standingOf(query.words, folded_[i], near);
+    // A near miss needs an edit: one without is a match of find().
+    if (standing && (!near || standing->edits > 0)) {
+      found.emplace_back(*standing, &person);
+    }
   }
-  for (std::size_t i : candidates) {
-    const Fit fit = fitOf(persons_[i], folded_[i], query);
-    if (fit.matches) found.emplace_back(fit, &persons_[i]);
-  }
-  // Every word matched whole first; then more whole pieces; then RIN order.
-  const std::size_t wanted = query.words.size();
-  auto key = [wanted](const std::pair<Fit, const PersonEntry*>& entry) {
-    return std::make_tuple(entry.first.whole != wanted,
-                           wanted - entry.first.whole, entry.second->rin);
-  };
-  std::sort(found.begin(), found.end(),
-            [&key](const auto& a, const auto& b) { return key(a) < key(b); });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second->rin < b.second->rin;
+  });
   std::vector<const PersonEntry*> persons;
   persons.reserve(found.size());
-  for (const auto& [fit, person] : found) persons.push_back(person);
+  for (const auto& [standing, person] : found) persons.push_back(person);
+  return persons;
+}
+
+std::vector<const PersonEntry*> Directory::find(std::string_view words) const {
+  const std::string_view text = trimmed(words);
+  if (isXref(text)) {
+    const PersonEntry* person = byXref(text);
+    if (person) return {person};
+    return {};
+  }
+  const Query query = parseQuery(text);
+  if (query.empty()) return {};
+  prepare();
+  std::vector<std::size_t> among;
+  if (!query.words.empty()) {
+    // The persons of the first word are the only ones to look at.
+    const std::string& first = query.words.front();
+    auto from = std::lower_bound(words_.begin(), words_.end(), first);
+    auto to = from;
+    while (to != words_.end() && to->starts_with(first)) ++to;
+    const auto a = static_cast<std::size_t>(from - words_.begin());
+    const auto b = static_cast<std::size_t>(to - words_.begin());
+    among = personsOfWords([a, b](std::size_t w) { return w >= a && w < b; });
+  } else {
+    among.resize(persons_.size());
+    for (std::size_t i = 0; i < among.size(); ++i) among[i] = i;
+  }
+  std::vector<const PersonEntry*> persons = ranked(query, among, false);
+  if (isNumber(text)) {
+    // A number alone is a RIN too, and that person comes first.
+    if (const PersonEntry* person = byNumber(text)) {
+      std::erase(persons, person);
+      persons.insert(persons.begin(), person);
+    }
+  }
+  return persons;
+}
+
+std::vector<const PersonEntry*> Directory::nearest(
+    std::string_view words) const {
+  const Query query = parseQuery(words);
+  if (query.words.empty()) return {};
+  prepare();
+  const std::string& first = query.words.front();
+  const std::vector<std::size_t> among =
+      personsOfWords([this, &first](std::size_t w) {
+        return words_[w].starts_with(first) ||
+               nearDistance(first, words_[w]).has_value();
+      });
+  std::vector<const PersonEntry*> persons = ranked(query, among, true);
+  if (persons.size() > kSuggestions) persons.resize(kSuggestions);
   return persons;
 }
 
@@ -188,14 +261,7 @@ std::vector<const PersonEntry*> Directory::resolve(std::string_view who) const {
     return {};
   }
   if (isNumber(word)) {
-    unsigned long rin = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(),
-                                        rin);
-    const PersonEntry* person =
-        error == std::errc() && rin <= 0xFFFF
-            ? byRin(static_cast<uint16_t>(rin))
-            : nullptr;
-    if (person) return {person};
+    if (const PersonEntry* person = byNumber(word)) return {person};
     return {};
   }
   return find(word);

@@ -1,5 +1,6 @@
 #include "person_search/paf_directory.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "paf/date_fields.h"
@@ -24,17 +25,16 @@ class PersonReader {
     return text;
   }
 
-  std::string name(const paf::IndividualRecord& person) {
-    std::string text;
-    auto add = [&text](const std::string& word) {
-      if (word.empty()) return;
-      if (!text.empty()) text += ' ';
-      text += word;
-    };
-    for (uint16_t given : person.givenNames) add(piece(given));
-    add(piece(person.surname));
-    add(piece(person.title));
-    return text;
+  // The given names, the surname and the title of the record.
+  void name(const paf::IndividualRecord& person, PersonEntry& entry) {
+    std::string given;
+    for (uint16_t n : person.givenNames) {
+      const std::string word = piece(n);
+      if (word.empty()) continue;
+      if (!given.empty()) given += ' ';
+      given += word;
+    }
+    setName(entry, given, piece(person.surname), piece(person.title));
   }
 
   // The levels that are there, joined by ", ".
@@ -72,6 +72,14 @@ void addYears(PersonEntry& entry, const paf::IndividualRecord& person) {
   }
 }
 
+void addOtherNames(PersonEntry& entry, std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = std::min(lines.find('\n'), lines.size());
+    if (end > 0) entry.otherNames.emplace_back(lines.substr(0, end));
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+  }
+}
+
 }  // namespace
 
 Directory readDirectory(const paf::DatabaseImage& database,
@@ -87,16 +95,16 @@ Directory readDirectory(const paf::DatabaseImage& database,
     if (person.sex == 'D') continue;
     PersonEntry entry;
     entry.rin = static_cast<uint16_t>(rin);
-    const std::string name = reader.name(person);
-    setName(entry, name);
+    reader.name(person, entry);
     addYears(entry, person);
     auto it = listed.find(entry.rin);
     if (it != listed.end()) {
       entry.xref = std::string(it->second->xref);
       entry.listing = std::string(it->second->text);
+      addOtherNames(entry, it->second->otherNames);
     } else {
       entry.xref = "@I" + std::to_string(rin) + "@";
-      entry.listing = name +
+      entry.listing = entry.name +
                       reader.event("b.", person.birthDate, person.birthPlace) +
                       reader.event("d.", person.deathDate, person.deathPlace);
     }

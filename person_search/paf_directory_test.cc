@@ -53,12 +53,16 @@ TEST_F(PafDirectoryTest, PersonsOfAFolderAsTheExportNamesThem) {
 
 TEST_F(PafDirectoryTest, AnImportsListingsNameThePersons) {
   const Directory people =
-      read({{3, "@P9@", "Karl Brenner"},
-            {1, "@P7@", "Anna Maria /Müller/  b. 5 MAR 1850 Aldmoor"}});
+      read({{3, "@P9@", "Karl Brenner", "Kalle\nBaron of Aldmoor\n"},
+            {1, "@P7@", "Anna Maria /Müller/  b. 5 MAR 1850 Aldmoor", ""}});
   EXPECT_EQ("1\t@P7@\tAnna Maria /Müller/  b. 5 MAR 1850 Aldmoor",
             xrefsLine(people.persons()[0]));
   EXPECT_EQ(3, people.byXref("@P9@")->rin);
   EXPECT_EQ(nullptr, people.byXref("@I3@"));
+  // The listing's other names find the person too, after the name's words.
+  EXPECT_EQ(3, people.find("baron aldmoor").front()->rin);
+  EXPECT_EQ(3, people.find("kalle").front()->rin);
+  EXPECT_EQ("Karl Brenner Dr.", people.byRin(3)->name);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
   if (!box || !list) return;
   let items = [];
   let chosen = -1;
+  let guessed = false;  // items are near misses, not matches
   let asking = null;
 
   function lifeText(person) {
@@ -19,8 +20,16 @@
 
   function show(answer) {
     list.replaceChildren();
-    items = answer.persons;
+    // With nobody found, the nearest names are offered in their place.
+    guessed = answer.count === 0 && (answer.nearest || []).length > 0;
+    items = guessed ? answer.nearest : answer.persons;
     chosen = -1;
+    if (guessed) {
+      const li = document.createElement('li');
+      li.className = 'more';
+      li.textContent = 'No person matches. Did you mean:';
+      list.append(li);
+    }
     for (const [i, person] of items.entries()) {
       const li = document.createElement('li');
       li.setAttribute('role', 'option');
@@ -43,7 +52,7 @@
       li.textContent = (answer.count - items.length) + ' more: add words or a year';
       list.append(li);
     }
-    if (answer.count === 0 && box.value.trim() !== '') {
+    if (answer.count === 0 && !guessed && box.value.trim() !== '') {
       const li = document.createElement('li');
       li.className = 'more';
       li.textContent = 'No person matches';
@@ -82,7 +91,8 @@
     } else if (e.key === 'ArrowUp') {
       e.preventDefault();
       choose(chosen - 1);
-    } else if (e.key === 'Enter' && items.length > 0) {
+    } else if (e.key === 'Enter' && items.length > 0 &&
+               (!guessed || chosen >= 0)) {
       e.preventDefault();
       window.location.href = items[chosen >= 0 ? chosen : 0].href;
     } else if (e.key === 'Escape') {
