@@ -12,13 +12,15 @@ PdfMaker::PdfMaker(CascadeMaker& cascades, std::size_t cacheBytes)
     : cascades_(cascades),
       cache_(cacheBytes, [](const KeptFile& pdf) { return pdf.size() + 64; }) {}
 
-std::shared_ptr<const KeptFile> PdfMaker::pdf(const CascadeKey& key) {
-  return cache_.get(key, [this](const CascadeKey& k) { return make(k); });
+std::shared_ptr<const KeptFile> PdfMaker::pdf(
+    const CascadeKey& key, const CascadeMaker::FamilyPointer& family) {
+  return cache_.get(key, [&](const CascadeKey& k) { return make(k, family); });
 }
 
-std::shared_ptr<const KeptFile> PdfMaker::make(const CascadeKey& key) {
+std::shared_ptr<const KeptFile> PdfMaker::make(
+    const CascadeKey& key, const CascadeMaker::FamilyPointer& family) {
   // The cascade stays while it is drawn, and so do its files.
-  const auto made = cascades_.cascade(key);
+  const auto made = cascades_.cascade(key, family);
   family_file::DrawRequest drawing;
   const auto failure = made->whenDone([&](const CascadeText& text) {
     drawing.report = text.report->path();
@@ -34,11 +36,10 @@ std::shared_ptr<const KeptFile> PdfMaker::make(const CascadeKey& key) {
     return std::make_shared<const KeptFile>(drawing.output, true);
   } catch (const platform::FatalError& e) {
     ::unlink(drawing.output.c_str());
-    platform::fail(
-        1,
-        failureText(e.message, cascades_.program(),
-                    lookAround(cascades_.work(), cascades_.family().database),
-                    "The drawing stopped without giving a reason."));
+    platform::fail(1,
+                   failureText(e.message, cascades_.program(),
+                               lookAround(cascades_.work(), family->database),
+                               "The drawing stopped without giving a reason."));
   } catch (...) {
     ::unlink(drawing.output.c_str());
     throw;

@@ -20,11 +20,14 @@ class PdfMaker {
 
   // Ends the request (FatalError) with the reason when the cascade or its
   // drawing fails.
-  std::shared_ptr<const KeptFile> pdf(const CascadeKey& key);
+  // `family` is the database of key.part.
+  std::shared_ptr<const KeptFile> pdf(
+      const CascadeKey& key, const CascadeMaker::FamilyPointer& family);
   std::size_t bytes() const { return cache_.bytes(); }
 
  private:
-  std::shared_ptr<const KeptFile> make(const CascadeKey& key)
+  std::shared_ptr<const KeptFile> make(
+      const CascadeKey& key, const CascadeMaker::FamilyPointer& family)
       EXCLUDES(renderMutex_);
 
   CascadeMaker& cascades_;

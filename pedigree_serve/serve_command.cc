@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "family_file/family.h"
+#include "family_file/large_family.h"
 #include "pedigree_serve/http_server.h"
+#include "pedigree_serve/indexed_family.h"
 #include "pedigree_serve/site.h"
 #include "platform/fatal.h"
 #include "platform/private_dir.h"
@@ -37,14 +40,33 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // nothing is said, the work folder goes, and the status is the stop's.
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
-  const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram);
+  // A file that one PAF database holds is opened whole, so that a person's
+  // RIN is the same on every cascade; a larger one is served from its
+  // index, one person's ancestry at a time.
+  std::optional<family_file::Family> family;
+  std::unique_ptr<FamilySource> source;
+  if (auto index = family_file::indexIfLarge(options.input, work.path(),
+                                             options.largeAbove)) {
+    stops.flag().throwIfRaised();
+    index->prepareSearch();  // the first search is as quick as the others
+    source =
+        indexedFamily(std::move(index), options.input, work.path(), kProgram);
+  } else {
+    family = family_file::openFamily(options.input, work.path(), kProgram);
+    stops.flag().throwIfRaised();
+    family->people.prepare();  // the first search is as quick as the others
+    for (const std::string& warning : family->warnings) {
+      console.err(std::string(kProgram) + ": warning: " + warning + "\n");
+    }
+    source = wholeFamily(*family);
+  }
   stops.flag().throwIfRaised();
-  family.people.prepare();  // the first search is as quick as the others
+  const std::size_t persons = source->persons();
   // The import's buffers are freed: their memory goes back to the system
   // rather than stay in the heap for the whole life of the server.
   ::malloc_trim(0);
-  Site site(family, work.path(), options.cacheBytes, kProgram, &stops.flag());
+  Site site(std::move(source), work.path(), options.cacheBytes, kProgram,
+            &stops.flag());
   HttpServer server(site, options.listen);
   const int port = server.bind(options.port);
   if (port < 0) {
@@ -70,7 +92,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   }
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
-                std::to_string(family.people.persons().size()) + " persons\n");
+                std::to_string(persons) + " persons\n");
   }
   // A server on every address is opened through the loopback one.
   const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"
