@@ -62,8 +62,9 @@ CascadeMaker::~CascadeMaker() {
 }
 
 std::shared_ptr<const Cascade> CascadeMaker::cascade(
-    const CascadeKey& key, const FamilyPointer& family) {
-  return cache_.get(key, [&](const CascadeKey& k, Cache::Ticket ticket) {
+    const CascadeOrder& order) {
+  const FamilyPointer& family = order.family;
+  return cache_.get(order.key, [&](const CascadeKey& k, Cache::Ticket ticket) {
     // The whole family is the server's; an ancestry's database is counted
     // with the cascade that keeps it.
     auto made = std::make_shared<Cascade>(

@@ -25,6 +25,14 @@
 // runs between charts.
 namespace pedigree_serve {
 
+using FamilyPointer = std::shared_ptr<const family_file::Family>;
+
+// A cascade asked for: its key, and the database of key.part.
+struct CascadeOrder {
+  CascadeKey key;
+  FamilyPointer family;
+};
+
 class CascadeMaker {
  public:
   // The cascades' reports and indexes are kept in `work`, a folder of the
@@ -35,12 +43,9 @@ class CascadeMaker {
   CascadeMaker(const CascadeMaker&) = delete;
   CascadeMaker& operator=(const CascadeMaker&) = delete;
 
-  // The cascade of `key`: made, being made, or queued to be made from
-  // `family`, the database of key.part, which a new cascade keeps while it
-  // lives.
-  using FamilyPointer = std::shared_ptr<const family_file::Family>;
-  std::shared_ptr<const Cascade> cascade(const CascadeKey& key,
-                                         const FamilyPointer& family);
+  // The cascade of `order.key`: made, being made, or queued to be made from
+  // `order.family`, which a new cascade keeps while it lives.
+  std::shared_ptr<const Cascade> cascade(const CascadeOrder& order);
   // A new name in the work folder for a kept file, to add a suffix to.
   std::string keptName();
 

@@ -12,15 +12,13 @@ PdfMaker::PdfMaker(CascadeMaker& cascades, std::size_t cacheBytes)
     : cascades_(cascades),
       cache_(cacheBytes, [](const KeptFile& pdf) { return pdf.size() + 64; }) {}
 
-std::shared_ptr<const KeptFile> PdfMaker::pdf(
-    const CascadeKey& key, const CascadeMaker::FamilyPointer& family) {
-  return cache_.get(key, [&](const CascadeKey& k) { return make(k, family); });
+std::shared_ptr<const KeptFile> PdfMaker::pdf(const CascadeOrder& order) {
+  return cache_.get(order.key, [&](const CascadeKey&) { return make(order); });
 }
 
-std::shared_ptr<const KeptFile> PdfMaker::make(
-    const CascadeKey& key, const CascadeMaker::FamilyPointer& family) {
+std::shared_ptr<const KeptFile> PdfMaker::make(const CascadeOrder& order) {
   // The cascade stays while it is drawn, and so do its files.
-  const auto made = cascades_.cascade(key, family);
+  const auto made = cascades_.cascade(order);
   family_file::DrawRequest drawing;
   const auto failure = made->whenDone([&](const CascadeText& text) {
     drawing.report = text.report->path();
@@ -36,10 +34,10 @@ std::shared_ptr<const KeptFile> PdfMaker::make(
     return std::make_shared<const KeptFile>(drawing.output, true);
   } catch (const platform::FatalError& e) {
     ::unlink(drawing.output.c_str());
-    platform::fail(1,
-                   failureText(e.message, cascades_.program(),
-                               lookAround(cascades_.work(), family->database),
-                               "The drawing stopped without giving a reason."));
+    platform::fail(
+        1, failureText(e.message, cascades_.program(),
+                       lookAround(cascades_.work(), order.family->database),
+                       "The drawing stopped without giving a reason."));
   } catch (...) {
     ::unlink(drawing.output.c_str());
     throw;

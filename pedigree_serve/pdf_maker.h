@@ -20,14 +20,11 @@ class PdfMaker {
 
   // Ends the request (FatalError) with the reason when the cascade or its
   // drawing fails.
-  // `family` is the database of key.part.
-  std::shared_ptr<const KeptFile> pdf(
-      const CascadeKey& key, const CascadeMaker::FamilyPointer& family);
+  std::shared_ptr<const KeptFile> pdf(const CascadeOrder& order);
   std::size_t bytes() const { return cache_.bytes(); }
 
  private:
-  std::shared_ptr<const KeptFile> make(
-      const CascadeKey& key, const CascadeMaker::FamilyPointer& family)
+  std::shared_ptr<const KeptFile> make(const CascadeOrder& order)
       EXCLUDES(renderMutex_);
 
   CascadeMaker& cascades_;

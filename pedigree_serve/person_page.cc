@@ -90,12 +90,11 @@ std::vector<PageLink> Site::chartLinks(const View& view,
 }
 
 Reply Site::chartPage(const View& view, int chart) {
-  Html body = personBody(personView(*view.person,
-                                    source_->facts(view.part, view.person->rin),
-                                    view.part.family->people));
+  Html body = personBody(
+      personView(*view.person, facts(view), view.part.family->people));
   bool found = false;
   const auto failure =
-      cascades_.cascade(view.key(), view.part.family)
+      cascades_.cascade(view.run())
           ->whenWhole(chart, [&](const CascadeText& text) {
             auto it = text.charts.find(chart);
             found = it != text.charts.end();
@@ -159,20 +158,19 @@ Reply Site::chartList(const View& view, const Query& query) {
   std::vector<ListedLine> lines;
   std::size_t pages = 0;
   const auto failure =
-      cascades_.cascade(view.key(), view.part.family)
-          ->whenDone([&](const CascadeText& text) {
-            pages = pagesFor(text.charts.size(), kLinesAPage);
-            if (page == 0 || page > pages) return;
-            auto chart = text.charts.begin();
-            std::advance(chart, (page - 1) * kLinesAPage);
-            for (std::size_t n = 0;
-                 n < kLinesAPage && chart != text.charts.end(); ++n, ++chart) {
-              lines.push_back({chart->second.person,
-                               view.chartAddress(chart->first),
-                               chart->first,
-                               {}});
-            }
-          });
+      cascades_.cascade(view.run())->whenDone([&](const CascadeText& text) {
+        pages = pagesFor(text.charts.size(), kLinesAPage);
+        if (page == 0 || page > pages) return;
+        auto chart = text.charts.begin();
+        std::advance(chart, (page - 1) * kLinesAPage);
+        for (std::size_t n = 0; n < kLinesAPage && chart != text.charts.end();
+             ++n, ++chart) {
+          lines.push_back({chart->second.person,
+                           view.chartAddress(chart->first),
+                           chart->first,
+                           {}});
+        }
+      });
   if (failure) {
     return failed("The charts of " + view.person->name + " could not be made",
                   *failure, view.address("/charts"));
@@ -196,37 +194,35 @@ Reply Site::indexPage(const View& view, const Query& query) {
   std::size_t pages = 0;
   const std::string paged = view.pagedAddress("/index");
   const auto failure =
-      cascades_.cascade(view.key(), view.part.family)
-          ->whenDone([&](const CascadeText& text) {
-            pages = pagesFor(text.entries.size(), kLinesAPage);
-            if (page == 0 || page > pages) return;
-            // Each initial links to the page and the line where its names
-            // begin.
-            std::vector<std::size_t> begins;
-            for (std::size_t i = 0; i < text.entries.size(); ++i) {
-              const std::string letter = initialOf(text.entries[i].line);
-              if (!initials.empty() && initials.back().letter == letter)
-                continue;
-              const std::string anchor = initialAnchor(initials.size());
-              initials.push_back(
-                  {letter,
-                   paged + std::to_string(i / kLinesAPage + 1) + "#" + anchor});
-              begins.push_back(i);
-            }
-            heading = text.indexHeading;
-            const std::size_t from = (page - 1) * kLinesAPage;
-            const std::size_t to =
-                std::min(text.entries.size(), from + kLinesAPage);
-            std::size_t next = 0;
-            for (std::size_t i = from; i < to; ++i) {
-              while (next < begins.size() && begins[next] < i) ++next;
-              const IndexEntry& entry = text.entries[i];
-              lines.push_back({entry.line, view.chartAddress(entry.chart), 0,
-                               next < begins.size() && begins[next] == i
-                                   ? initialAnchor(next)
-                                   : std::string()});
-            }
-          });
+      cascades_.cascade(view.run())->whenDone([&](const CascadeText& text) {
+        pages = pagesFor(text.entries.size(), kLinesAPage);
+        if (page == 0 || page > pages) return;
+        // Each initial links to the page and the line where its names
+        // begin.
+        std::vector<std::size_t> begins;
+        for (std::size_t i = 0; i < text.entries.size(); ++i) {
+          const std::string letter = initialOf(text.entries[i].line);
+          if (!initials.empty() && initials.back().letter == letter) continue;
+          const std::string anchor = initialAnchor(initials.size());
+          initials.push_back(
+              {letter,
+               paged + std::to_string(i / kLinesAPage + 1) + "#" + anchor});
+          begins.push_back(i);
+        }
+        heading = text.indexHeading;
+        const std::size_t from = (page - 1) * kLinesAPage;
+        const std::size_t to =
+            std::min(text.entries.size(), from + kLinesAPage);
+        std::size_t next = 0;
+        for (std::size_t i = from; i < to; ++i) {
+          while (next < begins.size() && begins[next] < i) ++next;
+          const IndexEntry& entry = text.entries[i];
+          lines.push_back({entry.line, view.chartAddress(entry.chart), 0,
+                           next < begins.size() && begins[next] == i
+                               ? initialAnchor(next)
+                               : std::string()});
+        }
+      });
   if (failure) {
     return failed("The charts of " + view.person->name + " could not be made",
                   *failure, view.address("/index"));

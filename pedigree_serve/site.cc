@@ -229,10 +229,14 @@ Reply Site::person(const std::string& path, const Query& query) {
   return notFound("There is no page " + path + ".");
 }
 
+PersonFacts Site::facts(const View& view) const {
+  return source_->facts(view.part, view.person->rin);
+}
+
 // Once complete, a cascade's report does not change: it is sent from the
 // cascade, which the reply keeps alive.
 Reply Site::printerFile(const View& view) {
-  const auto made = cascades_.cascade(view.key(), view.part.family);
+  const auto made = cascades_.cascade(view.run());
   const KeptFile* report = nullptr;
   const auto failure = made->whenDone(
       [&report](const CascadeText& text) { report = text.report.get(); });
@@ -248,7 +252,7 @@ Reply Site::printerFile(const View& view) {
 Reply Site::pdf(const View& view) {
   std::shared_ptr<const KeptFile> bytes;
   try {
-    bytes = pdfs_.pdf(view.key(), view.part.family);
+    bytes = pdfs_.pdf(view.run());
   } catch (const platform::FatalError& e) {
     return failed("The PDF of " + view.person->name + " could not be made",
                   e.message, view.address("/charts.pdf"));

@@ -77,6 +77,8 @@ class Site {
   Reply find(const std::string& words) const;
   Reply staticFile(const std::string& name) const;
   Reply person(const std::string& path, const Query& query);
+  // What the person's page tells of the person of a view.
+  PersonFacts facts(const View& view) const;
   Reply chartPage(const View& view, int chart);
   ChartView chartView(const View& view, const CascadeText& text, int chart,
                       const ChartSheet& sheet) const;

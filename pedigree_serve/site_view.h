@@ -44,6 +44,8 @@ struct Site::View {
   CascadeKey key() const {
     return {person->rin, spouse ? spouse->rin : uint16_t{0}, part.part};
   }
+  // The cascade to make, and the database to make it from.
+  CascadeOrder run() const { return {key(), part.family}; }
   // The address of a page of the view.
   std::string address(const std::string& tail = {}) const {
     return base + tail + query;
