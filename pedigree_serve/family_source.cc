@@ -20,6 +20,7 @@ class WholeFamily final : public FamilySource {
   const gedcom_import::ImportReport& losses() const override {
     return family_->losses;
   }
+  bool byAncestry() const override { return false; }
   std::size_t persons() const override {
     return family_->people.persons().size();
   }

@@ -45,6 +45,9 @@ class FamilySource {
   virtual const std::string& input() const = 0;
   virtual bool imported() const = 0;
   virtual const gedcom_import::ImportReport& losses() const = 0;
+  // True when the file is imported one person's ancestry at a time, and
+  // has no import of its own.
+  virtual bool byAncestry() const = 0;
 
   virtual std::size_t persons() const = 0;
   virtual std::size_t families() const = 0;

@@ -57,6 +57,7 @@ class IndexedFamily final : public FamilySource {
   const gedcom_import::ImportReport& losses() const override {
     return noLosses_;
   }
+  bool byAncestry() const override { return true; }
   std::size_t persons() const override { return index_->personCount(); }
   std::size_t families() const override { return index_->familyCount(); }
 

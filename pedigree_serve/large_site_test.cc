@@ -115,6 +115,9 @@ TEST(LargeSite, SearchesRunOnTheIndex) {
   EXPECT_EQ(nullptr, family_file::indexIfLarge(large.files.file("big.ged"),
                                                large.files.path()));
   EXPECT_THAT(large.get("/").body, HasSubstr("64 persons, 32 families."));
+  EXPECT_THAT(large.get("/").body, HasSubstr("a database of their ancestry"));
+  EXPECT_THAT(large.get("/").body, Not(HasSubstr("Everything of the file")));
+  EXPECT_EQ(404, large.get("/report", {{"page", "1"}}).status);
   EXPECT_THAT(large.get("/").body,
               HasSubstr("<a href=\"/person/@I100001@\">G1 Berg</a>"));
 

@@ -106,7 +106,8 @@ Reply Site::start() const {
   facts.family = familyName_;
   facts.persons = source_->persons();
   facts.families = source_->families();
-  facts.imported = source_->imported();
+  facts.byAncestry = source_->byAncestry();
+  facts.imported = source_->imported() && !facts.byAncestry;
   for (const gedcom_import::KindCount& kind : source_->losses().byKind())
     facts.report.push_back(
         {std::string(gedcom::kindName(kind.kind)), kind.count});
@@ -122,7 +123,8 @@ Reply Site::report(const Query& query) const {
   auto it = query.find("page");
   const std::size_t page =
       pageNumber(it == query.end() ? std::string_view() : it->second);
-  if (!source_->imported() || page == 0 || page > reportPages_.pages()) {
+  if (!source_->imported() || source_->byAncestry() || page == 0 ||
+      page > reportPages_.pages()) {
     return notFound("The import's report has no such page.");
   }
   return html("The import's report",
