@@ -62,6 +62,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   }
   stops.flag().throwIfRaised();
   const std::size_t persons = source->persons();
+  const bool byAncestry = source->byAncestry();
   // The import's buffers are freed: their memory goes back to the system
   // rather than stay in the heap for the whole life of the server.
   ::malloc_trim(0);
@@ -93,6 +94,12 @@ int runServeCommand(const Options& options, platform::Console& console) {
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
                 std::to_string(persons) + " persons\n");
+    if (byAncestry) {
+      console.err(std::string(kProgram) +
+                  ": more than one PAF database holds: each person's charts "
+                  "are made from the database of their ancestry (RINs of its "
+                  "own database)\n");
+    }
   }
   // A server on every address is opened through the loopback one.
   const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"
