@@ -9,6 +9,7 @@
 
 #include "family_file/database_folder.h"
 #include "family_file/xrefs_file.h"
+#include "family_input/gedcom_input.h"
 #include "gedcom_import/import.h"
 #include "person_search/paf_directory.h"
 #include "platform/fatal.h"
@@ -29,6 +30,8 @@ bool isFile(const std::string& path) {
 }
 
 gedcom_import::Import importGedcom(const std::string& input,
+                                   const std::string& work,
+                                   const std::string& member,
                                    const std::string& program) {
   if (!isFile(input)) {
     const bool missing = ::access(input.c_str(), F_OK) != 0;
@@ -36,8 +39,14 @@ gedcom_import::Import importGedcom(const std::string& input,
         1, program + ": " + input +
                (missing ? ": no such file or folder\n" : " is not a file\n"));
   }
+  const family_input::GedcomInput gedcom =
+      gedcomInput(input, work, member, program);
   try {
-    return gedcom_import::importGedcom(input, {});
+    gedcom_import::Import import =
+        gedcom_import::importGedcom(gedcom.path, {}, gedcom.name);
+    // The unpacked copy has served its turn; the database holds it all.
+    if (gedcom.path != input) ::unlink(gedcom.path.c_str());
+    return import;
   } catch (const platform::FatalError& refused) {
     platform::fail(1, program + ": " + refused.message);
   }
@@ -91,10 +100,29 @@ std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
 
 }  // namespace
 
+family_input::GedcomInput gedcomInput(const std::string& input,
+                                      const std::string& work,
+                                      const std::string& member,
+                                      const std::string& program) {
+  family_input::GedcomInput gedcom;
+  std::string why;
+  if (!family_input::openGedcomInput(
+          input, member, [&work] { return work; }, gedcom, why)) {
+    platform::fail(1, program + ": " + why + "\n");
+  }
+  return gedcom;
+}
+
 Family openFamily(const std::string& input, const std::string& work,
-                  const std::string& program) {
+                  const std::string& program, const std::string& member) {
   if (!isFolder(input)) {
-    return familyOfImport(input, importGedcom(input, program), work, program);
+    return familyOfImport(input, importGedcom(input, work, member, program),
+                          work, program);
+  }
+  if (!member.empty()) {
+    platform::fail(1, program + ": " + family_input::kMemberOption +
+                          " names a file of a zip archive; " + input +
+                          " is a folder\n");
   }
   Family family;
   family.input = input;

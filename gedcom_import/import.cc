@@ -86,9 +86,11 @@ Import importDocument(Read read, const std::string& gedcom,
 
 }  // namespace
 
-Import importGedcom(const std::string& gedcom, const ImportChoices& choices) {
+Import importGedcom(const std::string& path, const ImportChoices& choices,
+                    const std::string& shownAs) {
+  const std::string& gedcom = shownAs.empty() ? path : shownAs;
   std::string bytes;
-  if (!platform::readWholeFile(gedcom, bytes)) {
+  if (!platform::readWholeFile(path, bytes)) {
     refuse("cannot read " + gedcom + ": " + std::strerror(errno));
   }
   return importDocument(

@@ -24,6 +24,8 @@ struct Options {
   std::string pngDir;
   std::string keepDir;
   std::string paper = "letter";
+  std::string member;  // the GEDCOM file of an archive; empty: its only one
+  bool force = false;  // replace an OUTPUT that is not a PDF
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +22,9 @@ using testing_support::builtProgram;
 using testing_support::RunResult;
 using testing_support::RunSpec;
 using testing_support::TempDir;
+
+// An OUTPUT that is already a PDF, which a run may replace.
+constexpr char kOldPdf[] = "%PDF-1.4 old";
 
 // Every name below a folder (files and folders), for before-and-after.
 std::vector<std::string> listing(const std::string& folder) {
@@ -130,8 +134,25 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
                             "Nora Falk (@I3@)"))
       << gedcom.err;
 
+  // The same file gzipped, under a name that does not say so, drawn over a
+  // file that is no PDF when --force says so.
+  {
+    const std::string text = testing_support::readFile(here_ + "/sample.ged");
+    gzFile out = gzopen((here_ + "/packed").c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    ASSERT_EQ(Z_OK, gzclose(out));
+  }
+  testing_support::writeFile(here_ + "/notes.txt", "notes");
+  RunResult packed =
+      pdf({"--force", "--person", "lukas brenner", "packed", "notes.txt"});
+  ASSERT_EQ(0, packed.status) << packed.err;
+  expectSameDocument(expected, here_ + "/notes.txt");
+
   const std::string withSecondWife = chain(database, 1, 2);
-  ASSERT_EQ(0, pdf({"--spouse", "@I2@", "sample", "second.pdf"}).status);
+  const RunResult second = pdf({"--spouse", "@I2@", "sample", "second.pdf"});
+  ASSERT_EQ(0, second.status);
+  EXPECT_EQ(std::string::npos, second.err.find("warning")) << second.err;
   expectSameDocument(withSecondWife, here_ + "/second.pdf");
 }
 
@@ -280,7 +301,7 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
   ::mkdir((here_ + "/empty").c_str(), 0700);
   ::mkdir((here_ + "/out.pdf.d").c_str(), 0700);
   testing_support::writeFile(here_ + "/notes.txt", "0 HEAD\n");
-  testing_support::writeFile(here_ + "/old.pdf", "old");
+  testing_support::writeFile(here_ + "/old.pdf", kOldPdf);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -297,6 +318,10 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
       {{"--spouse", "@X9@", "sample", "old.pdf"}, 1,
        "No person matches \"@X9@\""},
       {{"sample", "out.pdf.d"}, 1, "out.pdf.d is a folder"},
+      // INPUT and OUTPUT swapped: the family file stays as it is.
+      {{"sample", "notes.txt"}, 1,
+       "notes.txt exists and is not a PDF (it looks like a GEDCOM file); "
+       "give --force to replace it"},
       {{"sample", "nowhere/out.pdf"}, 1, "no folder nowhere"},
       {{"sample/name2.dat", "sample/name2.dat"}, 1, "is the input file"},
       {{"sample"}, 2, "give INPUT and OUTPUT.pdf"},
@@ -312,7 +337,7 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
     EXPECT_EQ(c.status, refused.status);
     EXPECT_NE(std::string::npos, refused.err.find(c.message)) << refused.err;
     EXPECT_EQ(before, listing(here_));
-    EXPECT_EQ("old", testing_support::readFile(here_ + "/old.pdf"));
+    EXPECT_EQ(kOldPdf, testing_support::readFile(here_ + "/old.pdf"));
     EXPECT_TRUE(listing(tmp_).empty());
   }
 }
@@ -337,7 +362,7 @@ TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
   sample("family", {"--generations", "12"});
   ASSERT_EQ(0,
             run("gedcom_export/paf-export", {"family", "family.ged"}).status);
-  testing_support::writeFile(here_ + "/out.pdf", "old");
+  testing_support::writeFile(here_ + "/out.pdf", kOldPdf);
   const auto before = listing(here_);
   const std::vector<std::string> make = {"family.ged", "out.pdf"};
   struct Case {
@@ -379,7 +404,7 @@ TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
     ASSERT_TRUE(stopped.reached);
     EXPECT_EQ(128 + c.signal, stopped.status);
     EXPECT_EQ("", stopped.out);
-    EXPECT_EQ("old", testing_support::readFile(here_ + "/out.pdf"));
+    EXPECT_EQ(kOldPdf, testing_support::readFile(here_ + "/out.pdf"));
     EXPECT_EQ(before, listing(here_));
     EXPECT_TRUE(listing(tmp_).empty());
   }

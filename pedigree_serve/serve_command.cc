@@ -1,6 +1,7 @@
 #include "pedigree_serve/serve_command.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "pedigree_serve/http_server.h"
 #include "pedigree_serve/indexed_family.h"
 #include "pedigree_serve/site.h"
+#include "platform/counted.h"
 #include "platform/fatal.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
@@ -19,6 +21,17 @@ namespace pedigree_serve {
 namespace {
 
 constexpr const char* kProgram = "pedigree-serve";
+
+// The path that a GEDCOM INPUT is read from, unpacked into `work` when it
+// is compressed (openFamily then finds it there); a folder as it stands.
+std::string readPath(const Options& options, const std::string& work) {
+  struct stat info;
+  if (::stat(options.input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return options.input;
+  }
+  return family_file::gedcomInput(options.input, work, options.member, kProgram)
+      .path;
+}
 
 std::string urlHost(const std::string& address) {
   return address.find(':') != std::string::npos ? "[" + address + "]" : address;
@@ -45,14 +58,15 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // index, one person's ancestry at a time.
   std::optional<family_file::Family> family;
   std::unique_ptr<FamilySource> source;
-  if (auto index = family_file::indexIfLarge(options.input, work.path(),
-                                             options.largeAbove)) {
+  if (auto index = family_file::indexIfLarge(readPath(options, work.path()),
+                                             work.path(), options.largeAbove)) {
     stops.flag().throwIfRaised();
     index->prepareSearch();  // the first search is as quick as the others
     source =
         indexedFamily(std::move(index), options.input, work.path(), kProgram);
   } else {
-    family = family_file::openFamily(options.input, work.path(), kProgram);
+    family = family_file::openFamily(options.input, work.path(), kProgram,
+                                     options.member);
     stops.flag().throwIfRaised();
     family->people.prepare();  // the first search is as quick as the others
     for (const std::string& warning : family->warnings) {
@@ -93,7 +107,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   }
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
-                std::to_string(persons) + " persons\n");
+                platform::counted(persons, "person", "persons") + "\n");
     if (byAncestry) {
       console.err(std::string(kProgram) +
                   ": more than one PAF database holds: each person's charts "
