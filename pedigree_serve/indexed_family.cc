@@ -24,6 +24,13 @@ struct Ancestry {
   ~Ancestry() { platform::removeTree(folder); }
 };
 
+// An event of a listing as a search result shows it, with the first level
+// of the place alone: "5 MAR 1850 Boston, Suffolk" gives "5 MAR 1850
+// Boston" (a date has no comma).
+std::string firstLevel(std::string event) {
+  return event.substr(0, event.find(','));
+}
+
 // The name, birth and death of a listing: "Anna Berg  b. 5 MAR 1850
 // Boston  d. 1920".
 FoundPerson foundOf(std::string xref, std::string listing) {
@@ -34,11 +41,13 @@ FoundPerson foundOf(std::string xref, std::string listing) {
       listing.find("  d. ", born == std::string::npos ? 0 : born);
   found.name = listing.substr(0, std::min(born, died));
   if (born != std::string::npos) {
-    found.born =
-        listing.substr(born + 5, died == std::string::npos ? std::string::npos
-                                                           : died - born - 5);
+    found.born = firstLevel(listing.substr(born + 5, died == std::string::npos
+                                                         ? std::string::npos
+                                                         : died - born - 5));
   }
-  if (died != std::string::npos) found.died = listing.substr(died + 5);
+  if (died != std::string::npos) {
+    found.died = firstLevel(listing.substr(died + 5));
+  }
   found.listing = std::move(listing);
   return found;
 }

@@ -49,7 +49,7 @@ std::string familyFile() {
     text += "0 " + xref(p) + " INDI\n1 NAME G" + std::to_string(p) +
             " /Berg/\n1 SEX " + (p == 1 || p % 2 == 0 ? "M" : "F") +
             "\n1 BIRT\n2 DATE " + std::to_string(1990 - 25 * generation) +
-            "\n2 PLAC Uppsala\n";
+            "\n2 PLAC Uppsala, Uppland\n";
     if (2 * p + 1 <= kPersons) text += "1 FAMC @F" + std::to_string(p) + "@\n";
     if (p > 1) text += "1 FAMS @F" + std::to_string(p / 2) + "@\n";
   }
@@ -144,7 +144,8 @@ TEST(LargeSite, APersonsPagesComeFromTheirAncestry) {
   LargeSite large;
   const Reply first = large.get(href(2));
   ASSERT_EQ(200, first.status) << first.body;
-  EXPECT_THAT(first.body, HasSubstr("<dt>Born</dt><dd>1965 Uppsala</dd>"));
+  EXPECT_THAT(first.body,
+              HasSubstr("<dt>Born</dt><dd>1965 Uppsala, Uppland</dd>"));
   EXPECT_THAT(first.body,
               HasSubstr("<dt>Parents</dt><dd><a href=\"/person/@I100004@\">G4 "
                         "Berg</a> and <a href=\"/person/@I100005@\">G5 "
