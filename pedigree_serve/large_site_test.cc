@@ -2,11 +2,14 @@
 // bound lowered to 10 here): searches on the file's index, each person's
 // pages and cascades from a database of their ancestry, every link by the
 // file's own cross-references.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "family_file/large_family.h"
 #include "gmock/gmock.h"
@@ -220,6 +223,33 @@ TEST(LargeSite, UnknownPersonsAreNotFound) {
     EXPECT_THAT(missing.body, HasSubstr("No person "));
   }
   EXPECT_EQ(0, ancestryFolders(large.files.path()));
+}
+
+// Requests that come at once for a person not asked for before wait for
+// one ancestry's database and one cascade.
+TEST(LargeSite, RequestsAtOnceMakeOneAncestry) {
+  LargeSite large;
+  std::vector<std::thread> requests;
+  std::atomic<int> answered{0};
+  for (int n = 0; n < 8; ++n) {
+    requests.emplace_back([&large, &answered, n] {
+      const Reply reply = large.get(href(3) + (n % 2 ? "/chart/2" : ""));
+      if (reply.status == 200) ++answered;
+    });
+  }
+  for (std::thread& request : requests) request.join();
+  EXPECT_EQ(8, answered.load());
+  EXPECT_EQ(1u, large.site->cascadesMade());
+  // The folders are numbered as they are made: the next ancestry's is the
+  // second.
+  ASSERT_EQ(200, large.get(href(5)).status);
+  std::set<std::string> made;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(large.files.path())) {
+    made.insert(entry.path().filename().string());
+  }
+  EXPECT_TRUE(made.count("ancestry-1") && made.count("ancestry-2"));
+  EXPECT_EQ(2, ancestryFolders(large.files.path()));
 }
 
 // An ancestry's database is made once for its person, and goes, folder and
