@@ -66,13 +66,13 @@ class WholeFamily final : public FamilySource {
 }  // namespace
 
 std::size_t familyBytes(const family_file::Family& family) {
-  // The records are the database's files read whole; each person has an
-  // entry of the search besides.
+  // The database's files lie in its folder and are read whole into
+  // memory; each person has an entry of the search besides.
   std::size_t bytes = sizeof family;
   std::error_code error;
   for (const auto& entry :
        std::filesystem::directory_iterator(family.database, error)) {
-    if (entry.is_regular_file(error)) bytes += entry.file_size(error);
+    if (entry.is_regular_file(error)) bytes += 2 * entry.file_size(error);
   }
   for (const person_search::PersonEntry& person : family.people.persons()) {
     bytes += sizeof person + 64 + person.xref.capacity() +
