@@ -72,7 +72,8 @@ class FamilySource {
   virtual std::string database() const = 0;
 };
 
-// The bytes a family's database holds in memory, for a cache's bound.
+// The bytes a family's database holds in memory and in its folder, for a
+// cache's bound.
 std::size_t familyBytes(const family_file::Family& family);
 
 // A family file held as one PAF database; `family` outlives the source.
