@@ -9,17 +9,18 @@
 namespace family_file {
 
 std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
-    const std::string& input, const std::string& work) {
+    const std::string& input, const std::string& work,
+    std::uint32_t largeAbove) {
   struct stat info;
   if (::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return nullptr;
   }
-  if (!gedcom_index::mayHoldMorePersons(input, gedcom_import::kMaxRecords)) {
+  if (!gedcom_index::mayHoldMorePersons(input, largeAbove)) {
     return nullptr;
   }
   std::string why;
   auto index = gedcom_index::FileIndex::open(input, work, why);
-  if (!index || index->personCount() <= gedcom_import::kMaxRecords) {
+  if (!index || index->personCount() <= largeAbove) {
     return nullptr;
   }
   return index;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "family_file/family.h"
+#include "gedcom_import/numbering.h"
 #include "gedcom_index/file_index.h"
 
 // A GEDCOM file of more persons than one PAF database holds: searched on
@@ -14,12 +15,14 @@
 // that a person's RIN is the same on every cascade.
 namespace family_file {
 
-// The index of INPUT when it is a GEDCOM file of more than 65535 persons;
-// nothing for a folder, a smaller file, or a file the index cannot read
-// (openFamily then says why). `work` is a folder of the caller's own for a
-// UTF-8 copy of a UTF-16 file, which leaves nothing in it.
+// The index of INPUT when it is a GEDCOM file of more than `largeAbove`
+// persons (as many as one PAF database holds, but for tests); nothing for
+// a folder, a smaller file, or a file the index cannot read (openFamily
+// then says why). `work` is a folder of the caller's own for a UTF-8 copy
+// of a UTF-16 file, which leaves nothing in it.
 std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
-    const std::string& input, const std::string& work);
+    const std::string& input, const std::string& work,
+    std::uint32_t largeAbove = gedcom_import::kMaxRecords);
 
 // The family of the ancestry of `person` of the indexed file INPUT, its
 // database in the folder `work` (which exists and is empty), as openFamily

@@ -118,7 +118,7 @@ void Cascade::fail(std::string message) {
 
 std::size_t Cascade::bytes() const {
   platform::ReaderLock lock(mutex_);
-  return text_.bytes();
+  return text_.bytes() + heldBytes_;
 }
 
 }  // namespace pedigree_serve

@@ -24,9 +24,12 @@
 namespace pedigree_serve {
 
 // The cascade's person and spouse (0: none): what a cascade is made for.
+// `part` names the database of those RINs (FamilyPart): 0 for the whole
+// family.
 struct CascadeKey {
   uint16_t rin = 0;
   uint16_t spouse = 0;
+  uint32_t part = 0;
   auto operator<=>(const CascadeKey&) const = default;
 };
 
@@ -79,6 +82,12 @@ TextPage pageText(const KeptFile& file, PageSpan span);
 // feeds it; requests wait for the chart they show.
 class Cascade {
  public:
+  Cascade() = default;
+  // A cascade that keeps `held` (the database it is made from) while it
+  // lives, and counts `heldBytes` for it in its size.
+  Cascade(std::shared_ptr<const void> held, std::size_t heldBytes)
+      : held_(std::move(held)), heldBytes_(heldBytes) {}
+
   // The run: chart `record` is in the report at `report`, with `person`
   // as its person 1; the run is done, and its report and index are kept
   // under the names given, with the index's lines as the run told them; or
@@ -125,6 +134,8 @@ class Cascade {
     return std::nullopt;
   }
 
+  const std::shared_ptr<const void> held_;
+  const std::size_t heldBytes_ = 0;
   mutable platform::SharedMutex mutex_;
   mutable std::condition_variable_any changed_;
   CascadeText text_ GUARDED_BY(mutex_);

@@ -11,6 +11,7 @@
 
 #include "family_file/chart_making.h"
 #include "pedigree_serve/failure.h"
+#include "pedigree_serve/family_source.h"
 #include "platform/fatal.h"
 #include "platform/private_dir.h"
 
@@ -38,11 +39,10 @@ class RunFolder {
 
 }  // namespace
 
-CascadeMaker::CascadeMaker(const family_file::Family& family, std::string work,
-                           std::size_t cacheBytes, std::string program,
-                           const platform::StopFlag* stop, int runners)
-    : family_(family),
-      work_(std::move(work)),
+CascadeMaker::CascadeMaker(std::string work, std::size_t cacheBytes,
+                           std::string program, const platform::StopFlag* stop,
+                           int runners)
+    : work_(std::move(work)),
       program_(std::move(program)),
       stop_(stop),
       cache_(cacheBytes, [](const Cascade& c) { return c.bytes(); }) {
@@ -61,12 +61,17 @@ CascadeMaker::~CascadeMaker() {
   for (Job& job : queue_) job.cascade->fail("The server is stopping.");
 }
 
-std::shared_ptr<const Cascade> CascadeMaker::cascade(const CascadeKey& key) {
-  return cache_.get(key, [this](const CascadeKey& k, Cache::Ticket ticket) {
-    auto made = std::make_shared<Cascade>();
+std::shared_ptr<const Cascade> CascadeMaker::cascade(
+    const CascadeOrder& order) {
+  const FamilyPointer& family = order.family;
+  return cache_.get(order.key, [&](const CascadeKey& k, Cache::Ticket ticket) {
+    // The whole family is the server's; an ancestry's database is counted
+    // with the cascade that keeps it.
+    auto made = std::make_shared<Cascade>(
+        family, k.part == 0 ? 0 : familyBytes(*family));
     {
       platform::MutexLock lock(queueMutex_);
-      queue_.push_back({k, ticket, made});
+      queue_.push_back({k, ticket, made, family});
     }
     queued_.notify_one();
     return made;
@@ -99,7 +104,7 @@ void CascadeMaker::runCharts() {
 void CascadeMaker::make(const Job& job) {
   std::string message;
   try {
-    makeCascade(job.key, *job.cascade);
+    makeCascade(job);
     cache_.resize(job.key, job.ticket, job.cascade->bytes());
     return;
   } catch (const platform::FatalError& e) {
@@ -115,29 +120,30 @@ void CascadeMaker::make(const Job& job) {
   }
   cache_.forget(job.key, job.ticket);
   job.cascade->fail(failureText(message, program_,
-                                lookAround(work_, family_.database),
+                                lookAround(work_, job.family->database),
                                 "The chart run stopped without giving a "
                                 "reason."));
-}
-
-std::string CascadeMaker::personName(uint16_t rin) const {
-  const person_search::PersonEntry* person = family_.people.byRin(rin);
-  return person ? person->name : "RIN " + std::to_string(rin);
 }
 
 // Runs the charts in a folder of the run's own and tells the cascade of
 // each chart as the run finishes it. The report and the index are then
 // kept in the work folder, and the run's folder goes.
-void CascadeMaker::makeCascade(const CascadeKey& key, Cascade& cascade) {
+void CascadeMaker::makeCascade(const Job& job) {
+  const family_file::Family& family = *job.family;
+  Cascade& cascade = *job.cascade;
+  auto personName = [&family](uint16_t rin) {
+    const person_search::PersonEntry* person = family.people.byRin(rin);
+    return person ? person->name : "RIN " + std::to_string(rin);
+  };
   family_file::ChartRequest request;
-  request.rin = key.rin;
-  request.spouse = key.spouse;
+  request.rin = job.key.rin;
+  request.spouse = job.key.spouse;
   request.stop = stop_;
   const std::string kept = keptName();
   const RunFolder folder(work_ + "/run-" + std::to_string(++runs_));
   const std::string report = folder.path() + "/pedigree.rpt";
   const family_file::Charts charts = family_file::makeCharts(
-      family_, request, folder.path(), program_,
+      family, request, folder.path(), program_,
       [&](const family_file::ChartRecord& record) {
         cascade.addChart(report, record, personName(record.rootRin));
       });

@@ -25,19 +25,27 @@
 // runs between charts.
 namespace pedigree_serve {
 
+using FamilyPointer = std::shared_ptr<const family_file::Family>;
+
+// A cascade asked for: its key, and the database of key.part.
+struct CascadeOrder {
+  CascadeKey key;
+  FamilyPointer family;
+};
+
 class CascadeMaker {
  public:
-  // `family` stays open while the maker lives; the cascades' reports and
-  // indexes are kept in `work`, a folder of the server's own.
-  CascadeMaker(const family_file::Family& family, std::string work,
-               std::size_t cacheBytes, std::string program,
+  // The cascades' reports and indexes are kept in `work`, a folder of the
+  // server's own.
+  CascadeMaker(std::string work, std::size_t cacheBytes, std::string program,
                const platform::StopFlag* stop = nullptr, int runners = 4);
   ~CascadeMaker();
   CascadeMaker(const CascadeMaker&) = delete;
   CascadeMaker& operator=(const CascadeMaker&) = delete;
 
-  // The cascade of `key`: made, being made, or queued to be made.
-  std::shared_ptr<const Cascade> cascade(const CascadeKey& key);
+  // The cascade of `order.key`: made, being made, or queued to be made from
+  // `order.family`, which a new cascade keeps while it lives.
+  std::shared_ptr<const Cascade> cascade(const CascadeOrder& order);
   // A new name in the work folder for a kept file, to add a suffix to.
   std::string keptName();
 
@@ -46,7 +54,6 @@ class CascadeMaker {
   std::size_t bytes() const { return cache_.bytes(); }
 
   const std::string& work() const { return work_; }
-  const family_file::Family& family() const { return family_; }
   const std::string& program() const { return program_; }
 
  private:
@@ -55,14 +62,13 @@ class CascadeMaker {
     CascadeKey key;
     Cache::Ticket ticket = 0;
     std::shared_ptr<Cascade> cascade;
+    FamilyPointer family;
   };
 
   void runCharts() EXCLUDES(queueMutex_);
   void make(const Job& job);
-  void makeCascade(const CascadeKey& key, Cascade& cascade);
-  std::string personName(uint16_t rin) const;
+  void makeCascade(const Job& job);
 
-  const family_file::Family& family_;
   const std::string work_;
   const std::string program_;
   const platform::StopFlag* const stop_;

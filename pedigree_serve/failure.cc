@@ -130,6 +130,7 @@ Surroundings lookAround(const std::string& work, const std::string& database) {
     seen.fileLimit = static_cast<std::size_t>(limit.rlim_cur);
   }
   for (const paf::PafFileKind& file : paf::kPafFiles) {
+    if (database.empty()) break;  // no database to look at
     const std::string path = database + "/" + file.name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

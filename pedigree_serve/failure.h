@@ -36,7 +36,7 @@ struct Surroundings {
 };
 
 // Looks at the disk of `work`, the server's descriptors, and the PAF files
-// in `database`.
+// in `database` (none when it is empty).
 Surroundings lookAround(const std::string& work, const std::string& database);
 
 // The sentences that explain a failure from what was seen; none when

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct Options {
   std::size_t cacheBytes = std::size_t{256} << 20;
   std::string member;  // the GEDCOM file of an archive; empty: its only one
   bool quiet = false;
+  // Not on the command line: a GEDCOM file of more persons than this is
+  // served from its index, one ancestry at a time. Tests lower it.
+  std::uint32_t largeAbove = 65535;
   bool help = false;
   bool version = false;
 };

@@ -33,10 +33,10 @@ PdfMaker::PdfMaker(CascadeMaker& cascades, std::size_t cacheBytes)
     : cascades_(cascades),
       cache_(cacheBytes, [](const KeptFile& pdf) { return pdf.size() + 64; }) {}
 
-std::shared_ptr<const KeptFile> PdfMaker::pdf(const CascadeKey& key,
+std::shared_ptr<const KeptFile> PdfMaker::pdf(const CascadeOrder& order,
                                               const std::string& title) {
-  return cache_.get(
-      key, [this, &title](const CascadeKey& k) { return make(k, title); });
+  return cache_.get(order.key,
+                    [&](const CascadeKey&) { return make(order, title); });
 }
 
 PdfProgress PdfMaker::progress(const CascadeKey& key) const {
@@ -50,11 +50,11 @@ void PdfMaker::tell(const CascadeKey& key, const PdfProgress& now) {
   underway_[key] = now;
 }
 
-std::shared_ptr<const KeptFile> PdfMaker::make(const CascadeKey& key,
+std::shared_ptr<const KeptFile> PdfMaker::make(const CascadeOrder& order,
                                                const std::string& title) {
-  Underway underway(*this, key);
+  Underway underway(*this, order.key);
   // The cascade stays while it is drawn, and so do its files.
-  const auto made = cascades_.cascade(key);
+  const auto made = cascades_.cascade(order);
   family_file::DrawRequest drawing;
   drawing.title = title;
   drawing.progress = [&underway](long pages, long total) {
@@ -77,10 +77,9 @@ std::shared_ptr<const KeptFile> PdfMaker::make(const CascadeKey& key,
   } catch (const platform::FatalError& e) {
     ::unlink(drawing.output.c_str());
     platform::fail(
-        1,
-        failureText(e.message, cascades_.program(),
-                    lookAround(cascades_.work(), cascades_.family().database),
-                    "The drawing stopped without giving a reason."));
+        1, failureText(e.message, cascades_.program(),
+                       lookAround(cascades_.work(), order.family->database),
+                       "The drawing stopped without giving a reason."));
   } catch (...) {
     ::unlink(drawing.output.c_str());
     throw;

@@ -36,14 +36,14 @@ class PdfMaker {
 
   // Ends the request (FatalError) with the reason when the cascade or its
   // drawing fails. `title` is the PDF's title, when it is made here.
-  std::shared_ptr<const KeptFile> pdf(const CascadeKey& key,
+  std::shared_ptr<const KeptFile> pdf(const CascadeOrder& order,
                                       const std::string& title = {});
   PdfProgress progress(const CascadeKey& key) const EXCLUDES(progressMutex_);
   std::size_t bytes() const { return cache_.bytes(); }
 
  private:
   class Underway;
-  std::shared_ptr<const KeptFile> make(const CascadeKey& key,
+  std::shared_ptr<const KeptFile> make(const CascadeOrder& order,
                                        const std::string& title)
       EXCLUDES(renderMutex_);
   void tell(const CascadeKey& key, const PdfProgress& now)

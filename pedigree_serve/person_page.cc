@@ -73,7 +73,9 @@ std::vector<PageLink> Site::chartLinks(const View& view,
           {span.line, span.column, span.length, std::move(address), kind});
     }
   };
-  auto person = [this](uint16_t rin) { return family_.people.byRin(rin); };
+  // The RINs of the record are those of the cascade's own database.
+  const person_search::Directory& people = view.part.family->people;
+  auto person = [&people](uint16_t rin) { return people.byRin(rin); };
   auto chartAddress = [&](int chart) {
     return chart > 0 && (text.charts.count(chart) || !text.done)
                ? std::optional<std::string>(view.chartLink(chart))
@@ -103,11 +105,11 @@ std::vector<PageLink> Site::chartLinks(const View& view,
 }
 
 Reply Site::chartPage(const View& view, int chart) {
-  Html body = personBody(personView(
-      *view.person, records_.facts(view.person->rin), family_.people));
+  Html body = personBody(
+      personView(*view.person, facts(view), view.part.family->people));
   bool found = false;
   const auto failure =
-      cascades_.cascade(view.key())
+      cascades_.cascade(view.run())
           ->whenWhole(chart, [&](const CascadeText& text) {
             auto it = text.charts.find(chart);
             found = it != text.charts.end();
@@ -174,7 +176,7 @@ Reply Site::chartList(const View& view, const Query& query) {
   std::vector<ListedLine> lines;
   std::size_t pages = 0;
   const auto failure =
-      cascades_.cascade(view.key())->whenDone([&](const CascadeText& text) {
+      cascades_.cascade(view.run())->whenDone([&](const CascadeText& text) {
         pages = pagesFor(text.charts.size(), kLinesAPage);
         if (page == 0 || page > pages) return;
         auto chart = text.charts.begin();
@@ -210,7 +212,7 @@ Reply Site::indexPage(const View& view, const Query& query) {
   std::size_t pages = 0;
   const std::string paged = view.pagedAddress("/index");
   const auto failure =
-      cascades_.cascade(view.key())->whenDone([&](const CascadeText& text) {
+      cascades_.cascade(view.run())->whenDone([&](const CascadeText& text) {
         pages = pagesFor(text.entries.size(), kLinesAPage);
         if (page == 0 || page > pages) return;
         // Each initial links to the page and the line where its names

@@ -1,12 +1,16 @@
 #include "pedigree_serve/serve_command.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "family_file/family.h"
+#include "family_file/large_family.h"
 #include "pedigree_serve/http_server.h"
+#include "pedigree_serve/indexed_family.h"
 #include "pedigree_serve/site.h"
 #include "platform/counted.h"
 #include "platform/fatal.h"
@@ -17,6 +21,17 @@ namespace pedigree_serve {
 namespace {
 
 constexpr const char* kProgram = "pedigree-serve";
+
+// The path that a GEDCOM INPUT is read from, unpacked into `work` when it
+// is compressed (openFamily then finds it there); a folder as it stands.
+std::string readPath(const Options& options, const std::string& work) {
+  struct stat info;
+  if (::stat(options.input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return options.input;
+  }
+  return family_file::gedcomInput(options.input, work, options.member, kProgram)
+      .path;
+}
 
 std::string urlHost(const std::string& address) {
   return address.find(':') != std::string::npos ? "[" + address + "]" : address;
@@ -38,15 +53,35 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // nothing is said, the work folder goes, and the status is the stop's.
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
-  const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram,
-                              options.member);
+  // A file that one PAF database holds is opened whole, so that a person's
+  // RIN is the same on every cascade; a larger one is served from its
+  // index, one person's ancestry at a time.
+  std::optional<family_file::Family> family;
+  std::unique_ptr<FamilySource> source;
+  if (auto index = family_file::indexIfLarge(readPath(options, work.path()),
+                                             work.path(), options.largeAbove)) {
+    stops.flag().throwIfRaised();
+    index->prepareSearch();  // the first search is as quick as the others
+    source =
+        indexedFamily(std::move(index), options.input, work.path(), kProgram);
+  } else {
+    family = family_file::openFamily(options.input, work.path(), kProgram,
+                                     options.member);
+    stops.flag().throwIfRaised();
+    family->people.prepare();  // the first search is as quick as the others
+    for (const std::string& warning : family->warnings) {
+      console.err(std::string(kProgram) + ": warning: " + warning + "\n");
+    }
+    source = wholeFamily(*family);
+  }
   stops.flag().throwIfRaised();
-  family.people.prepare();  // the first search is as quick as the others
+  const std::size_t persons = source->persons();
+  const bool byAncestry = source->byAncestry();
   // The import's buffers are freed: their memory goes back to the system
   // rather than stay in the heap for the whole life of the server.
   ::malloc_trim(0);
-  Site site(family, work.path(), options.cacheBytes, kProgram, &stops.flag());
+  Site site(std::move(source), work.path(), options.cacheBytes, kProgram,
+            &stops.flag());
   HttpServer server(site, options.listen);
   const int port = server.bind(options.port);
   if (port < 0) {
@@ -72,9 +107,13 @@ int runServeCommand(const Options& options, platform::Console& console) {
   }
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
-                platform::counted(family.people.persons().size(), "person",
-                                  "persons") +
-                "\n");
+                platform::counted(persons, "person", "persons") + "\n");
+    if (byAncestry) {
+      console.err(std::string(kProgram) +
+                  ": more than one PAF database holds: each person's charts "
+                  "are made from the database of their ancestry (RINs of its "
+                  "own database)\n");
+    }
   }
   // A server on every address is opened through the loopback one.
   const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"

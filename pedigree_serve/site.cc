@@ -36,8 +36,7 @@ int chartNumber(const std::string& text) {
 }
 
 // "Did you mean A (@I1@) or B (@I2@)?", each name a link to its person.
-void nearestNames(
-    Html& body, const std::vector<const person_search::PersonEntry*>& nearest) {
+void nearestNames(Html& body, const std::vector<FoundPerson>& nearest) {
   if (nearest.empty()) return;
   body.markup("<p class=\"nearest\">Did you mean ");
   for (size_t i = 0; i < nearest.size(); ++i) {
@@ -46,9 +45,9 @@ void nearestNames(
     } else if (i > 0) {
       body.markup(", ");
     }
-    body.link(personHref(*nearest[i]), nearest[i]->name)
+    body.link(xrefHref(nearest[i].xref), nearest[i].name)
         .markup(" (")
-        .text(nearest[i]->xref)
+        .text(nearest[i].xref)
         .markup(")");
   }
   body.markup("?</p>\n");
@@ -59,18 +58,22 @@ void nearestNames(
 Site::Site(const family_file::Family& family, const std::string& work,
            std::size_t cacheBytes, std::string program,
            const platform::StopFlag* stop)
-    : family_(family),
-      familyName_(std::filesystem::path(family.input).filename().string()),
-      records_(*family.records),
-      reportPages_(family.losses),
-      cascades_(family, work, cacheBytes / 4 * 3, std::move(program), stop),
+    : Site(wholeFamily(family), work, cacheBytes, std::move(program), stop) {}
+
+Site::Site(std::unique_ptr<FamilySource> source, const std::string& work,
+           std::size_t cacheBytes, std::string program,
+           const platform::StopFlag* stop)
+    : source_(std::move(source)),
+      familyName_(std::filesystem::path(source_->input()).filename().string()),
+      reportPages_(source_->losses()),
+      cascades_(work, cacheBytes / 4 * 3, std::move(program), stop),
       pdfs_(cascades_, cacheBytes / 4) {}
 
 Reply Site::html(std::string_view title, const Html& body,
                  std::string_view words, int status) const {
   return {status,
           "text/html; charset=utf-8",
-          pageHtml(title, familyName_.empty() ? family_.input : familyName_,
+          pageHtml(title, familyName_.empty() ? source_->input() : familyName_,
                    words, body),
           {},
           {}};
@@ -99,7 +102,7 @@ Reply Site::answer(const std::string& path, const Query& query) {
   } catch (const platform::FatalError& e) {
     return failed("The page could not be made",
                   failureText(e.message, cascades_.program(),
-                              lookAround(cascades_.work(), family_.database),
+                              lookAround(cascades_.work(), source_->database()),
                               "The server could not say why."),
                   path);
   } catch (const std::bad_alloc&) {
@@ -109,19 +112,19 @@ Reply Site::answer(const std::string& path, const Query& query) {
 }
 
 Reply Site::start() const {
-  const auto& persons = family_.people.persons();
   StartFacts facts;
   facts.family = familyName_;
-  facts.persons = persons.size();
-  facts.families = records_.families();
-  facts.imported = family_.imported;
-  for (const gedcom_import::KindCount& kind : family_.losses.byKind())
+  facts.persons = source_->persons();
+  facts.families = source_->families();
+  facts.byAncestry = source_->byAncestry();
+  facts.imported = source_->imported() && !facts.byAncestry;
+  for (const gedcom_import::KindCount& kind : source_->losses().byKind())
     facts.report.push_back(
         {std::string(gedcom::kindName(kind.kind)), kind.count});
   facts.reportAddress = "/report?page=1";
-  if (!persons.empty()) {
-    facts.firstName = persons.front().name;
-    facts.firstAddress = personHref(persons.front());
+  if (const auto first = source_->first()) {
+    facts.firstName = first->name;
+    facts.firstAddress = xrefHref(first->xref);
   }
   return html(familyName_, startBody(facts));
 }
@@ -130,7 +133,8 @@ Reply Site::report(const Query& query) const {
   auto it = query.find("page");
   const std::size_t page =
       pageNumber(it == query.end() ? std::string_view() : it->second);
-  if (!family_.imported || page == 0 || page > reportPages_.pages()) {
+  if (!source_->imported() || source_->byAncestry() || page == 0 ||
+      page > reportPages_.pages()) {
     return notFound("The import's report has no such page.");
   }
   return html("The import's report",
@@ -139,55 +143,55 @@ Reply Site::report(const Query& query) const {
 }
 
 Reply Site::search(const std::string& words) const {
-  const auto found = family_.people.find(words);
+  std::size_t count = 0;
+  const auto found = source_->find(words, kSearchShown, count);
   // When nobody matches, the persons whose names come nearest.
-  const auto nearest = found.empty()
-                           ? family_.people.nearest(words)
-                           : std::vector<const person_search::PersonEntry*>();
-  auto persons = [this](const auto& list) {
+  const auto nearest =
+      found.empty() ? source_->nearest(words) : std::vector<FoundPerson>();
+  auto persons = [this](const std::vector<FoundPerson>& list) {
     std::string json;
-    for (size_t i = 0; i < list.size() && i < kSearchShown; ++i) {
-      const person_search::PersonEntry& p = *list[i];
-      const PersonFacts life = records_.events(p.rin);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const FoundPerson& p = list[i];
       if (i > 0) json += ',';
       json += "{\"xref\":" + jsonString(p.xref) +
               ",\"name\":" + jsonString(p.name) +
-              ",\"born\":" + jsonString(eventText(life.birth, true)) +
-              ",\"died\":" + jsonString(eventText(life.death, true)) +
-              ",\"href\":" + jsonString(personHref(p)) + "}";
+              ",\"born\":" + jsonString(p.born) +
+              ",\"died\":" + jsonString(p.died) +
+              ",\"href\":" + jsonString(xrefHref(p.xref)) + "}";
     }
     return json;
   };
   return {200,
           "application/json",
-          "{\"count\":" + std::to_string(found.size()) + ",\"persons\":[" +
+          "{\"count\":" + std::to_string(count) + ",\"persons\":[" +
               persons(found) + "],\"nearest\":[" + persons(nearest) + "]}",
           {},
           {}};
 }
 
 Reply Site::find(const std::string& words) const {
-  const auto found = family_.people.find(words);
+  std::size_t count = 0;
+  const auto found = source_->find(words, kSearchShown, count);
   Html body;
   body.markup("<h1>")
-      .number(static_cast<long long>(found.size()))
-      .markup(found.size() == 1 ? Literal(" person matches")
-                                : Literal(" persons match"))
+      .number(static_cast<long long>(count))
+      .markup(count == 1 ? Literal(" person matches")
+                         : Literal(" persons match"))
       .markup(" “")
       .text(words)
       .markup("”</h1>\n<ul>\n");
-  for (size_t i = 0; i < found.size() && i < kSearchShown; ++i) {
+  for (const FoundPerson& person : found) {
     body.markup("<li>")
-        .link(personHref(*found[i]), found[i]->listing)
+        .link(xrefHref(person.xref), person.listing)
         .markup(" ")
-        .text(found[i]->xref)
+        .text(person.xref)
         .markup("</li>\n");
   }
   body.markup("</ul>\n");
-  if (found.empty()) nearestNames(body, family_.people.nearest(words));
-  if (found.size() > kSearchShown) {
+  if (found.empty()) nearestNames(body, source_->nearest(words));
+  if (count > found.size()) {
     body.markup("<p>and ")
-        .number(static_cast<long long>(found.size() - kSearchShown))
+        .number(static_cast<long long>(count - found.size()))
         .markup(" more: add words or a year.</p>\n");
   }
   return html("Find " + words, body, words);
@@ -215,21 +219,25 @@ Reply Site::failed(std::string_view heading, std::string_view why,
 Reply Site::person(const std::string& path, const Query& query) {
   const std::vector<std::string> segments = segmentsOf(path);
   View view;
-  view.person = family_.people.byXref(segments[1]);
+  view.part = source_->partOf(segments[1]);
+  view.person = view.part.person;
   if (!view.person)
     return notFound("No person " + segments[1] + " in this family.");
+  const family_file::Family& family = *view.part.family;
   view.base = personHref(*view.person);
   if (auto it = query.find("spouse"); it != query.end()) {
     view.spouseWord = it->second;
     view.query = "?spouse=" + addressPart(it->second);
     if (it->second != "none") {
-      view.spouse = family_.people.byXref(it->second);
+      // Of a large file, the spouse is one of the person's partners, the
+      // ones the person's database holds.
+      view.spouse = family.people.byXref(it->second);
       if (!view.spouse)
         return notFound("No person " + it->second + " in this family.");
     }
   } else if (const uint16_t partner =
-                 family_file::firstPartner(family_, view.person->rin)) {
-    view.spouse = family_.people.byRin(partner);
+                 family_file::firstPartner(family, view.person->rin)) {
+    view.spouse = family.people.byRin(partner);
   }
   if (segments.size() == 2) return chartPage(view, 1);
   if (segments.size() == 4 && segments[2] == "chart") {
@@ -246,10 +254,14 @@ Reply Site::person(const std::string& path, const Query& query) {
   return notFound("There is no page " + path + ".");
 }
 
+PersonFacts Site::facts(const View& view) const {
+  return source_->facts(view.part, view.person->rin);
+}
+
 // Once complete, a cascade's report does not change: it is sent from the
 // cascade, which the reply keeps alive.
 Reply Site::printerFile(const View& view) {
-  const auto made = cascades_.cascade(view.key());
+  const auto made = cascades_.cascade(view.run());
   const KeptFile* report = nullptr;
   const auto failure = made->whenDone(
       [&report](const CascadeText& text) { report = text.report.get(); });
@@ -265,7 +277,7 @@ Reply Site::printerFile(const View& view) {
 Reply Site::pdf(const View& view) {
   std::shared_ptr<const KeptFile> bytes;
   try {
-    bytes = pdfs_.pdf(view.key(), pdfTitle(*view.person));
+    bytes = pdfs_.pdf(view.run(), pdfTitle(*view.person));
   } catch (const platform::FatalError& e) {
     return failed("The PDF of " + view.person->name + " could not be made",
                   e.message, view.address("/charts.pdf"));

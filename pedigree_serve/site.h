@@ -9,14 +9,16 @@
 #include "pedigree_serve/cascade.h"
 #include "pedigree_serve/cascade_maker.h"
 #include "pedigree_serve/chart_page.h"
+#include "pedigree_serve/family_source.h"
 #include "pedigree_serve/html.h"
 #include "pedigree_serve/import_report_pages.h"
 #include "pedigree_serve/pdf_maker.h"
 #include "pedigree_serve/person_facts.h"
 
 // What the server answers, without the network: a request's path and query
-// in, a reply out. Every answer comes from the family opened at start and
-// from the stages' results (the chart run's cascades, the renderer's PDF);
+// in, a reply out. Every answer comes from the family opened at start (its
+// source: the whole database, or a large file's index and its ancestries)
+// and from the stages' results (the chart run's cascades, the renderer's PDF);
 // no part of a path names a file.
 //
 //   /                               the file, its persons, the search box
@@ -59,6 +61,11 @@ class Site {
   Site(const family_file::Family& family, const std::string& work,
        std::size_t cacheBytes, std::string program,
        const platform::StopFlag* stop = nullptr);
+  // The same for a family of any source; an ancestry's database is counted
+  // in the bound with the cascades made from it.
+  Site(std::unique_ptr<FamilySource> source, const std::string& work,
+       std::size_t cacheBytes, std::string program,
+       const platform::StopFlag* stop = nullptr);
 
   Reply answer(const std::string& path, const Query& query);
 
@@ -74,6 +81,8 @@ class Site {
   Reply find(const std::string& words) const;
   Reply staticFile(const std::string& name) const;
   Reply person(const std::string& path, const Query& query);
+  // What the person's page tells of the person of a view.
+  PersonFacts facts(const View& view) const;
   Reply chartPage(const View& view, int chart);
   ChartView chartView(const View& view, const CascadeText& text, int chart,
                       const ChartSheet& sheet) const;
@@ -91,9 +100,8 @@ class Site {
   Reply failed(std::string_view heading, std::string_view why,
                std::string_view again) const;
 
-  const family_file::Family& family_;
+  const std::unique_ptr<FamilySource> source_;
   const std::string familyName_;
-  FamilyRecords records_;
   const ImportReportPages reportPages_;
   CascadeMaker cascades_;
   PdfMaker pdfs_;

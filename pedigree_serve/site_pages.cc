@@ -77,6 +77,12 @@ Html startBody(const StartFacts& facts) {
           " families.</p>\n"
           "<p>Type words of a name in the box above (a year of birth or "
           "death too), then choose a person to read their charts.</p>\n");
+  if (facts.byAncestry) {
+    body.markup(
+        "<p>The file holds more persons than one database: the charts of "
+        "a person are made from a database of their ancestry, imported "
+        "from the file when they are first asked for.</p>\n");
+  }
   if (facts.imported) {
     std::size_t total = 0;
     for (const ReportCount& count : facts.report) total += count.count;

@@ -41,6 +41,7 @@ struct StartFacts {
   std::size_t persons = 0;
   std::size_t families = 0;
   bool imported = false;
+  bool byAncestry = false;  // imported one person's ancestry at a time
   std::vector<ReportCount> report;
   std::string reportAddress;  // where the report's pages begin
   std::string firstName;      // a person to start with, when there is one

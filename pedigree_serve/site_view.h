@@ -13,8 +13,11 @@ namespace pedigree_serve {
 // Lines of the list of charts and of the index shown beside a chart.
 inline constexpr std::size_t kListedInline = 400;
 
+inline std::string xrefHref(std::string_view xref) {
+  return "/person/" + addressPart(xref);
+}
 inline std::string personHref(const person_search::PersonEntry& person) {
-  return "/person/" + addressPart(person.xref);
+  return xrefHref(person.xref);
 }
 
 // The name a person's PDF is saved as: the words of the name folded to
@@ -61,14 +64,17 @@ inline std::string eventText(const Event& event, bool firstLevelOnly) {
 // the request said so (kept in every link, so that each view has one
 // address).
 struct Site::View {
+  FamilyPart part;  // the database of the person and the spouse
   const person_search::PersonEntry* person = nullptr;
   const person_search::PersonEntry* spouse = nullptr;
   std::string spouseWord;  // as the query gave it; empty: the default
   std::string base;        // "/person/@I5@"
   std::string query;       // "" or "?spouse=..."
   CascadeKey key() const {
-    return {person->rin, spouse ? spouse->rin : uint16_t{0}};
+    return {person->rin, spouse ? spouse->rin : uint16_t{0}, part.part};
   }
+  // The cascade to make, and the database to make it from.
+  CascadeOrder run() const { return {key(), part.family}; }
   // The address of a page of the view.
   std::string address(const std::string& tail = {}) const {
     return base + tail + query;

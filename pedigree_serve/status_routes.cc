@@ -44,7 +44,7 @@ Reply Site::cascadeStatus(const View& view, const Query& query) {
                                 : pageNumber(it->second);  // 0: no number
   std::string body;
   const auto failure =
-      cascades_.cascade(view.key())->now([&](const CascadeText& text) {
+      cascades_.cascade(view.run())->now([&](const CascadeText& text) {
         body = "{\"done\":" + std::string(text.done ? "true" : "false") +
                ",\"charts\":" + std::to_string(text.charts.size()) +
                ",\"list\":[";
@@ -80,7 +80,7 @@ Reply Site::pdfProgress(const View& view) {
   std::size_t charts = 0;
   if (progress.stage == PdfProgress::Stage::kCharts) {
     // The PDF's request holds the cascade, so asking for it makes nothing.
-    cascades_.cascade(view.key())->now([&charts](const CascadeText& text) {
+    cascades_.cascade(view.run())->now([&charts](const CascadeText& text) {
       charts = text.charts.size();
     });
   }
