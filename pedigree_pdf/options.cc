@@ -21,7 +21,8 @@ const char kHelp[] =
     "                    RIN (58), or words of the name, with a year of birth\n"
     "                    or death if need be (\"charl windsor 1948\");\n"
     "                    RIN 1 by default\n"
-    "  --spouse WHO|none the spouse beside that person; by default the partner\n"
+    "  --spouse WHO|none the spouse beside that person; by default the "
+    "partner\n"
     "                    of the first marriage\n"
     "  --find WORDS      list the persons that WORDS name, best first\n"
     "  --printer epson|hp  the printer whose pages are drawn (epson)\n"
@@ -32,6 +33,8 @@ const char kHelp[] =
     "  --legend          the legend of ordinance codes on every chart\n"
     "  --no-index        no index of names\n"
     "  --paper letter|a4 the sheet size (letter)\n"
+    "  --style typeset|printer  charts typeset from the family file's data,\n"
+    "                    or the printer's pages of the report (typeset)\n"
     "  --png DIR         also one PNG file per page in DIR\n"
     "  --keep DIR        also keep the PAF database, pedigree.rpt and\n"
     "                    pedigree.ndx in DIR, for a printer that takes them\n"
@@ -52,6 +55,7 @@ enum OptionIndex {
   kLegend,
   kNoIndex,
   kPaper,
+  kStyle,
   kPng,
   kKeep,
   kQuiet,
@@ -69,6 +73,7 @@ constexpr platform::OptionSpec kOptions[] = {
     {.name = "legend"},
     {.name = "no-index"},
     {.name = "paper", .takesValue = true},
+    {.name = "style", .takesValue = true},
     {.name = "png", .takesValue = true},
     {.name = "keep", .takesValue = true},
     {.name = "quiet", .letter = 'q'},
@@ -98,8 +103,7 @@ bool readGenerations(const std::string& value, int& generations,
       std::from_chars(value.data(), value.data() + value.size(), n);
   if (ec != std::errc() || end != value.data() + value.size() || n < 1 ||
       n > 32767) {
-    error = "--generations takes a number from 1 to 32767, not '" + value +
-            "'";
+    error = "--generations takes a number from 1 to 32767, not '" + value + "'";
     return false;
   }
   generations = n;
@@ -110,8 +114,12 @@ bool setOption(const platform::GivenOption& given, Options& o,
                std::string& error) {
   const std::string& value = given.value;
   switch (given.index) {
-    case kPerson: o.person = value; break;
-    case kSpouse: o.spouse = value; break;
+    case kPerson:
+      o.person = value;
+      break;
+    case kSpouse:
+      o.spouse = value;
+      break;
     case kFind:
       o.find = value;
       o.finding = true;
@@ -122,18 +130,38 @@ bool setOption(const platform::GivenOption& given, Options& o,
       break;
     case kGenerations:
       return readGenerations(value, o.chart.generations, error);
-    case kNoRins: o.chart.rins = false; break;
-    case kNoMrins: o.chart.mrins = false; break;
-    case kNoNotes: o.chart.notes = false; break;
-    case kLegend: o.chart.legend = true; break;
-    case kNoIndex: o.index = false; break;
+    case kNoRins:
+      o.chart.rins = false;
+      break;
+    case kNoMrins:
+      o.chart.mrins = false;
+      break;
+    case kNoNotes:
+      o.chart.notes = false;
+      break;
+    case kLegend:
+      o.chart.legend = true;
+      break;
+    case kNoIndex:
+      o.index = false;
+      break;
     case kPaper:
       if (!choose(value, "paper", {"letter", "a4"}, error)) return false;
       o.paper = value;
       break;
-    case kPng: o.pngDir = value; break;
-    case kKeep: o.keepDir = value; break;
-    case kQuiet: o.quiet = true; break;
+    case kStyle:
+      if (!choose(value, "style", {"typeset", "printer"}, error)) return false;
+      o.style = value;
+      break;
+    case kPng:
+      o.pngDir = value;
+      break;
+    case kKeep:
+      o.keepDir = value;
+      break;
+    case kQuiet:
+      o.quiet = true;
+      break;
   }
   return true;
 }

@@ -24,6 +24,9 @@ struct Options {
   std::string pngDir;
   std::string keepDir;
   std::string paper = "letter";
+  // "typeset": the charts set in proportional type from the family file's
+  // data; "printer": the printer's pages as pedigree-render draws them.
+  std::string style = "typeset";
   bool quiet = false;
   bool help = false;
   bool version = false;

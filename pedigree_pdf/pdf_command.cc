@@ -18,6 +18,9 @@
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
 #include "render/monospace_font.h"
+#ifdef PEDIGREE_TYPESET
+#include "typeset/typeset_document.h"
+#endif
 
 namespace pedigree_pdf {
 namespace {
@@ -66,8 +69,8 @@ const person_search::PersonEntry& onePerson(
   const auto found = people.resolve(who);
   if (found.empty()) refuse("No person matches \"" + who + "\"");
   if (found.size() == 1) return *found.front();
-  std::string message = std::to_string(found.size()) + " persons match \"" +
-                        who + "\":\n";
+  std::string message =
+      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
   for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
     message += "  " + describe(*found[i]) + "\n";
   }
@@ -106,14 +109,33 @@ void render(const Options& options, const family_file::Charts& charts,
   request.a4 = options.paper == "a4";
   request.stops = &stops;
   const render::MonospaceFont font;
-  family_file::drawCharts(request, font, kProgram,
-                          [&console](const std::string& warning) {
-                            console.err(warning);
-                          });
+  family_file::drawCharts(
+      request, font, kProgram,
+      [&console](const std::string& warning) { console.err(warning); });
 }
 
 std::string personText(const person_search::PersonEntry& person) {
   return person.name + " (" + person.xref + ")";
+}
+
+// The charts typeset from the family file's own data.
+void typesetCharts(const Options& options, const family_file::Family& family,
+                   const family_file::Charts& charts, const std::string& target,
+                   platform::StopSignals& stops) {
+#ifdef PEDIGREE_TYPESET
+  typeset::TypesetRequest request;
+  request.output = target;
+  request.a4 = options.paper == "a4";
+  request.index = options.index;
+  request.rins = options.chart.rins;
+  request.notes = options.chart.notes;
+  request.pngDir = options.pngDir;
+  request.stops = &stops;
+  typeset::typesetCharts(family, charts, request, kProgram);
+#else
+  (void)family, (void)charts, (void)target, (void)stops;
+  refuse("this pedigree-pdf was built without Pango: give --style printer");
+#endif
 }
 
 int makePdf(const Options& options, platform::Console& console) {
@@ -156,8 +178,13 @@ int makePdf(const Options& options, platform::Console& console) {
   output.registerWith(stops);
   if (!output.open()) refuse(cannotWrite(options.output, output.error()));
   progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
-  render(options, charts, output.direct() ? options.output : output.workPath(),
-         stops, console);
+  const std::string target =
+      output.direct() ? options.output : output.workPath();
+  if (options.style == "printer") {
+    render(options, charts, target, stops, console);
+  } else {
+    typesetCharts(options, family, charts, target, stops);
+  }
   progress.clear();
   if (!options.keepDir.empty()) {
     family_file::keepRun(family, charts, options.keepDir, kProgram, &stops);
@@ -171,13 +198,12 @@ int makePdf(const Options& options, platform::Console& console) {
                           std::to_string(family.people.persons().size()) +
                           " persons\n";
     if (!family.losses.empty()) {
-      summary += std::string(kProgram) + ": " +
-                 std::to_string(family.losses.size()) +
-                 " things did not fit or were mended" +
-                 (options.keepDir.empty()
-                      ? " (give --keep DIR for the list)\n"
-                      : " (all of them in " + options.keepDir +
-                            "/import-report.txt)\n");
+      summary +=
+          std::string(kProgram) + ": " + std::to_string(family.losses.size()) +
+          " things did not fit or were mended" +
+          (options.keepDir.empty() ? " (give --keep DIR for the list)\n"
+                                   : " (all of them in " + options.keepDir +
+                                         "/import-report.txt)\n");
     }
     summary += std::string(kProgram) + ": the charts of " + personText(person) +
                (spouse ? " with " + personText(*spouse) : "") + "\n";
