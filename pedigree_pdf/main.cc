@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const render::LibraryCaches caches;
-  return platform::runCommand(
-      console, [&] { return pedigree_pdf::runPdfCommand(*options, console); });
+  return platform::runCommand(console, [&] {
+    return pedigree_pdf::runPdfCommand(*options, console);
+  });
 }

@@ -21,8 +21,7 @@ const char kHelp[] =
     "                    RIN (58), or words of the name, with a year of birth\n"
     "                    or death if need be (\"charl windsor 1948\");\n"
     "                    RIN 1 by default\n"
-    "  --spouse WHO|none the spouse beside that person; by default the "
-    "partner\n"
+    "  --spouse WHO|none the spouse beside that person; by default the partner\n"
     "                    of the first marriage\n"
     "  --find WORDS      list the persons that WORDS name, best first\n"
     "  --printer epson|hp  the printer whose pages are drawn (epson)\n"
@@ -103,7 +102,8 @@ bool readGenerations(const std::string& value, int& generations,
       std::from_chars(value.data(), value.data() + value.size(), n);
   if (ec != std::errc() || end != value.data() + value.size() || n < 1 ||
       n > 32767) {
-    error = "--generations takes a number from 1 to 32767, not '" + value + "'";
+    error = "--generations takes a number from 1 to 32767, not '" + value +
+            "'";
     return false;
   }
   generations = n;
@@ -114,12 +114,8 @@ bool setOption(const platform::GivenOption& given, Options& o,
                std::string& error) {
   const std::string& value = given.value;
   switch (given.index) {
-    case kPerson:
-      o.person = value;
-      break;
-    case kSpouse:
-      o.spouse = value;
-      break;
+    case kPerson: o.person = value; break;
+    case kSpouse: o.spouse = value; break;
     case kFind:
       o.find = value;
       o.finding = true;
@@ -130,21 +126,11 @@ bool setOption(const platform::GivenOption& given, Options& o,
       break;
     case kGenerations:
       return readGenerations(value, o.chart.generations, error);
-    case kNoRins:
-      o.chart.rins = false;
-      break;
-    case kNoMrins:
-      o.chart.mrins = false;
-      break;
-    case kNoNotes:
-      o.chart.notes = false;
-      break;
-    case kLegend:
-      o.chart.legend = true;
-      break;
-    case kNoIndex:
-      o.index = false;
-      break;
+    case kNoRins: o.chart.rins = false; break;
+    case kNoMrins: o.chart.mrins = false; break;
+    case kNoNotes: o.chart.notes = false; break;
+    case kLegend: o.chart.legend = true; break;
+    case kNoIndex: o.index = false; break;
     case kPaper:
       if (!choose(value, "paper", {"letter", "a4"}, error)) return false;
       o.paper = value;
@@ -153,15 +139,9 @@ bool setOption(const platform::GivenOption& given, Options& o,
       if (!choose(value, "style", {"typeset", "printer"}, error)) return false;
       o.style = value;
       break;
-    case kPng:
-      o.pngDir = value;
-      break;
-    case kKeep:
-      o.keepDir = value;
-      break;
-    case kQuiet:
-      o.quiet = true;
-      break;
+    case kPng: o.pngDir = value; break;
+    case kKeep: o.keepDir = value; break;
+    case kQuiet: o.quiet = true; break;
   }
   return true;
 }

@@ -69,8 +69,8 @@ const person_search::PersonEntry& onePerson(
   const auto found = people.resolve(who);
   if (found.empty()) refuse("No person matches \"" + who + "\"");
   if (found.size() == 1) return *found.front();
-  std::string message =
-      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
+  std::string message = std::to_string(found.size()) + " persons match \"" +
+                        who + "\":\n";
   for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
     message += "  " + describe(*found[i]) + "\n";
   }
@@ -109,9 +109,10 @@ void render(const Options& options, const family_file::Charts& charts,
   request.a4 = options.paper == "a4";
   request.stops = &stops;
   const render::MonospaceFont font;
-  family_file::drawCharts(
-      request, font, kProgram,
-      [&console](const std::string& warning) { console.err(warning); });
+  family_file::drawCharts(request, font, kProgram,
+                          [&console](const std::string& warning) {
+                            console.err(warning);
+                          });
 }
 
 std::string personText(const person_search::PersonEntry& person) {
@@ -198,12 +199,13 @@ int makePdf(const Options& options, platform::Console& console) {
                           std::to_string(family.people.persons().size()) +
                           " persons\n";
     if (!family.losses.empty()) {
-      summary +=
-          std::string(kProgram) + ": " + std::to_string(family.losses.size()) +
-          " things did not fit or were mended" +
-          (options.keepDir.empty() ? " (give --keep DIR for the list)\n"
-                                   : " (all of them in " + options.keepDir +
-                                         "/import-report.txt)\n");
+      summary += std::string(kProgram) + ": " +
+                 std::to_string(family.losses.size()) +
+                 " things did not fit or were mended" +
+                 (options.keepDir.empty()
+                      ? " (give --keep DIR for the list)\n"
+                      : " (all of them in " + options.keepDir +
+                            "/import-report.txt)\n");
     }
     summary += std::string(kProgram) + ": the charts of " + personText(person) +
                (spouse ? " with " + personText(*spouse) : "") + "\n";

@@ -44,11 +44,7 @@ class PdfProgramTest : public ::testing::Test {
                 const std::string& where = "") {
     return testing_support::runProgramIn(
         where.empty() ? here_ : where, builtProgram(program),
-        RunSpec{std::move(args),
-                {},
-                {{"TMPDIR", tmp_}, {"TMP", tmp_}},
-                {},
-                {},
+        RunSpec{std::move(args), {}, {{"TMPDIR", tmp_}, {"TMP", tmp_}}, {}, {},
                 120});
   }
 
@@ -74,9 +70,10 @@ class PdfProgramTest : public ::testing::Test {
         run("run/pedigree",
             {"-r", std::to_string(rin), "-s", std::to_string(spouse)}, copy);
     EXPECT_EQ(0, charts.status) << charts.err;
-    RunResult drawn =
-        run("render/pedigree-render",
-            {"--index", "pedigree.ndx", "pedigree.rpt", "chain.pdf"}, copy);
+    RunResult drawn = run("render/pedigree-render",
+                          {"--index", "pedigree.ndx", "pedigree.rpt",
+                           "chain.pdf"},
+                          copy);
     EXPECT_EQ(0, drawn.status) << drawn.err;
     return copy + "/chain.pdf";
   }
@@ -123,8 +120,8 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
   expectSameDocument(expected, here_ + "/folder.pdf");
   EXPECT_EQ(before, listing(database));  // a PAF folder is only read
 
-  ASSERT_EQ(0,
-            run("gedcom_export/paf-export", {"sample", "sample.ged"}).status);
+  ASSERT_EQ(0, run("gedcom_export/paf-export", {"sample", "sample.ged"})
+                   .status);
   RunResult gedcom = pdf({"--person", "lukas brenner", "sample.ged", "g.pdf"});
   ASSERT_EQ(0, gedcom.status) << gedcom.err;
   expectSameDocument(expected, here_ + "/g.pdf");
@@ -142,8 +139,8 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChainForALargerFamily) {
   SKIP_WITHOUT_TOOLS();
   const std::string database = sample("family", {"--generations", "10"});
   const std::string expected = chain(database, 1, 0);
-  ASSERT_EQ(0,
-            run("gedcom_export/paf-export", {"family", "family.ged"}).status);
+  ASSERT_EQ(0, run("gedcom_export/paf-export", {"family", "family.ged"})
+                   .status);
   RunResult made =
       pdf({"--quiet", "--spouse", "none", "family.ged", "family.pdf"});
   ASSERT_EQ(0, made.status) << made.err;
@@ -154,14 +151,15 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChainForALargerFamily) {
 TEST_F(PdfProgramTest, KeepsTheDatabaseAndThePrinterFiles) {
   const std::string database = sample("sample");
   chain(database, 1, 3);
-  ASSERT_EQ(0,
-            run("gedcom_export/paf-export", {"sample", "sample.ged"}).status);
+  ASSERT_EQ(0, run("gedcom_export/paf-export", {"sample", "sample.ged"})
+                   .status);
   RunResult kept = pdf({"--quiet", "--keep", "kept", "sample.ged", "k.pdf"});
   ASSERT_EQ(0, kept.status) << kept.err;
   const auto files = testing_support::filesIn(here_ + "/kept");
-  for (const char* name :
-       {"name2.dat", "indiv2.dat", "marr2.dat", "notes2.dat", "namadd2.dat",
-        "xrefs.txt", "import-report.txt", "pedigree.rpt", "pedigree.ndx"}) {
+  for (const char* name : {"name2.dat", "indiv2.dat", "marr2.dat",
+                           "notes2.dat", "namadd2.dat", "xrefs.txt",
+                           "import-report.txt", "pedigree.rpt",
+                           "pedigree.ndx"}) {
     EXPECT_EQ(1u, files.count(name)) << name;
   }
   // The printer files are the chain's, byte for byte.
@@ -201,21 +199,17 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
       {{"missing.ged", "old.pdf"}, 1, "missing.ged: no such file or folder"},
       {{"empty", "old.pdf"}, 1, "empty holds no PAF database (name2.dat"},
       {{"notes.txt", "old.pdf"}, 1, "pedigree-pdf: notes.txt: "},
-      {{"--person", "nobody", "sample", "old.pdf"},
-       1,
+      {{"--person", "nobody", "sample", "old.pdf"}, 1,
        "No person matches \"nobody\""},
-      {{"--person", "brenner", "sample", "old.pdf"},
-       1,
+      {{"--person", "brenner", "sample", "old.pdf"}, 1,
        "14 persons match \"brenner\":\n  @I1@  RIN 1  Lukas Emil Brenner"},
-      {{"--spouse", "@X9@", "sample", "old.pdf"},
-       1,
+      {{"--spouse", "@X9@", "sample", "old.pdf"}, 1,
        "No person matches \"@X9@\""},
       {{"sample", "out.pdf.d"}, 1, "out.pdf.d is a folder"},
       {{"sample", "nowhere/out.pdf"}, 1, "no folder nowhere"},
       {{"sample/name2.dat", "sample/name2.dat"}, 1, "is the input file"},
       {{"sample"}, 2, "give INPUT and OUTPUT.pdf"},
-      {{"--printer", "laser", "sample", "old.pdf"},
-       2,
+      {{"--printer", "laser", "sample", "old.pdf"}, 2,
        "--printer takes epson or hp"},
       {{"--generations", "0", "sample", "old.pdf"}, 2, "--generations takes"},
       {{"--colour", "sample", "old.pdf"}, 2, "unknown option --colour"},

@@ -17,9 +17,11 @@ TextStyle styleOf(const Paragraph& paragraph, double size) {
 }
 
 TextRun runOf(const Paragraph& paragraph, const TextStyle& style,
-              const TextExtent& extent, double x, double y, double width,
+              LayoutPtr layout, double x, double y, double width,
               int boxIndex) {
+  const TextExtent extent = Typesetter::extent(layout.get());
   TextRun run;
+  run.shaped = std::move(layout);
   run.markup = paragraph.markup;
   run.text = paragraph.text;
   run.style = style;
@@ -42,11 +44,12 @@ double placeParagraph(const Typesetter& typesetter, const Paragraph& paragraph,
                       double size, double x, double y, double width,
                       PageLayout& page, int boxIndex) {
   const TextStyle style = styleOf(paragraph, size);
-  const LayoutPtr layout = typesetter.layout(paragraph.markup, style, width);
-  const TextExtent extent = Typesetter::extent(layout.get());
-  addRun(page, runOf(paragraph, style, extent, x, y, width, boxIndex),
-         paragraph.link);
-  return extent.y + extent.height;
+  TextRun run =
+      runOf(paragraph, style, typesetter.layout(paragraph.markup, style, width),
+            x, y, width, boxIndex);
+  const double height = run.extent.bottom() - y;
+  addRun(page, std::move(run), paragraph.link);
+  return height;
 }
 
 double fitBox(const Typesetter& typesetter, const Rect& box, int boxIndex,
@@ -62,13 +65,13 @@ double fitBox(const Typesetter& typesetter, const Rect& box, int boxIndex,
     double y = 0;
     for (const Paragraph& paragraph : paragraphs) {
       const TextStyle style = styleOf(paragraph, size);
-      const LayoutPtr layout =
-          typesetter.layout(paragraph.markup, style, width);
+      LayoutPtr layout = typesetter.layout(paragraph.markup, style, width);
       const TextExtent extent = Typesetter::extent(layout.get());
       // A paragraph's ink may start above its top (a tall accent).
       const double top = y - std::min(0.0, extent.y);
-      runs.push_back(runOf(paragraph, style, extent, box.x + kBoxPadding,
-                           box.y + kBoxPadding + top, width, boxIndex));
+      runs.push_back(runOf(paragraph, style, std::move(layout),
+                           box.x + kBoxPadding, box.y + kBoxPadding + top,
+                           width, boxIndex));
       y = top + extent.y + extent.height + size * kParagraphGap;
       if (y - size * kParagraphGap > room && !last) break;
     }

@@ -34,19 +34,15 @@ Paragraph plain(std::string text, double scale = 1) {
   return p;
 }
 
-// "b. 5 MAR 1850, Boston, Suffolk", its label set apart.
+// "b. 5 MAR 1850, Boston, Suffolk": one run of type, so that a page holds
+// few of them.
 Paragraph eventParagraph(const EventText& event) {
   std::string words = event.date;
   if (!event.place.empty()) {
     if (!words.empty()) words += ", ";
     words += event.place;
   }
-  Paragraph p;
-  p.markup = "<span foreground=\"#555555\"><i>" + escapeMarkup(event.label) +
-             "</i></span> " + escapeMarkup(words);
-  p.text = event.label + " " + words;
-  p.scale = 0.92;
-  return p;
+  return plain(event.label + " " + words, 0.92);
 }
 
 std::vector<Paragraph> positionParagraphs(const ChartView& chart,
@@ -55,8 +51,8 @@ std::vector<Paragraph> positionParagraphs(const ChartView& chart,
   const std::string number = std::to_string(at.position);
   const std::string name = nameWithRin(at.person.name, at.rin, chart.showRins);
   Paragraph head;
-  head.markup = "<span foreground=\"#777777\" weight=\"normal\">" + number +
-                "</span>  " + escapeMarkup(name);
+  // One run of type: the number set apart by space alone.
+  head.markup = number + "  " + escapeMarkup(name);
   head.text = number + "  " + name;
   head.bold = true;
   out.push_back(std::move(head));

@@ -7,10 +7,14 @@ namespace {
 
 constexpr double kColumnGap = 18;
 
-struct LineBox {
-  double top = 0;
-  double bottom = 0;
-};
+TextStyle styleOf(const FlowItem& item) {
+  TextStyle style;
+  style.size = item.size * item.paragraph.scale;
+  style.bold = item.paragraph.bold;
+  style.italic = item.paragraph.italic;
+  style.autoDirection = true;
+  return style;
+}
 
 std::vector<LineBox> linesOf(PangoLayout* layout) {
   std::vector<LineBox> lines;
@@ -36,15 +40,17 @@ class Flow {
         frame.columns;
   }
 
-  void add(const FlowItem& item, double nextHeight) {
-    TextStyle style;
-    style.size = item.size * item.paragraph.scale;
-    style.bold = item.paragraph.bold;
-    style.italic = item.paragraph.italic;
-    style.autoDirection = true;
-    const LayoutPtr layout =
-        typesetter_.layout(item.paragraph.markup, style, columnWidth_);
-    const std::vector<LineBox> lines = linesOf(layout.get());
+  void add(const FlowItem& item, double nextHeight,
+           const std::vector<LineBox>* measured) {
+    const TextStyle style = styleOf(item);
+    std::shared_ptr<PangoLayout> layout;
+    std::vector<LineBox> own;
+    if (!measured) {
+      layout = typesetter_.layout(item.paragraph.markup, style, columnWidth_);
+      own = linesOf(layout.get());
+      measured = &own;
+    }
+    const std::vector<LineBox>& lines = *measured;
     const double whole = lines.back().bottom - lines.front().top;
     if (pages_.empty()) newColumn();
     if (y_ > top_) y_ += item.gapBefore;
@@ -71,6 +77,7 @@ class Flow {
       run.markup = item.paragraph.markup;
       run.text = item.paragraph.text;
       run.style = style;
+      run.shaped = layout;
       run.x = x_;
       run.y = y_;
       run.width = columnWidth_;
@@ -125,15 +132,26 @@ class Flow {
 
 }  // namespace
 
-std::vector<PageLayout> flowPages(const Typesetter& typesetter,
-                                  const std::vector<FlowItem>& items,
-                                  const PaperSize& paper,
-                                  const FlowFrame& frame) {
+double columnWidth(const PaperSize& paper, int columns) {
+  return (paper.width - 2 * kPageMargin - (columns - 1) * kColumnGap) / columns;
+}
+
+std::vector<LineBox> measureItem(const Typesetter& typesetter,
+                                 const FlowItem& item, double width) {
+  const LayoutPtr layout =
+      typesetter.layout(item.paragraph.markup, styleOf(item), width);
+  return linesOf(layout.get());
+}
+
+std::vector<PageLayout> flowPages(
+    const Typesetter& typesetter, const std::vector<FlowItem>& items,
+    const PaperSize& paper, const FlowFrame& frame,
+    const std::vector<std::vector<LineBox>>* measured) {
   Flow flow(typesetter, paper, frame);
   for (std::size_t i = 0; i < items.size(); ++i) {
     // A heading keeps a line or so of what follows with it.
     const double next = i + 1 < items.size() ? items[i + 1].size * 2.6 : 0;
-    flow.add(items[i], next);
+    flow.add(items[i], next, measured ? &(*measured)[i] : nullptr);
   }
   return flow.take();
 }

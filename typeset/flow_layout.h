@@ -28,10 +28,26 @@ struct FlowFrame {
   std::function<double(PageLayout& page, int pageNo)> heading;
 };
 
-std::vector<PageLayout> flowPages(const Typesetter& typesetter,
-                                  const std::vector<FlowItem>& items,
-                                  const PaperSize& paper,
-                                  const FlowFrame& frame);
+// The top and bottom of each line of a paragraph, from its top.
+struct LineBox {
+  double top = 0;
+  double bottom = 0;
+};
+
+// The width of one of `columns` columns on the paper.
+double columnWidth(const PaperSize& paper, int columns);
+// The lines of an item set in a column of that width.
+std::vector<LineBox> measureItem(const Typesetter& typesetter,
+                                 const FlowItem& item, double width);
+
+// The items flowed into pages. `measured`, when given, holds the lines of
+// every item (measureItem, perhaps on other threads); the runs then keep no
+// shaped layout. Otherwise each item is measured here and its layout kept
+// in its runs for drawing.
+std::vector<PageLayout> flowPages(
+    const Typesetter& typesetter, const std::vector<FlowItem>& items,
+    const PaperSize& paper, const FlowFrame& frame,
+    const std::vector<std::vector<LineBox>>* measured = nullptr);
 
 inline constexpr double kPageMargin = 36;
 

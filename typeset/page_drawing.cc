@@ -5,20 +5,11 @@ namespace {
 
 constexpr double kBoxLine = 0.8;
 constexpr double kConnector = 0.6;
-constexpr double kCorner = 3;
-
-void roundedRect(cairo_t* cr, const Rect& r) {
-  const double c = kCorner;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, r.right() - c, r.y + c, c, -G_PI / 2, 0);
-  cairo_arc(cr, r.right() - c, r.bottom() - c, c, 0, G_PI / 2);
-  cairo_arc(cr, r.x + c, r.bottom() - c, c, G_PI / 2, G_PI);
-  cairo_arc(cr, r.x + c, r.y + c, c, G_PI, 3 * G_PI / 2);
-  cairo_close_path(cr);
-}
 
 void drawBox(cairo_t* cr, const Box& box) {
-  roundedRect(cr, box.area);
+  // Plain rectangles: a page of them is written far faster than of
+  // rounded ones, and reads as well.
+  cairo_rectangle(cr, box.area.x, box.area.y, box.area.width, box.area.height);
   if (box.empty) {
     cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
   } else if (box.position == 0) {
@@ -37,7 +28,8 @@ void drawBox(cairo_t* cr, const Box& box) {
 }
 
 void drawText(cairo_t* cr, const Typesetter& typesetter, const TextRun& run) {
-  const LayoutPtr layout = typesetter.layout(run.markup, run.style, run.width);
+  std::shared_ptr<PangoLayout> layout = run.shaped;
+  if (!layout) layout = typesetter.layout(run.markup, run.style, run.width);
   if (run.lineCount < 0) {
     cairo_move_to(cr, run.x, run.y);
     pango_cairo_show_layout(cr, layout.get());
@@ -84,6 +76,16 @@ void drawPage(cairo_t* cr, const Typesetter& typesetter,
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (const TextRun& run : page.texts) drawText(cr, typesetter, run);
   cairo_restore(cr);
+}
+
+SurfacePtr recordPage(const Typesetter& typesetter, const PageLayout& page) {
+  const cairo_rectangle_t extents{0, 0, page.width, page.height};
+  SurfacePtr surface(
+      cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+  cairo_t* cr = cairo_create(surface.get());
+  drawPage(cr, typesetter, page);
+  cairo_destroy(cr);
+  return surface;
 }
 
 }  // namespace typeset

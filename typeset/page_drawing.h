@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <memory>
+
 #include "typeset/page_layout.h"
 #include "typeset/typesetter.h"
 
@@ -12,5 +14,16 @@ namespace typeset {
 
 void drawPage(cairo_t* cr, const Typesetter& typesetter,
               const PageLayout& page);
+
+struct SurfaceDestroy {
+  void operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
+  }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+
+// The page drawn into a recording surface: its paths and glyphs, shaped
+// once, to be replayed on the PDF (or a picture) by another thread.
+SurfacePtr recordPage(const Typesetter& typesetter, const PageLayout& page);
 
 }  // namespace typeset

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct TextRun {
   Rect extent;       // what the shown lines cover, on the page
   int box = -1;      // the index of the box it stands in, or -1
   std::string text;  // the words it shows, for the outline and the tests
+  // The paragraph as the typesetter laid it out, kept to be drawn by the
+  // same thread without shaping it again; may be empty.
+  std::shared_ptr<PangoLayout> shaped;
 };
 
 struct LinkArea {

@@ -75,6 +75,19 @@ PdfWriter::~PdfWriter() {
 int PdfWriter::addPage(const Typesetter& typesetter, const PageLayout& page) {
   if (!cr_) return ++pages_;
   drawPage(cr_, typesetter, page);
+  return markPage(page);
+}
+
+int PdfWriter::addPage(cairo_surface_t* recorded, const PageLayout& page) {
+  if (!cr_) return ++pages_;
+  cairo_set_source_surface(cr_, recorded, 0, 0);
+  cairo_paint(cr_);
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  return markPage(page);
+}
+
+// The destination of a chart page and the page's links; then the page ends.
+int PdfWriter::markPage(const PageLayout& page) {
   if (!rooted_) cairo_tag_begin(cr_, kDocumentTag, "");
   rooted_ = true;
   if (page.kind == PageKind::kChart) {

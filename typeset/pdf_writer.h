@@ -29,6 +29,9 @@ class PdfWriter {
 
   // Draws the page; returns its number (from 1).
   int addPage(const Typesetter& typesetter, const PageLayout& page);
+  // The page as `recorded` holds its drawing (page_drawing.h), with the
+  // layout's destination and links.
+  int addPage(cairo_surface_t* recorded, const PageLayout& page);
   // An outline entry under `parent` (0: the top) that opens `page`.
   int addOutline(int parent, const std::string& title, int page);
   // Ends the file; false (with errno set by the failed call) when any of
@@ -38,6 +41,7 @@ class PdfWriter {
   static std::string destination(int chartNo);
 
  private:
+  int markPage(const PageLayout& page);
   static cairo_status_t write(void* closure, const unsigned char* data,
                               unsigned int length);
 

@@ -30,15 +30,6 @@ FlowItem item(std::string markup, std::string text, double size) {
   return out;
 }
 
-std::string eventWords(const EventText& event) {
-  std::string words = event.date;
-  if (!event.place.empty()) {
-    if (!words.empty()) words += ", ";
-    words += event.place;
-  }
-  return words;
-}
-
 }  // namespace
 
 std::vector<NoteParagraph> noteParagraphs(
@@ -112,7 +103,7 @@ std::vector<PageLayout> layoutNotes(const Typesetter& typesetter,
   frame.kind = PageKind::kNotes;
   frame.chartNo = chart.chartNo;
   const int chartNo = chart.chartNo;
-  frame.heading = [&typesetter, &paper, chartNo](PageLayout& page, int pageNo) {
+  frame.heading = [&typesetter, paper, chartNo](PageLayout& page, int pageNo) {
     Paragraph heading;
     heading.text = "Notes for chart no. " + std::to_string(chartNo) +
                    ", page " + std::to_string(pageNo);
@@ -151,9 +142,7 @@ std::vector<IndexEntry> indexEntries(const ChartView& chart) {
   return out;
 }
 
-std::vector<PageLayout> layoutIndex(const Typesetter& typesetter,
-                                    std::vector<IndexEntry> entries,
-                                    const PaperSize& paper) {
+std::vector<FlowItem> indexItems(std::vector<IndexEntry> entries) {
   const auto key = [](const IndexEntry& e) {
     return std::tie(e.sortKey, e.name, e.chartNo);
   };
@@ -169,28 +158,29 @@ std::vector<PageLayout> layoutIndex(const Typesetter& typesetter,
   std::vector<FlowItem> items;
   items.reserve(entries.size());
   for (const IndexEntry& e : entries) {
-    std::string markup = "<b>" + escapeMarkup(e.name) + "</b>";
+    // The dates alone, as the index of the report has them; the places
+    // stand on the chart the entry leads to.
     std::string text = e.name;
     for (const EventText* event : {&e.birth, &e.death}) {
-      if (event->empty()) continue;
-      const std::string words = eventWords(*event);
-      markup +=
-          "  <i>" + escapeMarkup(event->label) + "</i> " + escapeMarkup(words);
-      text += "  " + event->label + " " + words;
+      if (event->date.empty()) continue;
+      text += "  " + event->label + " " + event->date;
     }
-    const std::string chart = "chart " + std::to_string(e.chartNo);
-    markup += "  <span foreground=\"#1a4f8b\">" + chart + "</span>";
-    text += "  " + chart;
+    text += "  chart " + std::to_string(e.chartNo);
+    std::string markup = escapeMarkup(text);
     FlowItem entry = item(std::move(markup), std::move(text), kIndexSize);
     entry.keepWhole = true;
     entry.gapBefore = 1.5;
     entry.paragraph.link = e.chartNo;
     items.push_back(std::move(entry));
   }
+  return items;
+}
+
+FlowFrame indexFrame(const Typesetter& typesetter, const PaperSize& paper) {
   FlowFrame frame;
   frame.columns = 3;
   frame.kind = PageKind::kIndex;
-  frame.heading = [&typesetter, &paper](PageLayout& page, int pageNo) {
+  frame.heading = [&typesetter, paper](PageLayout& page, int pageNo) {
     Paragraph heading;
     heading.text = "Index of names, page " + std::to_string(pageNo);
     heading.markup = escapeMarkup(heading.text);
@@ -199,7 +189,14 @@ std::vector<PageLayout> layoutIndex(const Typesetter& typesetter,
                           paper.width - 2 * kPageMargin, page) +
            6;
   };
-  return flowPages(typesetter, items, paper, frame);
+  return frame;
+}
+
+std::vector<PageLayout> layoutIndex(const Typesetter& typesetter,
+                                    std::vector<IndexEntry> entries,
+                                    const PaperSize& paper) {
+  return flowPages(typesetter, indexItems(std::move(entries)), paper,
+                   indexFrame(typesetter, paper));
 }
 
 }  // namespace typeset

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "typeset/chart_view.h"
+#include "typeset/flow_layout.h"
 #include "typeset/page_layout.h"
 #include "typeset/typesetter.h"
 
@@ -32,6 +33,11 @@ std::vector<IndexEntry> indexEntries(const ChartView& chart);
 std::vector<PageLayout> layoutIndex(const Typesetter& typesetter,
                                     std::vector<IndexEntry> entries,
                                     const PaperSize& paper);
+
+// The same in steps, for the measuring to be shared out between threads:
+// the entries as paragraphs in their order, and the frame of the pages.
+std::vector<FlowItem> indexItems(std::vector<IndexEntry> entries);
+FlowFrame indexFrame(const Typesetter& typesetter, const PaperSize& paper);
 
 // A line of notes "Label: text" split before its text, or an empty label.
 struct LabelledLine {

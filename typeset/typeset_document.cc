@@ -19,6 +19,8 @@
 #include "typeset/chart_layout.h"
 #include "typeset/chart_view.h"
 #include "typeset/family_texts.h"
+#include "typeset/flow_layout.h"
+#include "typeset/ordered_work.h"
 #include "typeset/page_drawing.h"
 #include "typeset/pdf_writer.h"
 #include "typeset/side_pages.h"
@@ -32,6 +34,7 @@ constexpr double kPngPointsPerInch = 72;
 // the title of its outline entry.
 struct ChartPages {
   std::vector<PageLayout> pages;
+  std::vector<SurfacePtr> drawn;  // each page recorded
   std::vector<IndexEntry> entries;
   std::string title;
 };
@@ -46,67 +49,17 @@ ChartPages layOut(const Typesetter& typesetter, const FamilyTexts& texts,
     out.pages.push_back(std::move(notes));
   }
   if (request.index) out.entries = indexEntries(view);
+  for (PageLayout& page : out.pages) {
+    out.drawn.push_back(recordPage(typesetter, page));
+    // The shaped text belongs to this thread's typesetter.
+    for (TextRun& run : page.texts) run.shaped.reset();
+  }
   const PositionView& root = view.positions[0];
   out.title = "Chart " + std::to_string(view.chartNo);
   if (root.inFull || root.crossReference) {
     out.title += ": " + nameWithRin(root.person.name, root.rin, request.rins);
   }
   return out;
-}
-
-// Lays every chart out on `threads` threads, each with its own typesetter;
-// a chart's pages are handed to `ready` in chart order as soon as they and
-// all before them are laid out.
-void layOutAll(const FamilyTexts& texts, const family_file::Charts& charts,
-               const TypesetRequest& request, const PaperSize& paper,
-               int threads,
-               const std::function<void(std::size_t, ChartPages&)>& ready) {
-  const std::size_t count = charts.records.size();
-  std::vector<ChartPages> done(count);
-  std::vector<char> finished(count, 0);
-  std::mutex lock;
-  std::condition_variable changed;
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> quit{false};
-  std::exception_ptr failure;
-  auto work = [&] {
-    try {
-      const Typesetter typesetter;
-      for (std::size_t i; !quit && (i = next++) < count;) {
-        ChartPages pages =
-            layOut(typesetter, texts, charts.records[i], request, paper);
-        const std::lock_guard<std::mutex> hold(lock);
-        done[i] = std::move(pages);
-        finished[i] = 1;
-        changed.notify_all();
-      }
-    } catch (...) {
-      const std::lock_guard<std::mutex> hold(lock);
-      if (!failure) failure = std::current_exception();
-      quit = true;
-      changed.notify_all();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) workers.emplace_back(work);
-  try {
-    for (std::size_t i = 0; i < count; ++i) {
-      ChartPages pages;
-      {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return finished[i] || failure; });
-        if (failure) break;
-        pages = std::move(done[i]);
-      }
-      ready(i, pages);
-    }
-  } catch (...) {
-    quit = true;
-    for (std::thread& worker : workers) worker.join();
-    throw;
-  }
-  for (std::thread& worker : workers) worker.join();
-  if (failure) std::rethrow_exception(failure);
 }
 
 // Every page also as a PNG picture at the renderer's resolution.
@@ -121,7 +74,7 @@ class PngPages {
     }
   }
 
-  void add(const Typesetter& typesetter, const PageLayout& page) {
+  void add(cairo_surface_t* recorded) {
     ++count_;
     if (folder_.empty()) return;
     const double scale = render::kPngDotsPerInch / kPngPointsPerInch;
@@ -132,7 +85,8 @@ class PngPages {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
-    drawPage(cr, typesetter, page);
+    cairo_set_source_surface(cr, recorded, 0, 0);
+    cairo_paint(cr);
     cairo_destroy(cr);
     const std::string path =
         platform::joinPath(folder_, render::pngName(count_));
@@ -150,6 +104,49 @@ class PngPages {
   std::string program_;
   std::size_t count_ = 0;
 };
+
+// The index of names: its entries measured on every thread, flowed into
+// pages here, and the pages drawn on every thread again.
+void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
+              const PaperSize& paper, int threads,
+              const TypesetRequest& request, PdfWriter& pdf, PngPages& pngs) {
+  const std::vector<FlowItem> items = indexItems(std::move(entries));
+  const FlowFrame frame = indexFrame(typesetter, paper);
+  const double width = columnWidth(paper, frame.columns);
+  constexpr std::size_t kBatch = 512;
+  const std::size_t batches = (items.size() + kBatch - 1) / kBatch;
+  std::vector<std::vector<LineBox>> measured;
+  measured.reserve(items.size());
+  orderedWork<std::vector<std::vector<LineBox>>>(
+      batches, threads,
+      [&](const Typesetter& own, std::size_t batch) {
+        std::vector<std::vector<LineBox>> lines;
+        const std::size_t end = std::min(items.size(), (batch + 1) * kBatch);
+        for (std::size_t i = batch * kBatch; i < end; ++i) {
+          lines.push_back(measureItem(own, items[i], width));
+        }
+        return lines;
+      },
+      [&](std::size_t, std::vector<std::vector<LineBox>>& lines) {
+        for (auto& one : lines) measured.push_back(std::move(one));
+      });
+  std::vector<PageLayout> pages =
+      flowPages(typesetter, items, paper, frame, &measured);
+  for (PageLayout& page : pages) {
+    for (TextRun& run : page.texts) run.shaped.reset();
+  }
+  orderedWork<SurfacePtr>(
+      pages.size(), threads,
+      [&](const Typesetter& own, std::size_t i) {
+        return recordPage(own, pages[i]);
+      },
+      [&](std::size_t i, SurfacePtr& drawn) {
+        if (request.stops) request.stops->flag().throwIfRaised();
+        const int number = pdf.addPage(drawn.get(), pages[i]);
+        pngs.add(drawn.get());
+        if (i == 0) pdf.addOutline(0, "Index of names", number);
+      });
+}
 
 }  // namespace
 
@@ -173,37 +170,30 @@ void typesetCharts(const family_file::Family& family,
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   const int threads =
       std::max(1, request.threads > 0 ? request.threads : std::min(cores, 8));
-  layOutAll(texts, charts, request, paper, threads,
-            [&](std::size_t, ChartPages& chart) {
-              if (request.stops) request.stops->flag().throwIfRaised();
-              int first = 0;
-              for (const PageLayout& page : chart.pages) {
-                const int number = pdf.addPage(typesetter, page);
-                pngs.add(typesetter, page);
-                if (first == 0) {
-                  first = number;
-                  const int entry = pdf.addOutline(0, chart.title, number);
-                  if (chart.pages.size() > 1) {
-                    pdf.addOutline(entry, "Notes", number + 1);
-                  }
-                }
-              }
-              entries.insert(entries.end(),
-                             std::make_move_iterator(chart.entries.begin()),
-                             std::make_move_iterator(chart.entries.end()));
-            });
+  orderedWork<ChartPages>(
+      charts.records.size(), threads,
+      [&](const Typesetter& own, std::size_t i) {
+        return layOut(own, texts, charts.records[i], request, paper);
+      },
+      [&](std::size_t, ChartPages& chart) {
+        if (request.stops) request.stops->flag().throwIfRaised();
+        for (std::size_t p = 0; p < chart.pages.size(); ++p) {
+          const int number = pdf.addPage(chart.drawn[p].get(), chart.pages[p]);
+          pngs.add(chart.drawn[p].get());
+          if (p == 0) {
+            const int entry = pdf.addOutline(0, chart.title, number);
+            if (chart.pages.size() > 1) {
+              pdf.addOutline(entry, "Notes", number + 1);
+            }
+          }
+        }
+        entries.insert(entries.end(),
+                       std::make_move_iterator(chart.entries.begin()),
+                       std::make_move_iterator(chart.entries.end()));
+      });
   if (request.index && !entries.empty()) {
-    int first = 0;
-    for (const PageLayout& page :
-         layoutIndex(typesetter, std::move(entries), paper)) {
-      if (request.stops) request.stops->flag().throwIfRaised();
-      const int number = pdf.addPage(typesetter, page);
-      pngs.add(typesetter, page);
-      if (first == 0) {
-        first = number;
-        pdf.addOutline(0, "Index of names", number);
-      }
-    }
+    addIndex(typesetter, std::move(entries), paper, threads, request, pdf,
+             pngs);
   }
   if (!pdf.finish()) {
     platform::fail(1, program + ": cannot write " + request.output + ": " +

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "typeset/typesetter.h"
+
+// Work items made on several threads, each with its own typesetter, and
+// handed on in their order on the calling thread as soon as each one and
+// all before it are made. A failure on any thread ends the work and is
+// thrown again on the calling thread.
+namespace typeset {
+
+template <typename Result>
+void orderedWork(
+    std::size_t count, int threads,
+    const std::function<Result(const Typesetter&, std::size_t)>& make,
+    const std::function<void(std::size_t, Result&)>& take) {
+  std::vector<Result> made(count);
+  std::vector<char> ready(count, 0);
+  std::mutex lock;
+  std::condition_variable changed;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> quit{false};
+  std::exception_ptr failure;
+  auto work = [&] {
+    try {
+      const Typesetter typesetter;
+      for (std::size_t i; !quit && (i = next++) < count;) {
+        Result result = make(typesetter, i);
+        const std::lock_guard<std::mutex> hold(lock);
+        made[i] = std::move(result);
+        ready[i] = 1;
+        changed.notify_all();
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(lock);
+      if (!failure) failure = std::current_exception();
+      quit = true;
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+  auto stop = [&] {
+    quit = true;
+    for (std::thread& worker : workers) worker.join();
+  };
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      Result result;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return ready[i] || failure; });
+        if (failure) break;
+        result = std::move(made[i]);
+      }
+      take(i, result);
+    }
+  } catch (...) {
+    stop();
+    throw;
+  }
+  stop();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace typeset
