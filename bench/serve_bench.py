@@ -132,16 +132,21 @@ class MemoryWatch:
         self.thread = threading.Thread(target=self.watch)
         self.thread.start()
 
+    def sample(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    self.peak = max(self.peak, int(line.split()[1]))
+
     def watch(self):
-        while not self.stopped.wait(0.05):
-            with open("/proc/%d/status" % self.pid) as f:
-                for line in f:
-                    if line.startswith("VmRSS:"):
-                        self.peak = max(self.peak, int(line.split()[1]))
+        self.sample()
+        while not self.stopped.wait(0.01):
+            self.sample()
 
     def stop(self):
         self.stopped.set()
         self.thread.join()
+        self.sample()
         return self.peak / 1024
 
 

@@ -15,6 +15,11 @@
 namespace chart {
 namespace {
 
+PageSpan spanAt(int line, int column, int length) {
+  return {static_cast<int16_t>(line), static_cast<int16_t>(column),
+          static_cast<int16_t>(length)};
+}
+
 constexpr int kWhole = 1000;     // lay a text in at its full length
 constexpr int kFieldWidth = 36;  // the most characters of a name, date or place
 
@@ -88,7 +93,7 @@ int ChartMaker::makeChart(platform::FileWriter& report, int /*generations*/,
           text, sizeof text,
           "Number 1 on this chart is the same as no. %-2d on chart no. %d",
           slot.position + 1, slot.chartNo);
-      placeText(page_, 5, 0, text, kWhole);
+      record_.rootLine = spanAt(5, 0, placeText(page_, 5, 0, text, kWhole));
       record_.hasRootLine = true;
       record_.rootChart = slot.chartNo;
       record_.rootPosition = static_cast<int16_t>(slot.position + 1);
@@ -165,7 +170,13 @@ void ChartMaker::queueContinuation(int k, uint16_t rin, uint16_t partnerRin) {
   const auto& where = PositionTable[k - 1];
   char number[16];
   std::snprintf(number, sizeof number, "%4d", settings_.nextChartNo);
-  placeText(page_, where.line + 1, where.column + 41, number, kWhole);
+  const int laid =
+      placeText(page_, where.line + 1, where.column + 41, number, kWhole);
+  // The number's digits, without the blanks before them.
+  int blanks = 0;
+  while (blanks < laid && number[blanks] == ' ') ++blanks;
+  record_.positions[k - 1].continuation =
+      spanAt(where.line + 1, where.column + 41 + blanks, laid - blanks);
   const int generation = state_.chartGeneration + 4;
   ContinuationEntry entry{rin,
                           partnerRin,
@@ -240,25 +251,32 @@ int ChartMaker::fillPosition(const paf::IndividualRecord& person,
   paf::formatNameSurnameFirst(indexName, files_, person);
 
   showProgress(console_, state_.currentChartNo, i + 1, name);
-  placeText(page_, line, column + 3, name, kFieldWidth);
+  record_.positions[i].name = spanAt(
+      line, column + 3, placeText(page_, line, column + 3, name, kFieldWidth));
 
   if (i == 0 && partner.rin != 0) {
     char partnerName[paf::kTextBufferSize];
     chartName(partnerName, files_, partner, partner.rin, settings_);
-    placeText(page_, line + 8, column + 10, partnerName, kFieldWidth);
+    record_.spouseName = spanAt(
+        line + 8, column + 10,
+        placeText(page_, line + 8, column + 10, partnerName, kFieldWidth));
     record_.spouseRin = partner.rin;
   }
 
   ChartSlot slot;
   ledger_.readChartSlot(slot, rin);
   if (slot.placed != 0 && i != 0) {
-    placeText(page_, line + 2, column + 10, "This person is the same person",
-              kFieldWidth);
+    PositionRecord& position = record_.positions[i];
+    position.reference[0] =
+        spanAt(line + 2, column + 10,
+               placeText(page_, line + 2, column + 10,
+                         "This person is the same person", kFieldWidth));
     char text[64];
     std::snprintf(text, sizeof text, "as no. %d on chart no. %d",
                   slot.position + 1, slot.chartNo);
-    placeText(page_, line + 3, column + 10, text, kWhole);
-    PositionRecord& position = record_.positions[i];
+    position.reference[1] =
+        spanAt(line + 3, column + 10,
+               placeText(page_, line + 3, column + 10, text, kWhole));
     position.crossReference = true;
     position.refChart = slot.chartNo;
     position.refPosition = static_cast<int16_t>(slot.position + 1);

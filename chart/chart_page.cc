@@ -126,15 +126,15 @@ const PositionEntry& positionEntry(int position) {
 
 void resetChartPage(ChartPage& page) { page = ChartTemplate; }
 
-void placeText(ChartPage& page, int line, int column, const char* text,
-               int maxCount) {
+int placeText(ChartPage& page, int line, int column, const char* text,
+              int maxCount) {
   if (line < 0 || line >= kChartLines || column < 0 || column >= kLineCapacity)
-    return;
-  if (maxCount <= 0) return;
+    return 0;
+  if (maxCount <= 0) return 0;
   size_t limit =
       static_cast<size_t>(std::min(maxCount, kLineCapacity - column));
   size_t n = strnlen(text, limit);
-  if (n == 0) return;
+  if (n == 0) return 0;
   char* buffer = page.lines[line];
   int length = page.lengths[line];
   // A column beyond the line's end is reached through blanks, so the line
@@ -147,6 +147,7 @@ void placeText(ChartPage& page, int line, int column, const char* text,
     buffer[end] = '\0';
     page.lengths[line] = static_cast<int16_t>(end);
   }
+  return static_cast<int>(n);
 }
 
 void writeChartPage(const ChartPage& page, platform::FileWriter& stream) {

@@ -46,9 +46,10 @@ void resetChartPage(ChartPage& page);
 // columns it now ends after the last character laid in; otherwise its length
 // stays. An empty text changes nothing. A line outside 0..62 or a negative
 // column changes nothing; a column past the line's end is reached through
-// blanks; nothing is ever written past kLineCapacity characters.
-void placeText(ChartPage& page, int line, int column, const char* text,
-               int maxCount);
+// blanks; nothing is ever written past kLineCapacity characters. Gives the
+// number of characters laid in.
+int placeText(ChartPage& page, int line, int column, const char* text,
+              int maxCount);
 
 // Writes lines 0 to 62, each without its trailing blanks (but never shorter
 // than one character unless empty) and followed by "\n".

@@ -18,6 +18,14 @@ struct ByteRange {
   uint64_t end = 0;
 };
 
+// Where text stands on the chart page: its line (0 to 62), first column and
+// length; a length of 0 for text that is not there.
+struct PageSpan {
+  int16_t line = 0;
+  int16_t column = 0;
+  int16_t length = 0;
+};
+
 struct PositionRecord {
   uint16_t rin = 0;     // the person at the position; 0: nobody stands there
   bool inFull = false;  // name, dates and places printed (and indexed)
@@ -32,6 +40,12 @@ struct PositionRecord {
   bool continued = false;
   int16_t continuationChart = 0;
   bool continuationQueued = false;
+  // The text that stands for each of the above on the page: the name (with
+  // its "-RIN"), the two lines of the cross reference, the continuation
+  // number.
+  PageSpan name;
+  PageSpan reference[2];
+  PageSpan continuation;
 };
 
 struct ChartRecord {
@@ -44,6 +58,8 @@ struct ChartRecord {
   bool hasRootLine = false;
   int16_t rootChart = 0;
   int16_t rootPosition = 0;
+  PageSpan rootLine;    // the root line's text
+  PageSpan spouseName;  // the partner's name beside person 1
   std::array<PositionRecord, kPositions> positions{};  // [position - 1]
   ByteRange page;  // the chart page, printer control bytes and form feed
   std::vector<ByteRange> notesPages;  // each with its form feed

@@ -24,13 +24,34 @@ class DoorListener : public run::RunListener {
   void problem(const paf::Problem& problem) override {
     platform::fail(1, failure_ + ": " + paf::describeProblem(problem) + "\n");
   }
+  void indexPage(const chart::ByteRange& page) override {
+    indexPages.push_back(page);
+  }
+  void indexLine(const run::IndexLineRecord& line) override {
+    indexLines.push_back(line);
+  }
 
   std::vector<ChartRecord> records;
+  std::vector<chart::ByteRange> indexPages;
+  std::vector<run::IndexLineRecord> indexLines;
 
  private:
   std::string failure_;
   const std::function<void(const ChartRecord&)>& onChart_;
 };
+
+// What the run said of its failure: its standard error, or where it said
+// nothing there, the last line it wrote to its standard output.
+std::string failureWords(const platform::Console& console) {
+  std::string words = console.capturedErr();
+  if (!words.empty()) return words;
+  std::string out = console.capturedOut();
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    out.pop_back();
+  const std::size_t start = out.find_last_of("\r\n");
+  words = out.substr(start == std::string::npos ? 0 : start + 1);
+  return words.empty() ? words : words + "\n";
+}
 
 }  // namespace
 
@@ -58,21 +79,25 @@ Charts makeCharts(const Family& family, const ChartRequest& request,
   const run::RunFolders folders{family.database, work, work};
   int status = 0;
   try {
-    status = run::runCharts(runSettings(request), folders, listener,
-                            run::RunEnvironment{console, run::localToday})
-                 .status;
+    run::RunEnvironment environment{console, run::localToday};
+    environment.stop = request.stop;
+    status =
+        run::runCharts(runSettings(request), folders, listener, environment)
+            .status;
   } catch (const platform::FatalError& e) {
     if (!e.message.empty()) throw;  // the listener's, complete
     status = e.status == 0 ? -1 : e.status;
   }
   if (status != 0) {
-    platform::fail(1, failure + ":\n" + console.capturedErr());
+    platform::fail(1, failure + ":\n" + failureWords(console));
   }
   Charts charts;
   charts.report = platform::joinPath(work, "pedigree.rpt");
   charts.index = platform::joinPath(work, "pedigree.ndx");
   charts.charts = static_cast<int>(listener.records.size());
   charts.records = std::move(listener.records);
+  charts.indexPages = std::move(listener.indexPages);
+  charts.indexLines = std::move(listener.indexLines);
   charts.console = console.capturedAll();
   return charts;
 }

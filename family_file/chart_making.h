@@ -8,6 +8,8 @@
 #include "chart/chart_record.h"
 #include "chart/run_settings.h"
 #include "family_file/family.h"
+#include "platform/stop_flag.h"
+#include "run/run_driver.h"
 
 // The chart run on a family's database: the same run, settings and files as
 // `pedigree`, made through the run's library call, with the work files, the
@@ -24,6 +26,8 @@ struct ChartRequest {
   bool mrins = true;
   bool notes = true;
   bool legend = false;
+  // Looked at between charts: a stop ends the run (platform::Stopped).
+  const platform::StopFlag* stop = nullptr;
 };
 
 using ChartRecord = chart::ChartRecord;
@@ -35,6 +39,9 @@ struct Charts {
   // What each chart holds and where it lies in the report, in the order
   // made (chart 1 first).
   std::vector<ChartRecord> records;
+  // The index of names: its pages and its name lines, in order.
+  std::vector<chart::ByteRange> indexPages;
+  std::vector<run::IndexLineRecord> indexLines;
   std::string console;  // what the run wrote to its console
 };
 

@@ -165,15 +165,15 @@ int makePdf(const Options& options, platform::Console& console) {
     spouse = family.people.byRin(partner);
   }
   if (spouse) request.spouse = spouse->rin;
+  request.stop = &stops.flag();
 
   progress.show("making charts", true);
   const family_file::Charts charts = family_file::makeCharts(
       family, request, family.database, kProgram,
       [&, made = 0](const family_file::ChartRecord&) mutable {
-        stops.flag().throwIfRaised();
         progress.show("charts made: " + std::to_string(++made));
       });
-  stops.flag().throwIfRaised();  // the run's index is sorted after the charts
+  stops.flag().throwIfRaised();
   // The PDF goes under a work name beside OUTPUT until it is whole.
   platform::FileReplacement output(options.output);
   output.registerWith(stops);

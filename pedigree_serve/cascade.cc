@@ -21,110 +21,88 @@ render::PageText printed(std::string_view bytes) {
   return text;
 }
 
-// The spans of the pages in `bytes` from `from`: each ends with its form
-// feed; the rest after the last one is a page only when `complete`.
-std::vector<PageSpan> pageSpans(std::string_view bytes, std::size_t from,
-                                bool complete) {
-  std::vector<PageSpan> spans;
-  while (from < bytes.size()) {
-    const std::size_t feed = bytes.find('\f', from);
-    if (feed == std::string_view::npos) {
-      if (complete) spans.push_back({from, bytes.size() - from});
-      break;
-    }
-    spans.push_back({from, feed + 1 - from});
-    from = feed + 1;
-  }
-  return spans;
+PageSpan spanOf(const chart::ByteRange& range) {
+  return {static_cast<std::size_t>(range.begin),
+          static_cast<std::size_t>(range.end - range.begin)};
+}
+
+// An index line as printed: its bytes without the line end.
+std::string indexLineText(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    line.remove_suffix(1);
+  const render::PageText text = printed(line);
+  return text.lines.empty() ? std::string() : utf8Of(text.lines.front());
 }
 
 }  // namespace
 
 TextPage pageText(const KeptFile& file, PageSpan span) {
-  render::PageText text = printed(file.read(span.offset, span.size));
-  render::PageFacts facts = render::recognizePage(text);
-  return {std::move(text.lines), std::move(facts.references)};
-}
-
-void CascadeText::readPages(bool complete) {
-  constexpr std::size_t kPiece = 1 << 16;
-  for (std::string more;
-       !(more = report->read(read + unread.size(), kPiece)).empty();) {
-    unread += more;
-  }
-  std::size_t from = 0;
-  for (const PageSpan& span : pageSpans(unread, 0, complete)) {
-    from = span.offset + span.size;
-    render::PageText text =
-        printed(std::string_view(unread).substr(span.offset, span.size));
-    const render::PageFacts facts = render::recognizePage(text);
-    const PageSpan at{read + span.offset, span.size};
-    if (facts.kind == render::PageKind::kChart) {
-      ChartSheet& sheet = charts[facts.chart];
-      sheet.page = at;
-      sheet.person = utf8Of(facts.person);
-      sheet.rootChart = facts.rootChart;
-      sheet.rootPosition = facts.rootPosition;
-      lastChart = facts.chart;
-    } else if (lastChart != 0 && !text.lines.empty()) {
-      // Notes pages, and any page the recogniser does not name, go with the
-      // chart before them.
-      charts[lastChart].notes.push_back(at);
-    }
-  }
-  unread.erase(0, from);
-  read += from;
-  if (complete) unread.shrink_to_fit();
-}
-
-void CascadeText::readIndex() {
-  const std::string bytes = index->read(0, index->size());
-  for (const PageSpan& span : pageSpans(bytes, 0, true)) {
-    render::PageText text =
-        printed(std::string_view(bytes).substr(span.offset, span.size));
-    const render::PageFacts facts = render::recognizePage(text);
-    if (facts.kind != render::PageKind::kIndex) continue;
-    indexPages.push_back(span);
-    for (const render::ChartReference& ref : facts.references) {
-      entries.push_back(
-          {utf8Of(text.lines[ref.spans.front().line]), ref.chart});
-    }
-  }
-  done = true;
+  return {printed(file.read(span.offset, span.size)).lines};
 }
 
 std::size_t CascadeText::bytes() const {
-  std::size_t total = sizeof *this + unread.capacity();
+  std::size_t total = sizeof *this;
   if (report) total += report->size();
   if (index) total += index->size();
   for (const auto& [number, sheet] : charts) {
     total += sizeof sheet + 64 + sheet.person.capacity() +
-             sheet.notes.capacity() * sizeof(PageSpan);
+             sheet.notes.capacity() * sizeof(PageSpan) +
+             sheet.record.notesPages.capacity() * sizeof(chart::ByteRange);
   }
-  total += indexPages.capacity() * sizeof(PageSpan);
+  for (const std::string& line : indexHeading) total += line.capacity();
   for (const IndexEntry& entry : entries) {
     total += sizeof entry + entry.line.capacity();
   }
   return total;
 }
 
-void Cascade::grow(const std::string& report) {
+void Cascade::addChart(const std::string& report,
+                       const chart::ChartRecord& record, std::string person) {
   {
     platform::WriterLock lock(mutex_);
     if (!text_.report) text_.report = std::make_unique<KeptFile>(report);
-    text_.readPages(false);
+    ChartSheet& sheet = text_.charts[record.chartNo];
+    sheet.record = record;
+    sheet.person = std::move(person);
+    sheet.page = spanOf(record.page);
+    for (const chart::ByteRange& notes : record.notesPages)
+      sheet.notes.push_back(spanOf(notes));
   }
   changed_.notify_all();
 }
 
 void Cascade::finish(const std::string& reportAs, const std::string& index,
-                     const std::string& indexAs) {
+                     const std::string& indexAs,
+                     const std::vector<chart::ByteRange>& indexPages,
+                     const std::vector<run::IndexLineRecord>& indexLines) {
   {
     platform::WriterLock lock(mutex_);
-    text_.readPages(true);
     text_.report = KeptFile::moved(text_.report->path(), reportAs);
     text_.index = KeptFile::moved(index, indexAs);
-    text_.readIndex();
+    // The heading: the lines of the first page above its first name.
+    if (!indexPages.empty()) {
+      const std::uint64_t end = indexLines.empty()
+                                    ? indexPages.front().end
+                                    : indexLines.front().line.begin;
+      const TextPage heading =
+          pageText(*text_.index, {0, static_cast<std::size_t>(end)});
+      for (const std::u32string& line : heading.lines) {
+        if (!line.empty() || !text_.indexHeading.empty())
+          text_.indexHeading.push_back(utf8Of(line));
+      }
+      while (!text_.indexHeading.empty() && text_.indexHeading.back().empty())
+        text_.indexHeading.pop_back();
+    }
+    const std::string bytes = text_.index->read(0, text_.index->size());
+    text_.entries.reserve(indexLines.size());
+    for (const run::IndexLineRecord& line : indexLines) {
+      const PageSpan span = spanOf(line.line);
+      if (span.offset + span.size > bytes.size()) break;
+      text_.entries.push_back({indexLineText(std::string_view(bytes).substr(
+                                   span.offset, span.size)),
+                               line.rin, line.chart});
+    }
+    text_.done = true;
   }
   changed_.notify_all();
 }

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_record.h"
 #include "pedigree_serve/kept_file.h"
 #include "platform/mutex.h"
-#include "render/report_pages.h"
+#include "run/run_driver.h"
 
-// A person's cascade as the chart run prints it, read while the run goes
-// on: a table of its pages (which chart a page is, its notes pages, where
-// its person 1 was shown before) over the report's file. A page's text is
-// read again from the file when it is shown, so that a cascade of thousands
-// of charts holds little memory of its own. The pages are read by the
-// renderer's printer and page recogniser, so the page shows what the sheet
-// shows and links what the PDF links.
+// A person's cascade as the chart run makes it, learnt as the run tells it:
+// each chart's record (who stands where, what refers to what, where its
+// page and notes pages lie in the report) over the report's file. A page's
+// text is read again from the file when it is shown, so that a cascade of
+// thousands of charts holds little memory of its own; it is read by the
+// renderer's printer, so the page shows what the sheet shows.
 namespace pedigree_serve {
 
 // The cascade's person and spouse (0: none): what a cascade is made for.
@@ -30,11 +30,9 @@ struct CascadeKey {
   auto operator<=>(const CascadeKey&) const = default;
 };
 
-// A printed page as lines of characters, and the spans on it that name a
-// chart.
+// A printed page as lines of characters.
 struct TextPage {
   std::vector<std::u32string> lines;
-  std::vector<render::ChartReference> references;
 };
 
 // Where a page lies in the report or the index.
@@ -44,39 +42,31 @@ struct PageSpan {
 };
 
 struct ChartSheet {
+  chart::ChartRecord record;
+  std::string person;  // person 1 of the chart, by the family's name
   PageSpan page;
   std::vector<PageSpan> notes;
-  std::string person;  // person 1 of the chart, as the page names them
-  // The chart and position that person 1 was shown at before (0: chart 1).
-  int rootChart = 0;
-  int rootPosition = 0;
 };
 
-// One line of the index of names, as printed, and the chart it names.
+// One line of the index of names, as printed, the person it lists and the
+// chart that shows them in full.
 struct IndexEntry {
   std::string line;
+  uint16_t rin = 0;
   int chart = 0;
 };
 
-// The pages read so far. Not safe for threads: Cascade guards it.
+// What the run has told so far. Not safe for threads: Cascade guards it.
 struct CascadeText {
   std::unique_ptr<KeptFile> report;  // pedigree.rpt, as far as it is written
   std::unique_ptr<KeptFile> index;   // pedigree.ndx, once the run is done
   std::map<int, ChartSheet> charts;
-  std::vector<PageSpan> indexPages;
+  std::vector<std::string> indexHeading;  // the lines above the first name
   std::vector<IndexEntry> entries;
-  std::string unread;    // the report's bytes after its last whole page
-  std::size_t read = 0;  // where `unread` begins in the report
-  int lastChart = 0;     // the chart page read last; its notes may follow
   bool done = false;
 
-  // Reads what the report has gained into pages: those that are whole
-  // (ended by a form feed), or, when the report is complete, all of them.
-  void readPages(bool complete);
-  // Reads the index of names and marks the cascade complete.
-  void readIndex();
-  // True when chart `n` and its notes pages are read.
-  bool whole(int n) const { return done || (charts.count(n) && lastChart > n); }
+  // True when chart `n` and its notes pages are in the report.
+  bool whole(int n) const { return done || charts.count(n) > 0; }
   // The memory and the files the cascade holds.
   std::size_t bytes() const;
 };
@@ -89,11 +79,17 @@ TextPage pageText(const KeptFile& file, PageSpan span);
 // feeds it; requests wait for the chart they show.
 class Cascade {
  public:
-  // The run: the report at `report` has grown; the run is done, and its
-  // report and index are kept under the names given; or it failed.
-  void grow(const std::string& report) EXCLUDES(mutex_);
+  // The run: chart `record` is in the report at `report`, with `person`
+  // as its person 1; the run is done, and its report and index are kept
+  // under the names given, with the index's lines as the run told them; or
+  // it failed.
+  void addChart(const std::string& report, const chart::ChartRecord& record,
+                std::string person) EXCLUDES(mutex_);
   void finish(const std::string& reportAs, const std::string& index,
-              const std::string& indexAs) EXCLUDES(mutex_);
+              const std::string& indexAs,
+              const std::vector<chart::ByteRange>& indexPages,
+              const std::vector<run::IndexLineRecord>& indexLines)
+      EXCLUDES(mutex_);
   void fail(std::string message) EXCLUDES(mutex_);
 
   // Waits until chart `n` is whole, or the cascade complete or failed; then

@@ -1,23 +1,53 @@
 #include "pedigree_serve/cascade_maker.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 
 #include "family_file/chart_making.h"
 #include "pedigree_serve/failure.h"
 #include "platform/fatal.h"
+#include "platform/private_dir.h"
 
 namespace pedigree_serve {
+namespace {
+
+// A folder for one run inside the server's work folder, removed with what
+// the run left in it.
+class RunFolder {
+ public:
+  explicit RunFolder(std::string path) : path_(std::move(path)) {
+    if (::mkdir(path_.c_str(), 0700) != 0) {
+      platform::fail(1, "Cannot make the folder " + path_ + ": " +
+                            std::strerror(errno) + "\n");
+    }
+  }
+  ~RunFolder() { platform::removeTree(path_); }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
 
 CascadeMaker::CascadeMaker(const family_file::Family& family, std::string work,
-                           std::size_t cacheBytes, std::string program)
+                           std::size_t cacheBytes, std::string program,
+                           const platform::StopFlag* stop, int runners)
     : family_(family),
       work_(std::move(work)),
       program_(std::move(program)),
+      stop_(stop),
       cache_(cacheBytes, [](const Cascade& c) { return c.bytes(); }) {
-  runner_ = std::thread([this] { runCharts(); });
+  for (int i = 0; i < std::max(1, runners); ++i)
+    runners_.emplace_back([this] { runCharts(); });
 }
 
 CascadeMaker::~CascadeMaker() {
@@ -26,7 +56,7 @@ CascadeMaker::~CascadeMaker() {
     stopping_ = true;
   }
   queued_.notify_all();
-  runner_.join();
+  for (std::thread& runner : runners_) runner.join();
   platform::MutexLock lock(queueMutex_);
   for (Job& job : queue_) job.cascade->fail("The server is stopping.");
 }
@@ -74,6 +104,10 @@ void CascadeMaker::make(const Job& job) {
     return;
   } catch (const platform::FatalError& e) {
     message = e.message;
+  } catch (const platform::Stopped&) {
+    cache_.forget(job.key, job.ticket);
+    job.cascade->fail("The server is stopping.");
+    return;
   } catch (const std::bad_alloc&) {
     message = "The computer is out of memory.\n";
   } catch (const std::exception& e) {
@@ -86,23 +120,29 @@ void CascadeMaker::make(const Job& job) {
                                 "reason."));
 }
 
-// Runs the charts and lets the cascade read the report as the run writes
-// it: each time a chart is finished, what the file has gained since. The
-// report and the index are then kept in the work folder.
+std::string CascadeMaker::personName(uint16_t rin) const {
+  const person_search::PersonEntry* person = family_.people.byRin(rin);
+  return person ? person->name : "RIN " + std::to_string(rin);
+}
+
+// Runs the charts in a folder of the run's own and tells the cascade of
+// each chart as the run finishes it. The report and the index are then
+// kept in the work folder, and the run's folder goes.
 void CascadeMaker::makeCascade(const CascadeKey& key, Cascade& cascade) {
   family_file::ChartRequest request;
   request.rin = key.rin;
   request.spouse = key.spouse;
-  const std::string reportPath = family_.database + "/pedigree.rpt";
-  ::unlink(reportPath.c_str());
-  auto follow = [&](const family_file::ChartRecord&) {
-    if (::access(reportPath.c_str(), F_OK) == 0) cascade.grow(reportPath);
-  };
-  const family_file::Charts charts = family_file::makeCharts(
-      family_, request, family_.database, program_, follow);
-  cascade.grow(charts.report);
+  request.stop = stop_;
   const std::string kept = keptName();
-  cascade.finish(kept + ".rpt", charts.index, kept + ".ndx");
+  const RunFolder folder(work_ + "/run-" + std::to_string(++runs_));
+  const std::string report = folder.path() + "/pedigree.rpt";
+  const family_file::Charts charts = family_file::makeCharts(
+      family_, request, folder.path(), program_,
+      [&](const family_file::ChartRecord& record) {
+        cascade.addChart(report, record, personName(record.rootRin));
+      });
+  cascade.finish(kept + ".rpt", charts.index, kept + ".ndx", charts.indexPages,
+                 charts.indexLines);
 }
 
 }  // namespace pedigree_serve

@@ -7,18 +7,22 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "family_file/family.h"
 #include "pedigree_serve/cascade.h"
 #include "pedigree_serve/made_once_cache.h"
 #include "platform/mutex.h"
+#include "platform/stop_flag.h"
 
 // The cascades of a family, made by the chart run as they are asked for and
-// kept within a bound. The run works in the family's database folder and so
-// makes one cascade at a time, on a thread of the maker's own; a request
-// waits only for the chart it shows, and a cascade that nobody waits for any
-// more is not made. A cascade that fails is forgotten, so that the next
-// request tries again, and says why it failed in plain words.
+// kept within a bound. Each run works in a folder of its own, on one of a
+// few threads of the maker's, so that a person's first chart does not wait
+// for another person's whole cascade; a request waits only for the chart it
+// shows, and a cascade that nobody waits for any more is not made. A
+// cascade that fails is forgotten, so that the next request tries again,
+// and says why it failed in plain words. A stop (the flag raised) ends the
+// runs between charts.
 namespace pedigree_serve {
 
 class CascadeMaker {
@@ -26,7 +30,8 @@ class CascadeMaker {
   // `family` stays open while the maker lives; the cascades' reports and
   // indexes are kept in `work`, a folder of the server's own.
   CascadeMaker(const family_file::Family& family, std::string work,
-               std::size_t cacheBytes, std::string program);
+               std::size_t cacheBytes, std::string program,
+               const platform::StopFlag* stop = nullptr, int runners = 4);
   ~CascadeMaker();
   CascadeMaker(const CascadeMaker&) = delete;
   CascadeMaker& operator=(const CascadeMaker&) = delete;
@@ -55,18 +60,21 @@ class CascadeMaker {
   void runCharts() EXCLUDES(queueMutex_);
   void make(const Job& job);
   void makeCascade(const CascadeKey& key, Cascade& cascade);
+  std::string personName(uint16_t rin) const;
 
   const family_file::Family& family_;
   const std::string work_;
   const std::string program_;
+  const platform::StopFlag* const stop_;
   Cache cache_;
   std::atomic<unsigned> kept_{0};
+  std::atomic<unsigned> runs_{0};
   platform::Mutex queueMutex_;
   std::condition_variable queued_;
   std::deque<Job> queue_ GUARDED_BY(queueMutex_);
   bool stopping_ GUARDED_BY(queueMutex_) = false;
-  // Last: the thread starts once everything it uses is made.
-  std::thread runner_;
+  // Last: the threads start once everything they use is made.
+  std::vector<std::thread> runners_;
 };
 
 }  // namespace pedigree_serve

@@ -17,7 +17,8 @@ const char kHelp[] =
     "Serves the charts of a family file as pages for a web browser on this\n"
     "machine: search the persons by name, open a person, read the charts of\n"
     "their cascade as they print, follow the continuation numbers, download\n"
-    "the PDF. INPUT is a GEDCOM file or a folder holding a PAF database; it is\n"
+    "the PDF. INPUT is a GEDCOM file or a folder holding a PAF database; it "
+    "is\n"
     "read once at start. Stop the server with Ctrl-C.\n"
     "\n"
     "  --listen ADDR  the address to listen on (127.0.0.1); any other lets\n"
@@ -71,8 +72,7 @@ bool setOption(const platform::GivenOption& given, Options& o,
     o.port = static_cast<int>(n);
   } else if (given.index == kCache) {
     if (!number(value, 1, 1 << 20, n)) {
-      error = "--cache takes a number of megabytes from 1, not '" + value +
-              "'";
+      error = "--cache takes a number of megabytes from 1, not '" + value + "'";
       return false;
     }
     o.cacheBytes = static_cast<std::size_t>(n) << 20;
@@ -96,7 +96,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
   o.version = line->version;
   if (o.help || o.version) return o;
   if (line->operands.size() != 1) {
-    error = line->operands.empty() ? "no INPUT given" : "only one INPUT, please";
+    error =
+        line->operands.empty() ? "no INPUT given" : "only one INPUT, please";
     return std::nullopt;
   }
   o.input = line->operands.front();

@@ -10,9 +10,9 @@ namespace {
 
 // Fills the {{name}} places of the template in one pass, so that nothing
 // put in is read as a place again.
-std::string fill(std::string_view text,
-                 const std::vector<std::pair<std::string_view, std::string>>&
-                     values) {
+std::string fill(
+    std::string_view text,
+    const std::vector<std::pair<std::string_view, std::string>>& values) {
   std::string out;
   out.reserve(text.size() + 4096);
   for (size_t at = 0; at < text.size();) {
@@ -32,23 +32,6 @@ std::string fill(std::string_view text,
   }
   return out;
 }
-
-std::u32string u32Of(std::string_view utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    out += c;
-    i += extra + 1;
-  }
-  return out;
-}
-
-bool boundary(char32_t c) { return c == U' ' || c == U'-'; }
 
 }  // namespace
 
@@ -106,26 +89,6 @@ Html printedPageHtml(const TextPage& page, std::vector<PageLink> links,
     out.markup("\n");
   }
   return out.markup("</pre>\n");
-}
-
-std::vector<PageLink> nameLinks(const TextPage& page, std::string_view name,
-                                const std::string& address) {
-  std::vector<PageLink> links;
-  const std::u32string wanted = u32Of(name);
-  if (wanted.empty()) return links;
-  for (size_t row = 0; row < page.lines.size(); ++row) {
-    const std::u32string& line = page.lines[row];
-    for (size_t at = line.find(wanted); at != std::u32string::npos;
-         at = line.find(wanted, at + 1)) {
-      const size_t end = at + wanted.size();
-      if ((at == 0 || boundary(line[at - 1])) &&
-          (end == line.size() || boundary(line[end]))) {
-        links.push_back({static_cast<int>(row), static_cast<int>(at),
-                         static_cast<int>(wanted.size()), address, "name"});
-      }
-    }
-  }
-  return links;
 }
 
 }  // namespace pedigree_serve

@@ -30,11 +30,6 @@ struct PageLink {
 Html printedPageHtml(const TextPage& page, std::vector<PageLink> links,
                      Literal cssClass);
 
-// Where `name` (UTF-8) stands on the page as a whole name: between blanks,
-// dashes or the line's ends.
-std::vector<PageLink> nameLinks(const TextPage& page, std::string_view name,
-                                const std::string& address);
-
 // The UTF-8 form of printed text.
 std::string utf8Of(std::u32string_view text);
 

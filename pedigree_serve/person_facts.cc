@@ -77,37 +77,6 @@ FamilyRecords::FamilyRecords(const paf::DatabaseImage& records)
   families_ = marriages.size();
 }
 
-uint16_t FamilyRecords::atPosition(uint16_t rin, int position) const {
-  if (position < 1) return 0;
-  int top = 1;
-  while (top * 2 <= position) top *= 2;
-  // Each bit below the highest, from the top down: 0 the father, 1 the mother.
-  for (top /= 2; top > 0 && rin != 0; top /= 2) {
-    rin = parentOf(records_, rin, (position & top) != 0);
-  }
-  return rin;
-}
-
-std::vector<uint16_t> FamilyRecords::chartPersons(uint16_t rin) const {
-  if (rin == 0 || rin > records_.rinMax()) return {};
-  std::vector<uint16_t> at(16, 0);
-  at[1] = rin;
-  for (int p = 2; p < 16; ++p)
-    at[p] = parentOf(records_, at[p / 2], p % 2 == 1);
-  std::vector<uint16_t> persons;
-  for (int p = 1; p < 16; ++p) {
-    if (at[p] != 0) persons.push_back(at[p]);
-  }
-  for (uint16_t mrin : marriagesOf(records_, rin)) {
-    const paf::MarriageRecord m =
-        records_.marriage(mrin, paf::ignoredWarnings());
-    const uint16_t partner = m.husband == rin ? m.wife : m.husband;
-    if (partner != 0 && partner <= records_.rinMax())
-      persons.push_back(partner);
-  }
-  return persons;
-}
-
 PersonFacts FamilyRecords::facts(uint16_t rin) const {
   PersonFacts facts = events(rin);
   const auto& records = records_;

@@ -36,12 +36,6 @@ class FamilyRecords {
   PersonFacts facts(uint16_t rin) const;
   // Birth and death alone, for a line of search results.
   PersonFacts events(uint16_t rin) const;
-  // The person at `position` of a chart whose person 1 is `rin` (2 the
-  // father, 3 the mother, 2n and 2n+1 the parents of n); 0 when unknown.
-  uint16_t atPosition(uint16_t rin, int position) const;
-  // The persons a chart with `rin` as person 1 shows (its 15 positions, as
-  // far as they are known) and the partners of `rin`.
-  std::vector<uint16_t> chartPersons(uint16_t rin) const;
   // How many families (marriages) the persons' chains hold.
   std::size_t families() const { return families_; }
 

@@ -43,26 +43,48 @@ PersonView personView(const person_search::PersonEntry& person,
 
 }  // namespace
 
-// Person 1 of chart `chart` of a cascade made for `first`: on chart 1,
-// `first`; on another, the person at the position that its root line names
-// on an earlier chart. 0 when the charts do not say.
-uint16_t Site::personOne(const CascadeText& text, int chart,
-                         uint16_t first) const {
-  std::vector<int> positions;  // from chart `chart` back to chart 1
-  while (chart != 1) {
-    auto it = text.charts.find(chart);
-    if (it == text.charts.end() || it->second.rootChart <= 0 ||
-        it->second.rootChart >= chart) {
-      return 0;
+// The links of a chart page, where its record says the text stands: each
+// name to the person placed there, the partner beside person 1 to that
+// partner, and every continuation number, cross reference and root line to
+// the chart it names, when the cascade has that chart.
+std::vector<PageLink> Site::chartLinks(const View& view,
+                                       const CascadeText& text,
+                                       const chart::ChartRecord& record) const {
+  std::vector<PageLink> links;
+  auto add = [&links](const chart::PageSpan& span, std::string address,
+                      Literal kind) {
+    if (span.length > 0) {
+      links.push_back(
+          {span.line, span.column, span.length, std::move(address), kind});
     }
-    positions.push_back(it->second.rootPosition);
-    chart = it->second.rootChart;
+  };
+  auto person = [this](uint16_t rin) { return family_.people.byRin(rin); };
+  auto chartAddress = [&](int chart) {
+    return chart > 0 && (text.charts.count(chart) || !text.done)
+               ? std::optional<std::string>(view.chartAddress(chart))
+               : std::nullopt;
+  };
+  for (const chart::PositionRecord& position : record.positions) {
+    if (const person_search::PersonEntry* p = person(position.rin))
+      add(position.name, personHref(*p), "name");
+    if (position.crossReference) {
+      if (auto address = chartAddress(position.refChart)) {
+        add(position.reference[0], *address, "chart");
+        add(position.reference[1], *address, "chart");
+      }
+    }
+    if (position.continued && position.continuationQueued) {
+      if (auto address = chartAddress(position.continuationChart))
+        add(position.continuation, *address, "chart");
+    }
   }
-  uint16_t rin = first;
-  for (auto p = positions.rbegin(); p != positions.rend() && rin != 0; ++p) {
-    rin = records_.atPosition(rin, *p);
+  if (const person_search::PersonEntry* p = person(record.spouseRin))
+    add(record.spouseName, personHref(*p), "name");
+  if (record.hasRootLine) {
+    if (auto address = chartAddress(record.rootChart))
+      add(record.rootLine, *address, "chart");
   }
-  return rin;
+  return links;
 }
 
 Reply Site::chartPage(const View& view, int chart) {
@@ -95,21 +117,7 @@ ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
   ChartView shown;
   shown.chart = chart;
   shown.sheet = pageText(*text.report, sheet.page);
-  for (const render::ChartReference& ref : shown.sheet.references) {
-    for (const render::TextSpan& span : ref.spans) {
-      shown.links.push_back({span.line, span.column, span.length,
-                             view.chartAddress(ref.chart), "chart"});
-    }
-  }
-  // Each name of the chart's persons is a link to that person's page.
-  const uint16_t root = personOne(text, chart, view.person->rin);
-  for (uint16_t rin : records_.chartPersons(root)) {
-    if (const person_search::PersonEntry* p = family_.people.byRin(rin)) {
-      for (PageLink& link : nameLinks(shown.sheet, p->name, personHref(*p))) {
-        shown.links.push_back(std::move(link));
-      }
-    }
-  }
+  shown.links = chartLinks(view, text, sheet.record);
   for (const PageSpan& notes : sheet.notes) {
     shown.notes.push_back(pageText(*text.report, notes));
   }
@@ -174,23 +182,6 @@ Reply Site::chartList(const View& view, const Query& query) {
                             {page, pages, view.pagedAddress("/charts")}));
 }
 
-// The heading of the printed index: the lines of its first page before the
-// first name.
-static std::vector<std::string> indexHeading(const CascadeText& text) {
-  std::vector<std::string> heading;
-  if (text.indexPages.empty()) return heading;
-  const TextPage first = pageText(*text.index, text.indexPages.front());
-  const std::size_t names = first.references.empty()
-                                ? first.lines.size()
-                                : first.references.front().spans.front().line;
-  for (std::size_t row = 0; row < names && row < first.lines.size(); ++row) {
-    heading.push_back(utf8Of(first.lines[row]));
-  }
-  while (!heading.empty() && heading.front().empty())
-    heading.erase(heading.begin());
-  return heading;
-}
-
 Reply Site::indexPage(const View& view, const Query& query) {
   auto it = query.find("page");
   const std::size_t page =
@@ -216,7 +207,7 @@ Reply Site::indexPage(const View& view, const Query& query) {
                paged + std::to_string(i / kLinesAPage + 1) + "#" + anchor});
           begins.push_back(i);
         }
-        heading = indexHeading(text);
+        heading = text.indexHeading;
         const std::size_t from = (page - 1) * kLinesAPage;
         const std::size_t to =
             std::min(text.entries.size(), from + kLinesAPage);

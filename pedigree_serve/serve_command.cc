@@ -44,7 +44,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // The import's buffers are freed: their memory goes back to the system
   // rather than stay in the heap for the whole life of the server.
   ::malloc_trim(0);
-  Site site(family, work.path(), options.cacheBytes, kProgram);
+  Site site(family, work.path(), options.cacheBytes, kProgram, &stops.flag());
   HttpServer server(site, options.listen);
   const int port = server.bind(options.port);
   if (port < 0) {
@@ -76,8 +76,8 @@ int runServeCommand(const Options& options, platform::Console& console) {
   const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"
                             : options.listen == "::"    ? "::1"
                                                         : options.listen;
-  console.out("Open http://" + urlHost(shown) + ":" +
-              std::to_string(port) + "/ in your browser\n");
+  console.out("Open http://" + urlHost(shown) + ":" + std::to_string(port) +
+              "/ in your browser\n");
   console.flush();
   {
     std::lock_guard<std::mutex> lock(mutex);

@@ -179,11 +179,11 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
               HasSubstr("<a class=\"chart\" href=\"/person/@I1@/chart/2\">"));
   EXPECT_THAT(
       person->body,
-      HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line</a>"));
+      HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line-3</a>"));
   // The mother, position 3, in a name with quotes.
   EXPECT_THAT(person->body,
               HasSubstr("<a class=\"name\" href=\"/person/@I9@\">Ann "
-                        "&quot;O&#39;Hara&quot; Quote</a>"));
+                        "&quot;O&#39;Hara&quot; Quote-9</a>"));
   EXPECT_THAT(person->body, HasSubstr("Download PDF"));
 
   // Once the cascade is complete, the page counts its charts.
@@ -199,10 +199,10 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
       HasSubstr("<a class=\"chart\" href=\"/person/@I1@\">Number 1 on"));
   EXPECT_THAT(
       second->body,
-      HasSubstr("<a class=\"name\" href=\"/person/@I4@\">Father4 Line</a>"));
+      HasSubstr("<a class=\"name\" href=\"/person/@I4@\">Father4 Line-4</a>"));
   EXPECT_THAT(
       second->body,
-      HasSubstr("<a class=\"name\" href=\"/person/@I7@\">Father7 Line</a>"));
+      HasSubstr("<a class=\"name\" href=\"/person/@I7@\">Father7 Line-7</a>"));
 }
 
 // The cascades' reports are files of the work folder, kept while the cache

@@ -48,12 +48,13 @@ std::string fileSafe(std::string_view xref) {
 }  // namespace
 
 Site::Site(const family_file::Family& family, const std::string& work,
-           std::size_t cacheBytes, std::string program)
+           std::size_t cacheBytes, std::string program,
+           const platform::StopFlag* stop)
     : family_(family),
       familyName_(std::filesystem::path(family.input).filename().string()),
       records_(*family.records),
       reportPages_(family.losses),
-      cascades_(family, work, cacheBytes / 4 * 3, std::move(program)),
+      cascades_(family, work, cacheBytes / 4 * 3, std::move(program), stop),
       pdfs_(cascades_, cacheBytes / 4) {}
 
 Reply Site::html(std::string_view title, const Html& body,

@@ -50,9 +50,11 @@ class Site {
   // `family` stays open while the site lives; `work` is a folder of the
   // server's own, where the cascades' reports and indexes and the PDFs are
   // kept as files. `cacheBytes` bounds what the cascades and PDFs kept hold,
-  // in memory and in those files.
+  // in memory and in those files. A raised `stop` ends the chart runs
+  // between charts.
   Site(const family_file::Family& family, const std::string& work,
-       std::size_t cacheBytes, std::string program);
+       std::size_t cacheBytes, std::string program,
+       const platform::StopFlag* stop = nullptr);
 
   Reply answer(const std::string& path, const Query& query);
 
@@ -71,7 +73,8 @@ class Site {
   Reply chartPage(const View& view, int chart);
   ChartView chartView(const View& view, const CascadeText& text, int chart,
                       const ChartSheet& sheet) const;
-  uint16_t personOne(const CascadeText& text, int chart, uint16_t first) const;
+  std::vector<PageLink> chartLinks(const View& view, const CascadeText& text,
+                                   const chart::ChartRecord& record) const;
   Reply chartList(const View& view, const Query& query);
   Reply indexPage(const View& view, const Query& query);
   Reply printerFile(const View& view);

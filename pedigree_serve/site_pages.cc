@@ -105,8 +105,7 @@ Html startBody(const StartFacts& facts) {
   return body;
 }
 
-Html reportBody(const std::vector<std::string>& lines,
-                const Paging& paging) {
+Html reportBody(const std::vector<std::string>& lines, const Paging& paging) {
   Html body = Html::of(
       "<h1>The import's report</h1>\n<p>What the file held that did not "
       "fit, or that was mended: the kind, the line of the file, its "

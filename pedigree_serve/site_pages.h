@@ -50,8 +50,7 @@ struct StartFacts {
 Html startBody(const StartFacts& facts);
 
 // A page of the import's report: its lines as they are.
-Html reportBody(const std::vector<std::string>& lines,
-                const Paging& paging);
+Html reportBody(const std::vector<std::string>& lines, const Paging& paging);
 
 struct ListedLine {
   std::string text;

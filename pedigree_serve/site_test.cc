@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "family_file/family.h"
 #include "gmock/gmock.h"
@@ -129,20 +130,20 @@ TEST(SiteDescriptors, ManyCascadesUnderALowLimit) {
               testing::ExitedWithCode(0), "");
 }
 
-// A run that cannot write its report fails with the reason, offers a way
-// back, and is not kept: asked again once the obstacle is gone, it is made.
+// A run that cannot read a file of the database fails with the reason,
+// offers a way back, and is not kept: asked again once the obstacle is
+// gone, it is made.
 TEST(SiteFailures, AFailedCascadeSaysWhyAndIsForgotten) {
   OpenFamily open(4);
   Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
-  const std::string blocker = open.family.database + "/pedigree.rpt";
-  ASSERT_EQ(0, ::mkdir(blocker.c_str(), 0700));  // the run cannot write it
+  const std::string names = open.family.database + "/name2.dat";
+  ASSERT_EQ(0, ::rename(names.c_str(), (names + ".away").c_str()));
   for (const char* path : {"/person/@I1@", "/person/@I1@/index",
                            "/person/@I1@/charts.pdf", "/person/@I1@/charts"}) {
     SCOPED_TRACE(path);
     const Reply failed = site.answer(path, {});
     EXPECT_EQ(500, failed.status);
-    EXPECT_THAT(failed.body,
-                HasSubstr("Unable to open output file pedigree.rpt"));
+    EXPECT_THAT(failed.body, HasSubstr("Cannot open name2.dat"));
     EXPECT_THAT(failed.body, HasSubstr("<a href=\"" + std::string(path) +
                                        "\">Try again</a>"));
     EXPECT_THAT(failed.body, HasSubstr("<a href=\"/\">Back to the start</a>"));
@@ -150,11 +151,72 @@ TEST(SiteFailures, AFailedCascadeSaysWhyAndIsForgotten) {
     EXPECT_THAT(failed.body, Not(HasSubstr("pedigree-serve: ")));
   }
   const std::size_t made = site.cascadesMade();
-  ASSERT_EQ(0, ::rmdir(blocker.c_str()));
+  ASSERT_EQ(0, ::rename((names + ".away").c_str(), names.c_str()));
   const Reply again = site.answer("/person/@I1@", {});
   EXPECT_EQ(200, again.status);
   EXPECT_THAT(again.body, HasSubstr("PEDIGREE CHART"));
   EXPECT_EQ(made + 1, site.cascadesMade());
+}
+
+// Person 1, the father and the grandfather share a name: each name on the
+// chart leads to the person who stands there, and the partner beside
+// person 1 to the partner.
+TEST(SiteLinks, NamesakesLinkToTheirOwnPersons) {
+  paf::PafBuilder builder;
+  for (const char* given : {"John", "John", "Mary", "John", "Ann", "Jane"}) {
+    paf::PersonSpec person;
+    person.given[0] = given;
+    person.surname = "Smith";
+    person.sex = std::string(given) == "John" ? 'M' : 'F';
+    builder.addPerson(person);
+  }
+  builder.setParents(1, builder.marry(2, 3));
+  builder.setParents(2, builder.marry(4, 5));
+  builder.marry(1, 6);
+  TempDir files;
+  const std::string paf = files.file("paf");
+  ::mkdir(paf.c_str(), 0700);
+  ::mkdir(files.file("open").c_str(), 0700);
+  ASSERT_TRUE(builder.write(paf));
+  const family_file::Family family =
+      family_file::openFamily(paf, files.file("open"), "pedigree-serve");
+  Site site(family, files.file("open"), 64 << 20, "pedigree-serve");
+  const Reply chart = site.answer("/person/@I1@", {});
+  ASSERT_EQ(200, chart.status) << chart.body;
+  for (const char* link : {
+           "<a class=\"name\" href=\"/person/@I1@\">John Smith-1</a>",
+           "<a class=\"name\" href=\"/person/@I2@\">John Smith-2</a>",
+           "<a class=\"name\" href=\"/person/@I4@\">John Smith-4</a>",
+           "<a class=\"name\" href=\"/person/@I6@\">Jane Smith-6</a>",
+       }) {
+    EXPECT_THAT(chart.body, HasSubstr(link));
+  }
+  EXPECT_EQ(1u, count(chart.body, "class=\"name\" href=\"/person/@I1@\""));
+}
+
+// The work folder named relative to the current one, as a relative TMPDIR
+// gives it: a PDF asked for while another person's large cascade is being
+// made is made, and so is a third person's first chart.
+TEST(SiteRuns, ARelativeWorkFolderAndCascadesSideBySide) {
+  OpenFamily open(12);
+  const std::string work =
+      std::filesystem::relative(open.work(), std::filesystem::current_path());
+  ASSERT_FALSE(std::filesystem::path(work).is_absolute());
+  Site site(open.family, work, 256 << 20, "pedigree-serve");
+  Reply whole;
+  std::thread large(
+      [&] { whole = site.answer("/person/@I1@/pedigree.rpt", {}); });
+  const Reply pdf = site.answer("/person/@I3000@/charts.pdf", {});
+  const Reply first = site.answer("/person/@I2000@", {});
+  large.join();
+  EXPECT_EQ(200, pdf.status) << pdf.body;
+  ASSERT_TRUE(pdf.file);
+  EXPECT_EQ("%PDF-", pdf.file->read(0, 5));
+  EXPECT_EQ(200, first.status) << first.body;
+  EXPECT_THAT(first.body, HasSubstr("PEDIGREE CHART"));
+  EXPECT_EQ(200, whole.status) << whole.body;
+  ASSERT_TRUE(whole.file);
+  EXPECT_GT(whole.file->size(), 100000u);
 }
 
 // The index of names and the list of charts of a large cascade come in

@@ -54,6 +54,7 @@ struct ChartRun {
   platform::FileWriter& report;
   platform::Console& console;
   RunListener& listener;
+  const platform::StopFlag* stop;
 };
 
 // Makes one chart and hands it to the listener once its bytes are in the
@@ -72,6 +73,7 @@ void makeAllCharts(ChartRun& run, const chart::RunSettings& settings,
   makeOneChart(run, settings.startRin, settings.startSpouseRin);
   chart::ContinuationEntry entry;
   while (books.readContEntry(entry, state.chartsMade - 1)) {
+    platform::throwIfStopped(run.stop);
     state.currentChartNo = entry.chartNo;
     state.chartGeneration = entry.generation;
     makeOneChart(run, entry.rin, entry.spouseRin);
@@ -122,7 +124,7 @@ RunOutcome runCharts(const chart::RunSettings& given, const RunFolders& folders,
   index.openIndexFile();
   RunLedger ledger(books, index);
   chart::ChartMaker maker(settings, state, files, ledger, console, work);
-  ChartRun run{maker, report, console, listener};
+  ChartRun run{maker, report, console, listener, env.stop};
   makeAllCharts(run, settings, state, books);
   console.out("\n");
 
@@ -133,10 +135,11 @@ RunOutcome runCharts(const chart::RunSettings& given, const RunFolders& folders,
   platform::removeFile(work.path(chart::kNotesFileName));
   if (!index.closeIndexFile()) platform::fatal(-1);
 
+  platform::throwIfStopped(env.stop);
   console.out("Sorting index file\n");
   sortIndexFile(console, work, folders.sort);
   index.deleteIndexFile();
-  writeIndexPages(settings, console, work);
+  writeIndexPages(settings, console, work, listener);
   RunOutcome outcome;
   outcome.status =
       platform::removeFile(work.path(kSortedIndexName)) == 0 ? 0 : -1;

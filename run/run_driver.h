@@ -10,6 +10,7 @@
 #include "paf/problems.h"
 #include "platform/console.h"
 #include "platform/file_calls.h"
+#include "platform/stop_flag.h"
 
 // The run driver: one whole run without any question to the user, as a call
 // that takes its settings, its folders and a listener. It neither changes
@@ -24,6 +25,9 @@ struct RunEnvironment {
   std::function<std::tm()> today;
   // The calls that create, write and close the run's own files.
   platform::FileCalls* calls = &platform::systemFileCalls();
+  // Looked at between charts and before the index is sorted: once raised,
+  // the run ends by throwing platform::Stopped. None for the command.
+  const platform::StopFlag* stop = nullptr;
 };
 
 // The folders of one run, each a path as it stands (relative ones to the
@@ -38,7 +42,17 @@ struct RunFolders {
   std::string sort;
 };
 
-// Hears a run as it goes. Both calls come on the thread of the run.
+// One line of the index of names as it went into pedigree.ndx: the person,
+// the chart that shows them in full, the page of the index (from 1) and
+// the line's bytes.
+struct IndexLineRecord {
+  uint16_t rin = 0;
+  int16_t chart = 0;
+  int32_t page = 0;
+  chart::ByteRange line;
+};
+
+// Hears a run as it goes. Every call comes on the thread of the run.
 class RunListener : public paf::ProblemSink {
  public:
   // A chart is finished: its page and notes pages are in the report file.
@@ -46,6 +60,10 @@ class RunListener : public paf::ProblemSink {
   // A problem that the run has just reported on its console and goes on
   // after ("Cannot open %s.", "Error in read %u", a chain that loops, ...).
   void problem(const paf::Problem& problem) override { (void)problem; }
+  // A page of the index of names is written: its bytes in pedigree.ndx.
+  virtual void indexPage(const chart::ByteRange& page) { (void)page; }
+  // A name line of the index is written.
+  virtual void indexLine(const IndexLineRecord& line) { (void)line; }
 };
 
 struct RunOutcome {

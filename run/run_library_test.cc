@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -31,8 +32,16 @@ class Recorder : public RunListener {
   void problem(const paf::Problem& problem) override {
     problems.push_back(problem);
   }
+  void indexPage(const chart::ByteRange& page) override {
+    indexPages.push_back(page);
+  }
+  void indexLine(const IndexLineRecord& line) override {
+    indexLines.push_back(line);
+  }
   std::vector<chart::ChartRecord> charts;
   std::vector<paf::Problem> problems;
+  std::vector<chart::ByteRange> indexPages;
+  std::vector<IndexLineRecord> indexLines;
 };
 
 struct Made {
@@ -58,6 +67,15 @@ Made makeRun(const RunFolders& folders, chart::RunSettings settings = {}) {
 
 std::string bytesOf(const std::string& report, const chart::ByteRange& r) {
   return report.substr(r.begin, r.end - r.begin);
+}
+
+// The text that `span` names on a chart page as the run wrote it: the page's
+// lines after its first control byte, each ended by CR LF.
+std::string textAt(const std::string& page, const chart::PageSpan& span) {
+  size_t at = 1;
+  for (int line = 0; line < span.line; ++line) at = page.find("\r\n", at) + 2;
+  const std::string line = page.substr(at, page.find("\r\n", at) - at);
+  return line.substr(span.column, span.length);
 }
 
 // Person 6's parents are 8 and 13: person 8 stands at positions 8 and 12 of
@@ -127,7 +145,18 @@ TEST(RunLibrary, ChartRecordsTellWhatThePagesHold) {
       EXPECT_EQ(k - 6, p.continuationChart);
     }
     EXPECT_EQ(k >= 8, p.continuationQueued);
+    // The spans name the text that stands for each on the page.
+    const std::string page = bytesOf(report, first.page);
+    const std::string name = textAt(page, p.name);
+    EXPECT_TRUE(name.ends_with("-" + std::to_string(p.rin))) << name;
+    EXPECT_NE(' ', name.front());
+    if (k >= 8) {
+      EXPECT_EQ(std::to_string(p.continuationChart),
+                textAt(page, p.continuation));
+    }
   }
+  EXPECT_TRUE(textAt(bytesOf(report, first.page), first.spouseName)
+                  .ends_with("-" + std::to_string(family.spouseRin)));
 
   // Chart 2 starts from person 8, last placed at position 12 of chart 1.
   EXPECT_TRUE(charts[1].hasRootLine);
@@ -156,6 +185,50 @@ TEST(RunLibrary, ChartRecordsTellWhatThePagesHold) {
   EXPECT_EQ(0, sixth.positions[3].rin);  // nobody
   EXPECT_NE(std::string::npos,
             bytesOf(report, sixth.page).find("as no. 2 on chart no. 2"));
+  const std::string sixthPage = bytesOf(report, sixth.page);
+  EXPECT_EQ("Number 1 on this chart is the same as no. 1  on chart no. 2",
+            textAt(sixthPage, sixth.rootLine));
+  EXPECT_EQ("This person is the same person",
+            textAt(sixthPage, father.reference[0]));
+  EXPECT_EQ("as no. 2 on chart no. 2", textAt(sixthPage, father.reference[1]));
+  EXPECT_EQ(0, sixth.positions[3].name.length);
+}
+
+// Every name line of the index is heard with its person, chart and bytes;
+// the pages cover the index end to end.
+TEST(RunLibrary, IndexLinesAreHeardAsData) {
+  Family family = completeAncestry(7);  // 127 persons: three index pages
+  TempDir dir;
+  ASSERT_TRUE(family.builder.write(dir.path()));
+  Made made = makeRun({dir.path(), dir.path(), dir.path()});
+  ASSERT_EQ(0, made.outcome.status) << made.err;
+  const std::string index = dir.read("pedigree.ndx");
+  const auto& pages = made.heard.indexPages;
+  ASSERT_EQ(3u, pages.size());
+  uint64_t at = 0;
+  for (const chart::ByteRange& page : pages) {
+    EXPECT_EQ(at, page.begin);
+    EXPECT_EQ('\x0c', index[page.end - 1]);
+    at = page.end;
+  }
+  EXPECT_EQ(index.size(), at);
+  const auto& lines = made.heard.indexLines;
+  // Each continuation chart's person 1 is listed there too.
+  ASSERT_EQ(127u + made.heard.charts.size() - 1, lines.size());
+  std::vector<bool> seen(128, false);
+  for (const IndexLineRecord& line : lines) {
+    const std::string text = bytesOf(index, line.line);
+    EXPECT_TRUE(text.ends_with("\r\n"));
+    ASSERT_GE(line.page, 1);
+    EXPECT_GE(line.line.begin, pages[line.page - 1].begin);
+    EXPECT_LE(line.line.end, pages[line.page - 1].end);
+    ASSERT_GT(line.rin, 0);
+    ASSERT_LE(line.rin, 127);
+    seen[line.rin] = true;
+    EXPECT_GE(line.chart, 1);
+    EXPECT_LE(line.chart, static_cast<int>(made.heard.charts.size()));
+  }
+  EXPECT_EQ(127, std::count(seen.begin() + 1, seen.end(), true));
 }
 
 TEST(RunLibrary, GenerationLimitNumbersButDoesNotQueue) {
