@@ -114,8 +114,7 @@ Rect boxArea(const Geometry& g, int position) {
 void addHeading(const Typesetter& typesetter, const ChartView& chart,
                 const PaperSize& paper, PageLayout& page) {
   const double width = paper.width - 2 * kMargin;
-  Paragraph title =
-      plain("Pedigree chart no. " + std::to_string(chart.chartNo));
+  Paragraph title = plain("Chart no. " + std::to_string(chart.chartNo));
   title.bold = true;
   double y = kMargin;
   y += placeParagraph(typesetter, title, 15, kMargin, y, width * 0.6, page);
