@@ -8,7 +8,7 @@ namespace typeset {
 namespace {
 
 constexpr double kMargin = 28;
-constexpr double kHeading = 46;
+constexpr double kHeading = 50;
 constexpr double kColumnGap = 14;
 constexpr double kBoxGap = 5;
 constexpr double kColumnShare[4] = {0.23, 0.24, 0.25, 0.28};
@@ -120,9 +120,7 @@ void addHeading(const Typesetter& typesetter, const ChartView& chart,
   y += placeParagraph(typesetter, title, 15, kMargin, y, width * 0.6, page);
   Paragraph generation =
       plain("Person 1 is of generation " + std::to_string(chart.generation));
-  placeParagraph(typesetter, generation, 8.5, kMargin + width * 0.6, kMargin,
-                 width * 0.4, page);
-  page.texts.back().style.alignRight = true;
+  y += placeParagraph(typesetter, generation, 8.5, kMargin, y, width, page);
   if (chart.hasRootLine) {
     Paragraph root = plain("No. 1 on this chart is the same as no. " +
                            std::to_string(chart.rootPosition) + " on " +

@@ -98,6 +98,11 @@ void expectTidy(const PageLayout& page) {
     if (run.box >= 0) {
       EXPECT_TRUE(page.boxes[run.box].area.contains(run.extent))
           << run.text << " leaves box " << page.boxes[run.box].position;
+    } else {
+      for (const Box& box : page.boxes) {
+        EXPECT_FALSE(box.area.overlaps(run.extent))
+            << run.text << " over box " << box.position;
+      }
     }
     for (std::size_t j = i + 1; j < page.texts.size(); ++j) {
       EXPECT_FALSE(run.extent.overlaps(page.texts[j].extent))
