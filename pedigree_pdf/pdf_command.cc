@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "family_file/chart_making.h"
 #include "family_file/drawing.h"
@@ -119,10 +120,21 @@ std::string personText(const person_search::PersonEntry& person) {
   return person.name + " (" + person.xref + ")";
 }
 
-// The charts typeset from the family file's own data.
-void typesetCharts(const Options& options, const family_file::Family& family,
-                   const family_file::Charts& charts, const std::string& target,
-                   platform::StopSignals& stops) {
+#ifdef PEDIGREE_TYPESET
+using Typesetting = typeset::TypesetSession;
+#else
+struct Typesetting {
+  void add(const family_file::ChartRecord&) {}
+  void finish() {}
+};
+#endif
+
+// The typeset charts, begun before the run so that each chart is laid out
+// as soon as the run has made it; none for the printer's pages.
+std::unique_ptr<Typesetting> startTypesetting(
+    const Options& options, const family_file::Family& family,
+    const std::string& target, platform::StopSignals& stops) {
+  if (options.style == "printer") return nullptr;
 #ifdef PEDIGREE_TYPESET
   typeset::TypesetRequest request;
   request.output = target;
@@ -132,9 +144,9 @@ void typesetCharts(const Options& options, const family_file::Family& family,
   request.notes = options.chart.notes;
   request.pngDir = options.pngDir;
   request.stops = &stops;
-  typeset::typesetCharts(family, charts, request, kProgram);
+  return std::make_unique<Typesetting>(family, request, kProgram);
 #else
-  (void)family, (void)charts, (void)target, (void)stops;
+  (void)family, (void)target, (void)stops;
   refuse("this pedigree-pdf was built without Pango: give --style printer");
 #endif
 }
@@ -167,24 +179,28 @@ int makePdf(const Options& options, platform::Console& console) {
   if (spouse) request.spouse = spouse->rin;
   request.stop = &stops.flag();
 
-  progress.show("making charts", true);
-  const family_file::Charts charts = family_file::makeCharts(
-      family, request, family.database, kProgram,
-      [&, made = 0](const family_file::ChartRecord&) mutable {
-        progress.show("charts made: " + std::to_string(++made));
-      });
-  stops.flag().throwIfRaised();
   // The PDF goes under a work name beside OUTPUT until it is whole.
   platform::FileReplacement output(options.output);
   output.registerWith(stops);
   if (!output.open()) refuse(cannotWrite(options.output, output.error()));
-  progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
   const std::string target =
       output.direct() ? options.output : output.workPath();
-  if (options.style == "printer") {
-    render(options, charts, target, stops, console);
+  const std::unique_ptr<Typesetting> typesetting =
+      startTypesetting(options, family, target, stops);
+
+  progress.show("making charts", true);
+  const family_file::Charts charts = family_file::makeCharts(
+      family, request, family.database, kProgram,
+      [&, made = 0](const family_file::ChartRecord& chart) mutable {
+        progress.show("charts made: " + std::to_string(++made));
+        if (typesetting) typesetting->add(chart);
+      });
+  stops.flag().throwIfRaised();
+  progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
+  if (typesetting) {
+    typesetting->finish();
   } else {
-    typesetCharts(options, family, charts, target, stops);
+    render(options, charts, target, stops, console);
   }
   progress.clear();
   if (!options.keepDir.empty()) {

@@ -13,15 +13,18 @@
 
 // Work items made on several threads, each with its own typesetter, and
 // handed on in their order on the calling thread as soon as each one and
-// all before it are made. A failure on any thread ends the work and is
-// thrown again on the calling thread.
+// all before it are made. The threads keep at most `ahead` items beyond the
+// last one handed on, so that a slow taker does not gather them all in
+// memory. A failure on any thread ends the work and is thrown again on the
+// calling thread.
 namespace typeset {
 
 template <typename Result>
 void orderedWork(
     std::size_t count, int threads,
     const std::function<Result(const Typesetter&, std::size_t)>& make,
-    const std::function<void(std::size_t, Result&)>& take) {
+    const std::function<void(std::size_t, Result&)>& take,
+    std::size_t ahead = 256) {
   std::vector<Result> made(count);
   std::vector<char> ready(count, 0);
   std::mutex lock;
@@ -29,10 +32,16 @@ void orderedWork(
   std::atomic<std::size_t> next{0};
   std::atomic<bool> quit{false};
   std::exception_ptr failure;
+  std::size_t taken = 0;  // items handed on
   auto work = [&] {
     try {
       const Typesetter typesetter;
       for (std::size_t i; !quit && (i = next++) < count;) {
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          changed.wait(hold, [&] { return quit || i < taken + ahead; });
+        }
+        if (quit) break;
         Result result = make(typesetter, i);
         const std::lock_guard<std::mutex> hold(lock);
         made[i] = std::move(result);
@@ -49,7 +58,11 @@ void orderedWork(
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) workers.emplace_back(work);
   auto stop = [&] {
-    quit = true;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      quit = true;
+      changed.notify_all();
+    }
     for (std::thread& worker : workers) worker.join();
   };
   try {
@@ -60,6 +73,8 @@ void orderedWork(
         changed.wait(hold, [&] { return ready[i] || failure; });
         if (failure) break;
         result = std::move(made[i]);
+        taken = i + 1;
+        changed.notify_all();
       }
       take(i, result);
     }

@@ -72,6 +72,20 @@ PdfWriter::~PdfWriter() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
+void PdfWriter::setTitle(const std::string& title) {
+  if (surface_) {
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE,
+                                   title.c_str());
+  }
+}
+
+void PdfWriter::setAuthor(const std::string& author) {
+  if (surface_) {
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_AUTHOR,
+                                   author.c_str());
+  }
+}
+
 int PdfWriter::addPage(const Typesetter& typesetter, const PageLayout& page) {
   if (!cr_) return ++pages_;
   drawPage(cr_, typesetter, page);

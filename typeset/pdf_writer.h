@@ -27,6 +27,9 @@ class PdfWriter {
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
 
+  // The document's title, set at any time before finish().
+  void setTitle(const std::string& title);
+  void setAuthor(const std::string& author);
   // Draws the page; returns its number (from 1).
   int addPage(const Typesetter& typesetter, const PageLayout& page);
   // The page as `recorded` holds its drawing (page_drawing.h), with the

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,7 +38,8 @@ struct ChartPages {
   std::vector<PageLayout> pages;
   std::vector<SurfacePtr> drawn;  // each page recorded
   std::vector<IndexEntry> entries;
-  std::string title;
+  std::string title;          // of the outline entry
+  std::string documentTitle;  // "Pedigree charts of" the person 1
 };
 
 ChartPages layOut(const Typesetter& typesetter, const FamilyTexts& texts,
@@ -55,6 +58,7 @@ ChartPages layOut(const Typesetter& typesetter, const FamilyTexts& texts,
     for (TextRun& run : page.texts) run.shaped.reset();
   }
   const PositionView& root = view.positions[0];
+  out.documentTitle = "Pedigree charts of " + root.person.name;
   out.title = "Chart " + std::to_string(view.chartNo);
   if (root.inFull || root.crossReference) {
     out.title += ": " + nameWithRin(root.person.name, root.rin, request.rins);
@@ -150,33 +154,87 @@ void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
 
 }  // namespace
 
-void typesetCharts(const family_file::Family& family,
-                   const family_file::Charts& charts,
-                   const TypesetRequest& request, const std::string& program) {
-  const PaperSize paper = request.a4 ? kA4 : kLetter;
-  const FamilyTexts texts(family);
-  const Typesetter typesetter;
-  std::string title = request.title;
-  if (title.empty() && !charts.records.empty()) {
-    const chart::ChartRecord& first = charts.records.front();
-    title = "Pedigree charts of " + texts.person(first.rootRin).name;
+struct TypesetSession::State {
+  State(const family_file::Family& opened, const TypesetRequest& given,
+        const std::string& name)
+      : request(given),
+        program(name),
+        paper(request.a4 ? kA4 : kLetter),
+        family(opened),
+        pdf(request.output, paper,
+            {request.title, request.author, "Pedigree charts"}),
+        pngs(request.pngDir, paper, program) {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    threads =
+        std::max(1, request.threads > 0 ? request.threads : std::min(cores, 8));
   }
-  std::string author = request.author;
-  if (author.empty()) author = texts.submitter();
-  if (author.empty()) author = program;
-  PdfWriter pdf(request.output, paper, {title, author, "Pedigree charts"});
-  PngPages pngs(request.pngDir, paper, program);
-  std::vector<IndexEntry> entries;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  const int threads =
-      std::max(1, request.threads > 0 ? request.threads : std::min(cores, 8));
-  orderedWork<ChartPages>(
-      charts.records.size(), threads,
-      [&](const Typesetter& own, std::size_t i) {
-        return layOut(own, texts, charts.records[i], request, paper);
-      },
-      [&](std::size_t, ChartPages& chart) {
+
+  // Reads the family's texts (a GEDCOM file is read again) while the run
+  // goes on, then starts the threads that lay out and write.
+  void start() {
+    starter = std::thread([this] {
+      try {
+        texts = std::make_unique<const FamilyTexts>(family);
+        if (request.author.empty()) {
+          const std::string submitter = texts->submitter();
+          pdf.setAuthor(submitter.empty() ? program : submitter);
+        }
+      } catch (...) {
+        fail(std::current_exception());
+        return;
+      }
+      for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([this] { work(); });
+      }
+      writer = std::thread([this] { write(); });
+    });
+  }
+
+  // Until no chart is left: takes the next, lays it out and draws it.
+  void work() {
+    try {
+      const Typesetter own;
+      for (;;) {
+        std::size_t i = 0;
+        chart::ChartRecord record;
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          changed.wait(hold, [&] {
+            return quit || (next < records.size() && next < written + kAhead) ||
+                   (closed && next >= records.size());
+          });
+          if (quit || next >= records.size()) return;
+          i = next++;
+          record = records[i];
+        }
+        ChartPages pages = layOut(own, *texts, record, request, paper);
+        const std::lock_guard<std::mutex> hold(lock);
+        made.emplace(i, std::move(pages));
+        changed.notify_all();
+      }
+    } catch (...) {
+      fail(std::current_exception());
+    }
+  }
+
+  // The charts into the PDF in their order.
+  void write() {
+    try {
+      for (std::size_t i = 0;; ++i) {
+        ChartPages chart;
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          changed.wait(hold, [&] {
+            return quit || made.count(i) || (closed && i >= records.size());
+          });
+          if (quit || !made.count(i)) return;
+          chart = std::move(made[i]);
+          made.erase(i);
+          written = i + 1;
+          changed.notify_all();
+        }
         if (request.stops) request.stops->flag().throwIfRaised();
+        if (i == 0 && request.title.empty()) pdf.setTitle(chart.documentTitle);
         for (std::size_t p = 0; p < chart.pages.size(); ++p) {
           const int number = pdf.addPage(chart.drawn[p].get(), chart.pages[p]);
           pngs.add(chart.drawn[p].get());
@@ -190,15 +248,106 @@ void typesetCharts(const family_file::Family& family,
         entries.insert(entries.end(),
                        std::make_move_iterator(chart.entries.begin()),
                        std::make_move_iterator(chart.entries.end()));
-      });
-  if (request.index && !entries.empty()) {
-    addIndex(typesetter, std::move(entries), paper, threads, request, pdf,
-             pngs);
+      }
+    } catch (...) {
+      fail(std::current_exception());
+    }
   }
-  if (!pdf.finish()) {
-    platform::fail(1, program + ": cannot write " + request.output + ": " +
+
+  void fail(std::exception_ptr why) {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!failure) failure = why;
+    quit = true;
+    changed.notify_all();
+  }
+
+  void rethrowFailure() {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  void join() {
+    if (starter.joinable()) starter.join();
+    if (writer.joinable()) writer.join();
+    for (std::thread& worker : workers) worker.join();
+    workers.clear();
+  }
+
+  static constexpr std::size_t kAhead = 256;  // charts laid out, not written
+
+  const TypesetRequest request;
+  const std::string program;
+  const PaperSize paper;
+  const family_file::Family& family;
+  std::unique_ptr<const FamilyTexts> texts;  // made by the starter
+  PdfWriter pdf;
+  PngPages pngs;
+  int threads = 1;
+  std::vector<IndexEntry> entries;  // the writer's
+
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<chart::ChartRecord> records;
+  std::map<std::size_t, ChartPages> made;
+  std::size_t next = 0;     // the next chart to lay out
+  std::size_t written = 0;  // charts in the PDF
+  bool closed = false;
+  bool quit = false;
+  std::exception_ptr failure;
+  std::thread starter;
+  std::vector<std::thread> workers;
+  std::thread writer;
+};
+
+TypesetSession::TypesetSession(const family_file::Family& family,
+                               const TypesetRequest& request,
+                               const std::string& program)
+    : state_(std::make_unique<State>(family, request, program)) {
+  state_->start();
+}
+
+TypesetSession::~TypesetSession() {
+  {
+    const std::lock_guard<std::mutex> hold(state_->lock);
+    state_->quit = true;
+    state_->changed.notify_all();
+  }
+  state_->join();
+}
+
+void TypesetSession::add(const chart::ChartRecord& chart) {
+  state_->rethrowFailure();
+  const std::lock_guard<std::mutex> hold(state_->lock);
+  state_->records.push_back(chart);
+  state_->changed.notify_all();
+}
+
+void TypesetSession::finish() {
+  State& s = *state_;
+  {
+    const std::lock_guard<std::mutex> hold(s.lock);
+    s.closed = true;
+    s.changed.notify_all();
+  }
+  s.join();
+  s.rethrowFailure();
+  if (s.request.index && !s.entries.empty()) {
+    const Typesetter typesetter;
+    addIndex(typesetter, std::move(s.entries), s.paper, s.threads, s.request,
+             s.pdf, s.pngs);
+  }
+  if (!s.pdf.finish()) {
+    platform::fail(1, s.program + ": cannot write " + s.request.output + ": " +
                           std::strerror(errno) + "\n");
   }
+}
+
+void typesetCharts(const family_file::Family& family,
+                   const family_file::Charts& charts,
+                   const TypesetRequest& request, const std::string& program) {
+  TypesetSession session(family, request, program);
+  for (const chart::ChartRecord& chart : charts.records) session.add(chart);
+  session.finish();
 }
 
 }  // namespace typeset

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "family_file/chart_making.h"
@@ -29,8 +30,34 @@ struct TypesetRequest {
   platform::StopSignals* stops = nullptr;
 };
 
-// Writes the PDF. A failure ends the command (FatalError, status 1) with a
-// message after "PROGRAM: ".
+// The typeset PDF made while the charts are made: each chart is laid out
+// and drawn on one of several threads as soon as the run has finished it,
+// and written into the PDF in chart order by a thread of its own; the index
+// follows at the end.
+class TypesetSession {
+ public:
+  // Begins the PDF at request.output. A failure here or in any later call
+  // ends the command (FatalError, status 1) with a message after
+  // "PROGRAM: "; a stop raises platform::Stopped.
+  TypesetSession(const family_file::Family& family,
+                 const TypesetRequest& request, const std::string& program);
+  // Without finish(), the threads are stopped and the PDF is left unended.
+  ~TypesetSession();
+  TypesetSession(const TypesetSession&) = delete;
+  TypesetSession& operator=(const TypesetSession&) = delete;
+
+  // The next chart of the run, in the order made.
+  void add(const chart::ChartRecord& chart);
+  // No chart follows: waits for the charts given, writes the index and ends
+  // the PDF.
+  void finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The whole document of charts already made.
 void typesetCharts(const family_file::Family& family,
                    const family_file::Charts& charts,
                    const TypesetRequest& request, const std::string& program);
