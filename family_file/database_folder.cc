@@ -112,6 +112,11 @@ void copyPafFolder(const std::string& input, const std::string& database,
   }
 }
 
+void writeFolderFile(const std::string& path, const std::string& bytes,
+                     const std::string& program) {
+  writeNew(path, bytes, program);
+}
+
 void writeImport(const gedcom_import::Import& import,
                  const std::string& database, const std::string& program) {
   makeFolder(database, program);

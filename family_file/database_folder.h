@@ -18,6 +18,10 @@ namespace family_file {
 void copyPafFolder(const std::string& input, const std::string& database,
                    const std::string& program);
 
+// Writes `bytes` into the new file `path` of a database folder.
+void writeFolderFile(const std::string& path, const std::string& bytes,
+                     const std::string& program);
+
 // Writes the imported database, with xrefs.txt and import-report.txt for a
 // user who keeps the run.
 void writeImport(const gedcom_import::Import& import,

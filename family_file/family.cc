@@ -3,10 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include "family_file/database_folder.h"
+#include "family_file/xrefs_file.h"
+#include "family_input/gedcom_input.h"
 #include "gedcom_import/import.h"
 #include "person_search/paf_directory.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/whole_file.h"
 
 namespace family_file {
 namespace {
@@ -22,6 +30,8 @@ bool isFile(const std::string& path) {
 }
 
 gedcom_import::Import importGedcom(const std::string& input,
+                                   const std::string& work,
+                                   const std::string& member,
                                    const std::string& program) {
   if (!isFile(input)) {
     const bool missing = ::access(input.c_str(), F_OK) != 0;
@@ -29,23 +39,32 @@ gedcom_import::Import importGedcom(const std::string& input,
         1, program + ": " + input +
                (missing ? ": no such file or folder\n" : " is not a file\n"));
   }
+  const family_input::GedcomInput gedcom =
+      gedcomInput(input, work, member, program);
   try {
-    return gedcom_import::importGedcom(input, {});
+    gedcom_import::Import import =
+        gedcom_import::importGedcom(gedcom.path, {}, gedcom.name);
+    // The unpacked copy has served its turn; the database holds it all.
+    if (gedcom.path != input) ::unlink(gedcom.path.c_str());
+    return import;
   } catch (const platform::FatalError& refused) {
     platform::fail(1, program + ": " + refused.message);
   }
 }
 
-// The records of the database folder, and its persons as the import named
-// them (by their RINs otherwise).
-void readRecords(Family& family,
-                 const std::vector<gedcom_import::PersonXref>& xrefs,
-                 const std::string& program) {
+// The records of the database folder.
+void readRecords(Family& family, const std::string& program) {
   family.records = std::make_shared<const paf::DatabaseImage>(
       family.database, paf::ignoredWarnings());
   if (family.records->rinMax() == 0) {
     platform::fail(1, program + ": " + family.input + " holds no person\n");
   }
+}
+
+// The persons of the records, as the import named them (by their RINs
+// otherwise).
+void readPeople(Family& family,
+                const std::vector<gedcom_import::PersonXref>& xrefs) {
   std::vector<person_search::Listing> listings;
   listings.reserve(xrefs.size());
   for (const gedcom_import::PersonXref& person : xrefs) {
@@ -54,23 +73,76 @@ void readRecords(Family& family,
   family.people = person_search::readDirectory(*family.records, listings);
 }
 
+// The persons of a PAF folder's xrefs.txt, when it has one that fits its
+// database (then copied beside the copy of the database); a warning for
+// one that does not.
+std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
+                                                   const std::string& program) {
+  const std::string path = platform::joinPath(family.input, "xrefs.txt");
+  if (::access(path.c_str(), F_OK) != 0) return {};
+  std::string text;
+  std::string why;
+  std::optional<std::vector<gedcom_import::PersonXref>> persons;
+  if (!platform::readWholeFile(path, text,
+                               platform::FileKinds::kOrdinaryOnly)) {
+    why = std::strerror(errno);
+  } else {
+    persons = readXrefsText(text, *family.records, why);
+  }
+  if (persons) {
+    writeFolderFile(family.database + "/xrefs.txt", text, program);
+    return std::move(*persons);
+  }
+  family.warnings.push_back(path + " is ignored (" + why +
+                            "): the persons are named @I<RIN>@");
+  return {};
+}
+
 }  // namespace
 
+family_input::GedcomInput gedcomInput(const std::string& input,
+                                      const std::string& work,
+                                      const std::string& member,
+                                      const std::string& program) {
+  family_input::GedcomInput gedcom;
+  std::string why;
+  if (!family_input::openGedcomInput(
+          input, member, [&work] { return work; }, gedcom, why)) {
+    platform::fail(1, program + ": " + why + "\n");
+  }
+  return gedcom;
+}
+
 Family openFamily(const std::string& input, const std::string& work,
-                  const std::string& program) {
+                  const std::string& program, const std::string& member) {
+  if (!isFolder(input)) {
+    return familyOfImport(input, importGedcom(input, work, member, program),
+                          work, program);
+  }
+  if (!member.empty()) {
+    platform::fail(1, program + ": " + family_input::kMemberOption +
+                          " names a file of a zip archive; " + input +
+                          " is a folder\n");
+  }
   Family family;
   family.input = input;
   family.database = work + "/database";
-  family.imported = !isFolder(input);
-  if (family.imported) {
-    gedcom_import::Import import = importGedcom(input, program);
-    writeImport(import, family.database, program);
-    readRecords(family, import.xrefs(), program);
-    family.losses = import.takeLosses();
-  } else {
-    copyPafFolder(input, family.database, program);
-    readRecords(family, {}, program);
-  }
+  copyPafFolder(input, family.database, program);
+  readRecords(family, program);
+  readPeople(family, folderXrefs(family, program));
+  return family;
+}
+
+Family familyOfImport(const std::string& input, gedcom_import::Import import,
+                      const std::string& work, const std::string& program) {
+  Family family;
+  family.input = input;
+  family.database = work + "/database";
+  family.imported = true;
+  writeImport(import, family.database, program);
+  readRecords(family, program);
+  readPeople(family, import.xrefs());
+  family.losses = import.takeLosses();
   return family;
 }
 

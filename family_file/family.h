@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "family_input/gedcom_input.h"
+#include "gedcom_import/import.h"
 #include "gedcom_import/import_report.h"
 #include "paf/database_image.h"
 #include "person_search/directory.h"
@@ -24,15 +26,36 @@ struct Family {
   // What the import could not fit, by kind and line (none for a PAF
   // folder).
   gedcom_import::ImportReport losses;
+  // What the door should say before it goes on (a PAF folder's xrefs.txt
+  // that does not fit it), without a program's name.
+  std::vector<std::string> warnings;
   person_search::Directory people;
 };
 
 // Opens INPUT into the folder `work` (which exists and is empty): a folder
 // is checked to hold the five PAF files, which are then copied into it; any
-// other file is imported as GEDCOM. Ends the command (FatalError, status 1)
-// with a message naming INPUT when it is refused.
+// other file is imported as GEDCOM, unpacked into `work` first when it is
+// compressed (family_input/gedcom_input.h; `member` names the GEDCOM file
+// of an archive that holds several). A folder's persons keep the
+// cross-references of its xrefs.txt (as paf-import writes it) when it has
+// one that fits its database. Ends the command (FatalError, status 1) with
+// a message naming INPUT when it is refused.
 Family openFamily(const std::string& input, const std::string& work,
-                  const std::string& program);
+                  const std::string& program, const std::string& member = {});
+
+// The GEDCOM file that the file INPUT is read from: INPUT itself, or the
+// GEDCOM file of a compressed INPUT unpacked into `work` (once: a later call
+// for the same file finds it there). Ends the command (FatalError, status
+// 1) with a message naming INPUT when it is no GEDCOM file.
+family_input::GedcomInput gedcomInput(const std::string& input,
+                                      const std::string& work,
+                                      const std::string& member,
+                                      const std::string& program);
+
+// The family of an import already made (of a GEDCOM file INPUT, or of a
+// part of it), its database written into `work` as openFamily writes it.
+Family familyOfImport(const std::string& input, gedcom_import::Import import,
+                      const std::string& work, const std::string& program);
 
 // The partner of the person's first marriage in their chain; 0 for none.
 uint16_t firstPartner(const Family& family, uint16_t rin);

@@ -139,5 +139,64 @@ TEST(OpenFamily, AGedcomFileGivesTheImportsValues) {
   }
 }
 
+// A PAF folder with the xrefs.txt of its import keeps the file's
+// cross-references; one that does not fit the database is not trusted in
+// any part: the persons are named by RIN, with a warning.
+TEST(OpenFamily, APafFolderKeepsTheCrossReferencesOfItsXrefsFile) {
+  // RINs 1 to 3 of a complete ancestry of 2 generations, and the spouse 4.
+  const std::string good =
+      "1\t@P88370@\tG1 S1\n2\t@P7@\tG2 S2\n3\t@P9@\tG3 S3\n"
+      "4\t@P1@\tWife Smith\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* why;  // "" when it is used
+  } cases[] = {
+      {"fits", good, ""},
+      {"no last line end", good.substr(0, good.size() - 1), ""},
+      {"one person short", good.substr(0, good.find("4\t")),
+       "3 persons for the 4 of the database"},
+      {"a RIN out of range", good + "5\t@P5@\tX\n",
+       "line 5: RIN 5 is no person of the database"},
+      {"a RIN twice", "1\t@P88370@\tA\n2\t@P7@\tB\n2\t@P9@\tC\n4\t@P1@\tD\n",
+       "line 3: RIN 2 or @P9@ is given twice"},
+      {"an xref twice", "1\t@P7@\tA\n2\t@P7@\tB\n3\t@P9@\tC\n4\t@P1@\tD\n",
+       "line 2: RIN 2 or @P7@ is given twice"},
+      {"no tabs", "1 @P7@ A\n",
+       "line 1: no RIN, cross-reference and listing "
+       "between tabs"},
+      {"a RIN that is no number", "x\t@P7@\tA\n",
+       "line 1: RIN x is no person of the database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir user;
+    TempDir work;
+    ASSERT_TRUE(
+        testing_support::completeAncestry(2).builder.write(user.path()));
+    user.write("xrefs.txt", c.text);
+    const Family family = openFamily(user.path(), work.path(), "test");
+    const person_search::PersonEntry* first = family.people.byRin(1);
+    ASSERT_NE(nullptr, first);
+    if (std::string(c.why).empty()) {
+      EXPECT_TRUE(family.warnings.empty());
+      EXPECT_EQ("@P88370@", first->xref);
+      EXPECT_EQ(2, family.people.byXref("@P7@")->rin);
+      EXPECT_EQ(nullptr, family.people.byXref("@I2@"));
+      // Kept with the copy, for a run kept with --keep.
+      EXPECT_EQ(c.text,
+                testing_support::readFile(family.database + "/xrefs.txt"));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(family.database + "/xrefs.txt"));
+      EXPECT_EQ((std::vector<std::string>{user.file("xrefs.txt") +
+                                          " is ignored (" + c.why +
+                                          "): the persons are named @I<RIN>@"}),
+                family.warnings);
+      EXPECT_EQ("@I1@", first->xref);
+      EXPECT_EQ("G1 S1", first->listing);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace family_file

@@ -337,6 +337,7 @@ std::optional<Name> Person::name() const {
   name.surname = childText(doc, node, "SURN");
   name.prefix = childText(doc, node, "NPFX");
   name.suffix = childText(doc, node, "NSFX");
+  name.surnamePrefix = childText(doc, node, "SPFX");
   return name;
 }
 

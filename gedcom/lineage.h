@@ -70,6 +70,7 @@ struct Name {
   std::optional<std::string_view> surname{};  // SURN
   std::optional<std::string_view> prefix{};   // NPFX
   std::optional<std::string_view> suffix{};   // NSFX
+  std::optional<std::string_view> surnamePrefix{};  // SPFX: "de", "van, der"
 };
 
 enum class EventKind {

@@ -4,6 +4,7 @@
 #include "gedcom_export/output_file.h"
 #include "gedcom_export/warnings.h"
 #include "platform/command_line.h"
+#include "platform/counted.h"
 #include "platform/fatal.h"
 
 namespace gedcom_export {
@@ -88,9 +89,13 @@ void exportDatabase(const Arguments& parsed, platform::Console& console) {
   if (!file.warning().empty()) {
     console.err("paf-export: warning: " + file.warning() + "\n");
   }
-  console.errf(
-      "paf-export: %ld persons, %ld families, %ld notes written to %s\n",
-      counts.persons, counts.families, counts.notes, target.c_str());
+  auto count = [](long n, const char* one, const char* many) {
+    return platform::counted(static_cast<std::size_t>(n), one, many);
+  };
+  console.err("paf-export: " + count(counts.persons, "person", "persons") +
+              ", " + count(counts.families, "family", "families") + ", " +
+              count(counts.notes, "note", "notes") + " written to " + target +
+              "\n");
 }
 
 }  // namespace

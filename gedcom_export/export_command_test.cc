@@ -106,7 +106,7 @@ TEST(ExportCommand, WritesTheFileAndReplacesAnOlderOne) {
   const Outcome o = run({"--gedcom", "7.0", dir.path(), dir.file("out.ged")});
   EXPECT_EQ(0, o.status) << o.err;
   EXPECT_EQ(0u, dir.read("out.ged").find("0 HEAD\n1 GEDC\n2 VERS 7.0\n"));
-  EXPECT_NE(std::string::npos, o.err.find("1 persons, 0 families, 0 notes"));
+  EXPECT_NE(std::string::npos, o.err.find("1 person, 0 families, 0 notes"));
   // Nothing but the database and the GEDCOM file is left behind.
   EXPECT_EQ(6u, dir.files().size());
 }

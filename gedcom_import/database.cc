@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "gedcom_import/fact_fitting.h"
 #include "gedcom_import/fact_lines.h"
 #include "gedcom_import/name_place.h"
 #include "gedcom_import/numbering.h"
@@ -288,17 +289,14 @@ size_t noteRecords(std::string_view text) {
 namespace {
 
 // The persons' fact lines, dropped from the end of each person's facts so
-// that all notes fit: citations first (each person keeps at most the first
-// `kept` of them, the largest `kept` that fits), then, when even no
-// citations at all do not fit, the other lines the same way.
+// that all notes fit: citations first, then, when even no citations at all
+// fit, the other lines the same way. Each person keeps the first `cap`
+// lines of the kind that gives way, for the largest `cap` that fits; the
+// room left then goes to one line more for the persons cut at `cap`, in
+// file order, so that no more lines are dropped than the records need.
 void DatabaseWriter::dropFacts(size_t total) {
   gedcom::Reporter scratch;
-  struct Costs {
-    size_t base = 0;              // bytes without any fact line
-    std::vector<size_t> sources;  // bytes of each citation, in order
-    std::vector<size_t> others;   // bytes of each other line, in order
-  };
-  std::vector<Costs> costs(withFacts_.size());
+  std::vector<FactCosts> costs(withFacts_.size());
   size_t fixed = total;  // records of the persons without facts
   for (size_t i = 0; i < withFacts_.size(); ++i) {
     const PersonNotes& notes = withFacts_[i];
@@ -309,7 +307,6 @@ void DatabaseWriter::dropFacts(size_t total) {
     fixed -= noteRecords(text);
     costs[i].base = noteBytes(
         writer_.notes(person, xref, notes.own, {}, notes.extra, &scratch));
-    if (costs[i].base == 0) costs[i].base = 1;  // the text's first byte
     for (const FactLine& line : notes.facts) {
       // A line costs its bytes and its end, as in the whole text.
       const size_t bytes =
@@ -318,56 +315,14 @@ void DatabaseWriter::dropFacts(size_t total) {
       (line.source ? costs[i].sources : costs[i].others).push_back(bytes);
     }
   }
-  // The records of all notes when every person keeps the first `sources`
-  // citations and the first `others` other lines.
-  auto recordsWith = [&](size_t sources, size_t others) {
-    size_t records = fixed;
-    for (const Costs& c : costs) {
-      size_t bytes = c.base;
-      for (size_t k = 0; k < c.sources.size() && k < sources; ++k)
-        bytes += c.sources[k];
-      for (size_t k = 0; k < c.others.size() && k < others; ++k)
-        bytes += c.others[k];
-      records += recordsOf(bytes);
-    }
-    return records;
-  };
-  size_t most = 0;
-  for (const Costs& c : costs) {
-    most = std::max({most, c.sources.size(), c.others.size()});
-  }
-  // The largest cap in [0, most] for which `fits` holds, or none.
-  auto largest = [most](auto fits) -> std::optional<size_t> {
-    if (!fits(0)) return std::nullopt;
-    size_t low = 0, high = most;  // fits(low) holds
-    while (low < high) {
-      const size_t mid = low + (high - low + 1) / 2;
-      if (fits(mid)) {
-        low = mid;
-      } else {
-        high = mid - 1;
-      }
-    }
-    return low;
-  };
-  size_t keepSources = 0, keepOthers = most;
-  if (auto s = largest(
-          [&](size_t n) { return recordsWith(n, most) <= kMaxRecords; })) {
-    keepSources = *s;
-  } else {
-    // No citation at all; the other lines too give way (all of them when
-    // even that does not fit, and the import refuses on the persons' own
-    // notes as it always did).
-    keepOthers = largest([&](size_t n) {
-                   return recordsWith(0, n) <= kMaxRecords;
-                 }).value_or(0);
-  }
-  for (PersonNotes& notes : withFacts_) {
+  const FactCaps caps = fitFactCaps(costs, fixed, kMaxRecords);
+  for (size_t i = 0; i < withFacts_.size(); ++i) {
+    PersonNotes& notes = withFacts_[i];
     std::vector<FactLine> kept;
     size_t sources = 0, others = 0, droppedSources = 0, droppedOthers = 0;
     for (FactLine& line : notes.facts) {
       size_t& seen = line.source ? sources : others;
-      const size_t cap = line.source ? keepSources : keepOthers;
+      const size_t cap = line.source ? caps.sources[i] : caps.others[i];
       if (seen++ < cap) {
         kept.push_back(std::move(line));
       } else {

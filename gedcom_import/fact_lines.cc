@@ -111,6 +111,15 @@ bool isEvent(FactKind kind) {
          (kind >= FactKind::kLdsBaptism && kind <= FactKind::kAnnulment);
 }
 
+// "DIV N", as several programs write "not divorced": a value that denies
+// the divorce rather than describes it.
+bool deniedDivorce(const gedcom::Fact& fact) {
+  if (fact.kind != FactKind::kDivorce) return false;
+  const std::string_view value = trimBlanks(fact.value);
+  return value == "N" || value == "n" || value == "NO" || value == "No" ||
+         value == "no";
+}
+
 // What a fact says besides its label: value, date, place, address, age,
 // cause, agency.
 std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
@@ -122,7 +131,8 @@ std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
     addPart(text, plainName(name ? name->value : fact.value));
   } else if (fact.kind == FactKind::kName) {
     addPart(text, plainName(fact.value));
-  } else if (!(isEvent(fact.kind) && trimBlanks(fact.value) == "Y")) {
+  } else if (!(isEvent(fact.kind) && trimBlanks(fact.value) == "Y") &&
+             !deniedDivorce(fact)) {
     addPart(text, oneLine(fact.value));
   }
   if (fact.date) {
@@ -209,14 +219,36 @@ void FactWriter::below(gedcom::NodeId node, std::string_view indent,
   }
 }
 
+void FactWriter::aliases(gedcom::NodeId name, std::string_view indent,
+                         std::vector<FactLine>& out) {
+  const gedcom::Document& doc = lineage_.document();
+  for (gedcom::NodeId c = doc.firstChild(name); c != gedcom::kNoNode;
+       c = doc.nextSibling(c)) {
+    if (!doc.hasTag(c, "NICK") && !doc.hasTag(c, "_AKA")) continue;
+    const std::string text = plainName(doc.value(c));
+    if (text.empty()) continue;
+    out.push_back({indented(indent, "Also known as: " + text), false});
+  }
+}
+
 void FactWriter::fact(const gedcom::Fact& fact, std::string label,
                       std::string_view xref, std::vector<FactLine>& out) {
   const std::string text = details(lineage_, fact);
   out.push_back({text.empty() ? label : label + ": " + text, false});
+  if (fact.kind == FactKind::kName) aliases(fact.node, "  ", out);
   below(fact.node, "  ", xref, out);
 }
 
 namespace {
+
+// True when notes (or, with `sources`, citations) hang below a fact.
+bool hasNotesOrSources(const gedcom::Lineage& lineage, const gedcom::Fact& fact,
+                       bool sources) {
+  const auto notes = lineage.notesBelow(fact.node);
+  const auto citations = lineage.citationsBelow(fact.node);
+  return notes.begin() != notes.end() ||
+         (sources && citations.begin() != citations.end());
+}
 
 // True when an event that the box shows holds more than its date and place.
 bool holdsMore(const gedcom::Lineage& lineage, const gedcom::Fact& fact,
@@ -228,10 +260,7 @@ bool holdsMore(const gedcom::Lineage& lineage, const gedcom::Fact& fact,
   }
   const std::string_view value = trimBlanks(fact.value);
   if (!value.empty() && value != "Y") return true;
-  const auto notes = lineage.notesBelow(fact.node);
-  const auto citations = lineage.citationsBelow(fact.node);
-  return notes.begin() != notes.end() ||
-         (sources && citations.begin() != citations.end());
+  return hasNotesOrSources(lineage, fact, sources);
 }
 
 gedcom::Fact withoutDatePlace(gedcom::Fact fact) {
@@ -246,7 +275,8 @@ void FactWriter::person(const gedcom::Person& person, std::string_view xref,
                         const ShownEvents& shown, std::vector<FactLine>& out) {
   for (const gedcom::Fact& f : person.facts()) {
     if (f.line == shown.name) {
-      // The name the box shows: only its notes and citations.
+      // The name the box shows: only its nicknames, notes and citations.
+      aliases(f.node, "", out);
       std::vector<FactLine> lines;
       below(f.node, "", xref, lines);
       for (FactLine& line : lines) {
@@ -277,15 +307,22 @@ void FactWriter::family(const gedcom::Family& family, std::string_view xref,
   bool named = false;
   for (const gedcom::Fact& f : family.facts()) {
     if (f.line == marriage && !holdsMore(lineage_, f, sources_)) continue;
+    std::string label = labelOf(f);
+    // A DIV N without a date or a place says there was no divorce: nothing
+    // to write, unless notes or sources hang below it.
+    if (deniedDivorce(f) && !f.date && !f.place) {
+      if (!hasNotesOrSources(lineage_, f, sources_)) continue;
+      label = "Not divorced";
+    }
     if (!named) {
       partner = partnerWords();
       named = true;
     }
     if (f.line == marriage) {
-      fact(withoutDatePlace(f), labelOf(f) + partner, xref, out);
+      fact(withoutDatePlace(f), label + partner, xref, out);
       continue;
     }
-    fact(f, labelOf(f) + partner, xref, out);
+    fact(f, label + partner, xref, out);
   }
   // The family record's own notes and citations.
   std::vector<FactLine> notes;

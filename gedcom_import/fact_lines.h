@@ -50,6 +50,9 @@ class FactWriter {
  private:
   void fact(const gedcom::Fact& fact, std::string label, std::string_view xref,
             std::vector<FactLine>& out);
+  // "Also known as" lines for the NICK and _AKA lines of a NAME.
+  void aliases(gedcom::NodeId name, std::string_view indent,
+               std::vector<FactLine>& out);
   void below(gedcom::NodeId node, std::string_view indent,
              std::string_view xref, std::vector<FactLine>& out);
   void citation(const gedcom::Citation& citation, std::string_view indent,

@@ -63,6 +63,11 @@ TEST(FactLines, EachFactIsALineOfTheNotes) {
       // Notes and sources of the name the box shows.
       {"2 NOTE Called Jack\n2 SOUR @S1@\n",
        "\nName note: Called Jack\nName, source: Parish register (J. Smith)"},
+      // Nicknames of the name the box shows, and of another name.
+      {"2 NICK Jack\n2 _AKA The Elder\n",
+       "\nAlso known as: Jack\nAlso known as: The Elder"},
+      {"1 NAME John /Smyth/\n2 NICK Jacky\n",
+       "\nAlso known as: John Smyth\n  Also known as: Jacky"},
       // Record keeping is no fact.
       {"1 CHAN\n2 DATE 1 JAN 2000\n1 RIN 5\n1 _UID 12AB\n1 REFN 9\n"
        "1 OBJE @O1@\n1 RESN locked\n",
@@ -120,6 +125,42 @@ TEST(FactLines, FamilyEventsGoToBothPartnersNamingTheOther) {
       "Family with John Smith note: Lived apart\n"
       "Family with John Smith, source: Parish register (J. Smith)",
       got.notes[1]);
+}
+
+// Empty lines of a note (CONT with no text) stay in the notes, in the
+// person's own notes, a shared note and the note of a fact alike.
+TEST(FactLines, TheEmptyLinesOfANoteAreKept) {
+  const Imported got = import(file(
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 NOTE\n2 CONT first\n2 CONT\n"
+      "2 CONT\n2 CONT second\n1 NOTE @N2@\n1 OCCU Baker\n2 NOTE a\n3 CONT\n"
+      "3 CONT b\n0 @N2@ NOTE one\n1 CONT\n1 CONT two\n"));
+  EXPECT_EQ(
+      "\n\nfirst\n\n\nsecond\none\n\ntwo\nOccupation: Baker\n  a\n  \n  b",
+      got.notes[0]);
+}
+
+// "DIV N" is how several programs write "not divorced".
+TEST(FactLines, ADivorceDeniedIsNoDivorce) {
+  const std::string family =
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+  const struct {
+    const char* div;
+    const char* notes;  // of John
+  } cases[] = {
+      {"1 DIV N\n", ""},
+      {"1 DIV no\n", ""},
+      {"1 DIV Y\n", "\nDivorce with Mary Jones"},
+      {"1 DIV\n2 DATE 1880\n", "\nDivorce with Mary Jones: 1880"},
+      {"1 DIV N\n2 PLAC Reno\n", "\nDivorce with Mary Jones: Reno"},
+      {"1 DIV N\n2 NOTE Reconciled\n",
+       "\nNot divorced with Mary Jones\n  Reconciled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.div);
+    EXPECT_EQ(c.notes, import(file(family + c.div)).notes[0]);
+  }
 }
 
 TEST(FactLines, BrokenPointersAreReportedAndNothingBreaks) {

@@ -52,11 +52,19 @@ class Import {
   ImportCounts counts_;
 };
 
-// Reads and converts the GEDCOM file at `gedcom`. A file that gives no
-// database (it cannot be read, holds no person, needs more records than a
-// PAF file holds) raises the platform::FatalError of gedcom_import/
-// refusal.h: status 1, and a message without a program's name, "WHY;
-// nothing written\n".
-Import importGedcom(const std::string& gedcom, const ImportChoices& choices);
+// Reads and converts the GEDCOM file at `gedcom`; refusals name it `shownAs`
+// (the path when empty), for a file unpacked from the one the user gave. A
+// file that gives no database (it cannot be read, holds no person, needs
+// more records than a PAF file holds) raises the platform::FatalError of
+// gedcom_import/refusal.h: status 1, and a message without a program's
+// name, "WHY; nothing written\n".
+Import importGedcom(const std::string& gedcom, const ImportChoices& choices,
+                    const std::string& shownAs = {});
+
+// The same for a GEDCOM text already in UTF-8 (no byte order mark), such as
+// the records of one ancestry taken from a larger file; `name` stands for
+// the file in refusals.
+Import importGedcomText(std::string text, const std::string& name,
+                        const ImportChoices& choices);
 
 }  // namespace gedcom_import

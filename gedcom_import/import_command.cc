@@ -1,8 +1,14 @@
 #include "gedcom_import/import_command.h"
 
+#include <optional>
+
+#include "family_input/gedcom_input.h"
 #include "gedcom_import/import.h"
 #include "gedcom_import/output_dir.h"
+#include "gedcom_import/refusal.h"
 #include "paf/file_table.h"
+#include "platform/counted.h"
+#include "platform/private_dir.h"
 
 namespace gedcom_import {
 namespace {
@@ -10,14 +16,18 @@ namespace {
 std::string summary(const Options& options, const Import& import) {
   const ImportCounts& counts = import.counts();
   const ImportReport& losses = import.losses();
-  std::string out = "paf-import: wrote " + std::to_string(counts.persons) +
-                    " persons, " + std::to_string(counts.families) +
-                    " families and " + std::to_string(counts.noteRecords) +
-                    " note records into " + options.dir + "\n";
+  std::string out =
+      "paf-import: wrote " +
+      platform::counted(counts.persons, "person", "persons") + ", " +
+      platform::counted(counts.families, "family", "families") + " and " +
+      platform::counted(counts.noteRecords, "note record", "note records") +
+      " into " + options.dir + "\n";
   if (!losses.empty()) {
-    out += "paf-import: " + std::to_string(losses.size()) +
-           " things did not fit or were mended (all of them in " + options.dir +
-           "/import-report.txt):\n" + losses.summary();
+    out += "paf-import: " +
+           platform::counted(losses.size(), "thing did not fit or was mended",
+                             "things did not fit or were mended") +
+           " (all of them in " + options.dir + "/import-report.txt):\n" +
+           losses.summary();
   }
   return out;
 }
@@ -32,10 +42,21 @@ std::string runImport(const Options& options) {
     said += "paf-import: " + line + "\n";
   }
   checkTarget(options.dir, options.replace);
-  const Import import =
-      importGedcom(options.gedcom, {.ancestorsOf = options.ancestorsOf,
-                                    .noFacts = options.noFacts,
-                                    .noSources = options.noSources});
+  // A compressed file is unpacked into a folder of this run's own.
+  std::optional<platform::PrivateDir> work;
+  family_input::GedcomInput input;
+  std::string why;
+  if (!family_input::openGedcomInput(
+          options.gedcom, options.member,
+          [&work] { return work.emplace("paf-import").path(); }, input, why)) {
+    refuse(why);
+  }
+  const Import import = importGedcom(input.path,
+                                     {.ancestorsOf = options.ancestorsOf,
+                                      .noFacts = options.noFacts,
+                                      .noSources = options.noSources},
+                                     input.name);
+  work.reset();
   std::vector<OutputFile> files;
   for (int n = 0; n < paf::kPafFileCount; ++n) {
     files.push_back(

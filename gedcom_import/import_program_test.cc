@@ -293,7 +293,8 @@ TEST(ImportProgram, KeepsAnExistingDatabase) {
 }
 
 // More persons than a PAF database holds: refused with the limit and the
-// way out, which then works on the same file.
+// ways out, one of which then works on the same file; an ancestry as large
+// is refused as such.
 TEST(ImportProgram, TooManyPersons) {
   std::string gedcom = kHead;
   const unsigned count = 65536;
@@ -307,12 +308,22 @@ TEST(ImportProgram, TooManyPersons) {
               std::to_string(2 * f) + "@\n1 WIFE @I" +
               std::to_string(2 * f + 1) + "@\n";
   }
-  gedcom += "0 TRLR\n";
+  // Person 1 and their 65,534 ancestors, married to the last person.
+  gedcom += "0 @F99999@ FAM\n1 HUSB @I1@\n1 WIFE @I65536@\n0 TRLR\n";
   TempDir out;
   RunResult r = runImport(out.path() + "/db", gedcom);
   EXPECT_EQ(1, r.status);
   EXPECT_NE(std::string::npos, r.err.find("65535"));
-  EXPECT_NE(std::string::npos, r.err.find("--ancestors-of"));
+  EXPECT_NE(std::string::npos, r.err.find("pedigree-pdf --person XREF"));
+  EXPECT_NE(std::string::npos, r.err.find("paf-import --ancestors-of XREF"));
+  // The ancestry of person 1 and their wife is the whole file: refused as
+  // an ancestry.
+  r = runImport(out.path() + "/db", gedcom, {"--ancestors-of", "@I1@"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_NE(std::string::npos,
+            r.err.find("the ancestry of @I1@ holds 65536 persons, more than "
+                       "the 65535 a PAF database holds"))
+      << r.err;
   r = runImport(out.path() + "/db", gedcom, {"--ancestors-of", "@I2@"});
   ASSERT_EQ(0, r.status) << r.err;
   // 2 and 15 generations of ancestors (32767 persons), and 2's wife 3.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/visible_text.h"
+
 namespace gedcom_import {
 namespace {
 
@@ -80,7 +82,7 @@ std::string ImportReport::summary(std::size_t examples) const {
       if (entry.kind != kind.kind || listed++ >= examples) continue;
       shown += "    line " + std::to_string(entry.line);
       if (!entry.xref.empty()) shown += " " + entry.xref;
-      shown += ": " + entry.text + "\n";
+      shown += ": " + platform::visibleText(entry.text) + "\n";
     }
     out += "  " + std::string(gedcom::kindName(kind.kind)) + ": " +
            std::to_string(kind.count) + "\n" + shown;

@@ -1,5 +1,7 @@
 #include "gedcom_import/name_place.h"
 
+#include <algorithm>
+
 namespace gedcom_import {
 namespace {
 
@@ -34,6 +36,49 @@ std::vector<std::string> splitWords(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool startsWithWords(const std::vector<std::string>& words,
+                     const std::vector<std::string>& start) {
+  return start.size() <= words.size() &&
+         std::equal(start.begin(), start.end(), words.begin());
+}
+
+bool lowerCaseWord(const std::string& word) {
+  return !word.empty() && word[0] >= 'a' && word[0] <= 'z';
+}
+
+// The words that go before the surname pieces (SURN) but that the NAME
+// line holds: the SPFX line; else the words inside the slashes before the
+// SURN text ("/de MEDICIS/" with SURN MEDICIS); else the words in lower
+// case between the GIVN names and the slashes ("Maria de /MEDICIS/" with
+// GIVN Maria).
+std::vector<std::string> surnamePrefix(const gedcom::Name& source,
+                                       std::string_view given,
+                                       std::string_view surname) {
+  if (source.surnamePrefix && !trimBlanks(*source.surnamePrefix).empty()) {
+    return splitWords(*source.surnamePrefix);
+  }
+  if (!source.surname) return {};
+  const std::vector<std::string> slashed = splitWords(surname);
+  const std::vector<std::string> pieces = splitWords(*source.surname);
+  if (slashed.size() > pieces.size() &&
+      std::equal(pieces.rbegin(), pieces.rend(), slashed.rbegin())) {
+    return {slashed.begin(),
+            slashed.end() - static_cast<std::ptrdiff_t>(pieces.size())};
+  }
+  if (!source.given) return {};
+  const std::vector<std::string> named = splitWords(given);
+  const std::vector<std::string> givn = splitWords(*source.given);
+  if (!startsWithWords(named, givn)) return {};
+  std::vector<std::string> rest(
+      named.begin() + static_cast<std::ptrdiff_t>(givn.size()), named.end());
+  if (!std::all_of(rest.begin(), rest.end(), lowerCaseWord)) return {};
+  return rest;
+}
+
+}  // namespace
+
 NameParts nameParts(const gedcom::Name& source) {
   const std::string_view name = source.value;
   const size_t open = name.find('/');
@@ -50,6 +95,14 @@ NameParts nameParts(const gedcom::Name& source) {
   NameParts parts;
   parts.given = splitWords(source.given ? *source.given : given);
   parts.surname = collapse(source.surname ? *source.surname : surname);
+  // A prefix the surname pieces leave out stays with the surname.
+  const std::vector<std::string> prefix = surnamePrefix(source, given, surname);
+  if (!prefix.empty() && !startsWithWords(splitWords(parts.surname), prefix)) {
+    std::string words;
+    for (const std::string& word : prefix) words += word + " ";
+    parts.surname = words + parts.surname;
+    if (parts.surname.back() == ' ') parts.surname.pop_back();
+  }
   if (source.suffix && !trimBlanks(*source.suffix).empty()) {
     parts.title = collapse(*source.suffix);
   } else if (source.prefix && !trimBlanks(*source.prefix).empty()) {

@@ -52,6 +52,36 @@ TEST(NameParts, PieceLinesWinOverName) {
   EXPECT_EQ((Words{"Ann", "Lee"}), nameParts(source).given);
 }
 
+// A surname prefix stays with the surname, wherever the file writes it.
+TEST(NameParts, ASurnamePrefixStaysWithTheSurname) {
+  using Piece = std::optional<std::string_view>;
+  const struct {
+    const char* name;
+    Piece given, surname, spfx;
+    const char* expected;
+  } cases[] = {
+      {"Maria /de MEDICIS/", std::nullopt, "MEDICIS", std::nullopt,
+       "de MEDICIS"},
+      {"Maria de /MEDICIS/", "Maria", "MEDICIS", std::nullopt, "de MEDICIS"},
+      {"Joseph /de Allen/", "Joseph", "Allen", "de", "de Allen"},
+      {"Joseph /Allen/", "Joseph", "Allen", "de", "de Allen"},
+      {"Anna /Berg/", "Anna", std::nullopt, "van, der", "van der Berg"},
+      // The prefix among the given names stays there: nothing is lost.
+      {"Catherine de /Medicis/", "Catherine de", "Medicis", std::nullopt,
+       "Medicis"},
+      // Words that are no prefix (a nickname) are not taken.
+      {"John Jack /Smith/", "John", "Smith", std::nullopt, "Smith"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gedcom::Name source{0, c.name};
+    source.given = c.given;
+    source.surname = c.surname;
+    source.surnamePrefix = c.spfx;
+    EXPECT_EQ(c.expected, nameParts(source).surname);
+  }
+}
+
 TEST(PlainName, ForSearching) {
   EXPECT_EQ("John Henry Smith Jr.", plainName("John Henry /Smith/ Jr."));
   EXPECT_EQ("Mary", plainName("Mary //"));

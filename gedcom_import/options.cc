@@ -11,7 +11,8 @@ enum OptionIndex {
   kQuiet,
   kAncestorsOf,
   kNoFacts,
-  kNoSources
+  kNoSources,
+  kMember
 };
 constexpr platform::OptionSpec kOptions[] = {
     {.letter = 'h'},  // -h, as --help
@@ -20,6 +21,7 @@ constexpr platform::OptionSpec kOptions[] = {
     {.name = "ancestors-of", .takesValue = true},
     {.name = "no-facts"},
     {.name = "no-sources"},
+    {.name = "member", .takesValue = true},
 };
 
 constexpr char kNoAncestor[] = "--ancestors-of needs a cross-reference (@I42@)";
@@ -47,6 +49,9 @@ bool setOption(const platform::GivenOption& given, Options& options) {
     case kNoSources:
       options.noSources = true;
       break;
+    case kMember:
+      options.member = given.value;
+      break;
   }
   return true;
 }
@@ -55,14 +60,17 @@ bool setOption(const platform::GivenOption& given, Options& options) {
 
 const char kUsage[] =
     "usage: paf-import [--ancestors-of XREF] [--no-facts] [--no-sources]\n"
-    "                  [--replace] [--quiet] GEDCOM DIR\n"
+    "                  [--member NAME] [--replace] [--quiet] GEDCOM DIR\n"
     "Reads a GEDCOM file and writes the five PAF files of its persons and\n"
     "families into DIR (made when missing), with DIR/xrefs.txt (RIN, GEDCOM\n"
     "cross-reference, name, birth and death of every person) and\n"
-    "DIR/import-report.txt (everything that did not fit).\n"
+    "DIR/import-report.txt (everything that did not fit). The GEDCOM file\n"
+    "may come gzipped (.ged.gz) or in a zip archive (.zip, GEDCOM 7 .gdz).\n"
     "  --ancestors-of XREF  only that person, their spouses and ancestors\n"
     "  --no-facts           no events, attributes or sources in the notes\n"
     "  --no-sources         no source citations in the notes\n"
+    "  --member NAME        the GEDCOM file NAME of an archive that holds\n"
+    "                       several\n"
     "  --replace            replace a PAF database already in DIR\n"
     "  --quiet              no summary on standard error, only errors\n"
     "  --help               this text\n"
@@ -80,7 +88,8 @@ bool parseOptions(const std::vector<std::string>& words, Options& options,
     }
   }
   if (line.fault != platform::CommandLineFault::kNone) {
-    error = line.fault == platform::CommandLineFault::kMissingValue
+    error = line.fault == platform::CommandLineFault::kMissingValue &&
+                    line.faultWord != "--member"
                 ? kNoAncestor
                 : line.faultMessage();
     return false;

@@ -9,6 +9,7 @@ struct Options {
   std::string gedcom;
   std::string dir;
   std::string ancestorsOf;  // xref; empty for the whole file
+  std::string member;  // the GEDCOM file of an archive; empty: its only one
   bool replace = false;
   bool noFacts = false;    // the notes as before facts were written
   bool noSources = false;  // facts without their citations

@@ -65,9 +65,10 @@ TEST_F(RealFiles, EveryFileImportsAndCharts) {
     ASSERT_EQ(0, r.status) << r.err;
     const std::string text = testing_support::readFile(entry.path().string());
     if (name.find("16") == std::string::npos) {  // UTF-16 files: see below
+      const size_t persons = personRecords(text);
       EXPECT_NE(std::string::npos,
-                r.err.find("wrote " + std::to_string(personRecords(text)) +
-                           " persons"))
+                r.err.find("wrote " + std::to_string(persons) +
+                           (persons == 1 ? " person," : " persons,")))
           << r.err;
     }
     RunSpec chart;

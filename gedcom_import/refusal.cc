@@ -14,7 +14,8 @@ void refuseTooLarge(std::string_view gedcom, std::string_view why) {
   refuseFile(
       gedcom,
       std::string(why) +
-          "; import the ancestry of one person with --ancestors-of XREF");
+          "; make one person's charts with pedigree-pdf --person XREF, or "
+          "import their ancestry with paf-import --ancestors-of XREF");
 }
 
 }  // namespace gedcom_import

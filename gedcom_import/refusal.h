@@ -19,8 +19,9 @@ namespace gedcom_import {
 [[noreturn]] void refuseFile(std::string_view gedcom, std::string_view why);
 
 // A file that needs more records of a kind than a PAF file holds; `why` says
-// which, and the refusal adds how to import a part of the file:
-// "...: WHY; import the ancestry of one person with --ancestors-of XREF".
+// which, and the refusal names the commands that work on such a file:
+// "...: WHY; make one person's charts with pedigree-pdf --person XREF, or
+// import their ancestry with paf-import --ancestors-of XREF".
 [[noreturn]] void refuseTooLarge(std::string_view gedcom, std::string_view why);
 
 }  // namespace gedcom_import

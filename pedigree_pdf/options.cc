@@ -15,7 +15,12 @@ const char kHelp[] =
     "\n"
     "Draws the cascading pedigree charts of one person of a family file, with\n"
     "their notes and the index of names, into one PDF whose charts link to\n"
-    "each other. INPUT is a GEDCOM file or a folder holding a PAF database.\n"
+    "each other. INPUT is a GEDCOM file (gzipped, or in a zip archive or a\n"
+    "GEDCOM 7 .gdz archive, as well) or a folder holding a PAF database.\n"
+    "A GEDCOM file of more persons than one PAF database holds (65535) is\n"
+    "read into an index: give --person, and the charts are made from the\n"
+    "database of that person's ancestry; --find then lists cross-references\n"
+    "and no RINs.\n"
     "\n"
     "  --person WHO      the person of chart 1: a cross-reference (@I58@), a\n"
     "                    RIN (58), or words of the name, with a year of birth\n"
@@ -37,6 +42,8 @@ const char kHelp[] =
     "  --png DIR         also one PNG file per page in DIR\n"
     "  --keep DIR        also keep the PAF database, pedigree.rpt and\n"
     "                    pedigree.ndx in DIR, for a printer that takes them\n"
+    "  --member NAME     the GEDCOM file NAME of an archive that holds several\n"
+    "  --force           replace OUTPUT even when it is not a PDF\n"
     "  --quiet           no summary\n"
     "  --help, --version\n";
 
@@ -58,6 +65,8 @@ enum OptionIndex {
   kPng,
   kKeep,
   kQuiet,
+  kMember,
+  kForce,
 };
 
 constexpr platform::OptionSpec kOptions[] = {
@@ -76,6 +85,8 @@ constexpr platform::OptionSpec kOptions[] = {
     {.name = "png", .takesValue = true},
     {.name = "keep", .takesValue = true},
     {.name = "quiet", .letter = 'q'},
+    {.name = "member", .takesValue = true},
+    {.name = "force"},
 };
 
 // One of `choices` for the option named `name`; false with a message.
@@ -142,6 +153,8 @@ bool setOption(const platform::GivenOption& given, Options& o,
     case kPng: o.pngDir = value; break;
     case kKeep: o.keepDir = value; break;
     case kQuiet: o.quiet = true; break;
+    case kMember: o.member = value; break;
+    case kForce: o.force = true; break;
   }
   return true;
 }

@@ -12,12 +12,17 @@
 #include "family_file/drawing.h"
 #include "family_file/family.h"
 #include "family_file/keeping.h"
+#include "family_file/kinship.h"
+#include "family_file/large_family.h"
+#include "family_input/file_look.h"
 #include "pedigree_pdf/progress.h"
+#include "platform/counted.h"
 #include "platform/fatal.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
+#include "platform/visible_text.h"
 #include "render/monospace_font.h"
 #ifdef PEDIGREE_TYPESET
 #include "typeset/typeset_document.h"
@@ -49,6 +54,20 @@ void checkOutput(const Options& options) {
   if (platform::sameFile(options.input, options.output)) {
     refuse(options.output + " is the input file");
   }
+  // A swapped INPUT and OUTPUT must not turn a family file into a PDF.
+  std::string start;
+  if (!options.force && ::stat(options.output.c_str(), &info) == 0 &&
+      info.st_size > 0 && family_input::readStart(options.output, start) &&
+      family_input::lookOf(start) != family_input::Look::kPdf) {
+    const family_input::Look look = family_input::lookOf(start);
+    refuse(options.output + " exists and is not a PDF (it looks like " +
+           (look == family_input::Look::kText
+                ? std::string(family_input::startsLikeGedcom(start)
+                                  ? "a GEDCOM file"
+                                  : "text")
+                : family_input::describe(look, start)) +
+           "); give --force to replace it");
+  }
   const stdfs::path folder = stdfs::path(options.output).parent_path();
   const std::string where = folder.empty() ? "." : folder.string();
   if (::stat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -60,8 +79,9 @@ void checkOutput(const Options& options) {
 }
 
 std::string describe(const person_search::PersonEntry& person) {
-  return person.xref + "  RIN " + std::to_string(person.rin) + "  " +
-         person.listing;
+  return platform::visibleText(person.xref + "  RIN " +
+                               std::to_string(person.rin) + "  " +
+                               person.listing);
 }
 
 // The one person WHO names; ends the command when none or several do.
@@ -85,16 +105,99 @@ const person_search::PersonEntry& onePerson(
   refuse(message);
 }
 
+void warn(const family_file::Family& family, platform::Console& console) {
+  for (const std::string& warning : family.warnings) {
+    console.err(std::string(kProgram) + ": warning: " + warning + "\n");
+  }
+}
+
+// The one person of a large file's index that WHO names; ends the command
+// when none or several do, as onePerson does.
+std::uint32_t onePersonOf(const gedcom_index::FileIndex& index,
+                          const std::string& who) {
+  const auto found = index.resolve(who);
+  if (found.empty()) refuse("No person matches \"" + who + "\"");
+  if (found.size() == 1) return found.front();
+  std::string message =
+      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
+  for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
+    message +=
+        "  " + index.xrefOf(found[i]) + "  " + index.listing(found[i]) + "\n";
+  }
+  if (found.size() > kListed) {
+    message += "  and " + std::to_string(found.size() - kListed) + " more\n";
+  }
+  message +=
+      "Give the cross-reference (--person @I58@) or add a year of birth or "
+      "death (--person \"" +
+      who + " 1850\").";
+  refuse(message);
+}
+
+// The path that a GEDCOM INPUT is read from, unpacked into `work` when it
+// is compressed (openFamily then finds it there); a folder as it stands.
+std::string readPath(const Options& options, const std::string& work) {
+  struct stat info;
+  if (::stat(options.input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return options.input;
+  }
+  return family_file::gedcomInput(options.input, work, options.member,
+                                  kProgram)
+      .path;
+}
+
+// The family that the charts are made from, and in `who` the person of
+// chart 1 in it: the whole file, or for a GEDCOM file of more persons than
+// a PAF database holds the ancestry of the one person --person names. The
+// persons of the file go to `filePersons`.
+family_file::Family openForCharts(const Options& options,
+                                  const std::string& work, std::string& who,
+                                  std::size_t& filePersons) {
+  who = options.person.empty() ? "1" : options.person;
+  auto index = family_file::indexIfLarge(readPath(options, work), work);
+  if (!index) {
+    family_file::Family family =
+        family_file::openFamily(options.input, work, kProgram, options.member);
+    filePersons = family.people.persons().size();
+    return family;
+  }
+  filePersons = index->personCount();
+  if (options.person.empty()) {
+    refuse(options.input + " holds " + std::to_string(filePersons) +
+           " persons, more than one PAF database holds: give --person WHO "
+           "(--find WORDS lists them)");
+  }
+  const std::uint32_t person = onePersonOf(*index, options.person);
+  who = index->xrefOf(person);
+  return family_file::openAncestry(*index, person, options.input, work,
+                                   kProgram);
+}
+
 int find(const Options& options, platform::Console& console) {
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
-  const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram);
+  const std::string gedcom = readPath(options, work.path());
+  if (const auto index = family_file::indexIfLarge(gedcom, work.path())) {
+    // No RINs: a large file's persons have none until one ancestry is made.
+    const auto found = index->find(options.find);
+    stops.flag().throwIfRaised();
+    for (const std::uint32_t person : found) {
+      console.out(platform::visibleText(index->xrefOf(person)) + "\t" +
+                  platform::visibleText(index->listing(person)) + "\n");
+    }
+    return found.empty() ? 1 : 0;
+  }
+  const family_file::Family family = family_file::openFamily(
+      options.input, work.path(), kProgram, options.member);
+  warn(family, console);
   const auto found = family.people.find(options.find);
   // A stop during the import answers nothing.
   stops.flag().throwIfRaised();
   for (const person_search::PersonEntry* person : found) {
-    console.out(person_search::xrefsLine(*person) + "\n");
+    // The line of xrefs.txt, its fields made safe for a terminal.
+    console.out(std::to_string(person->rin) + "\t" +
+                platform::visibleText(person->xref) + "\t" +
+                platform::visibleText(person->listing) + "\n");
   }
   return found.empty() ? 1 : 0;
 }
@@ -117,7 +220,26 @@ void render(const Options& options, const family_file::Charts& charts,
 }
 
 std::string personText(const person_search::PersonEntry& person) {
-  return person.name + " (" + person.xref + ")";
+  return platform::visibleText(person.name + " (" + person.xref + ")");
+}
+
+// A --spouse who was never the person's partner still stands beside them,
+// but the user hears what the two are to each other.
+void warnUnlessPartners(const family_file::Family& family,
+                        const person_search::PersonEntry& person,
+                        const person_search::PersonEntry& spouse,
+                        platform::Console& console) {
+  const family_file::Kinship kinship =
+      family_file::kinshipOf(family, person.rin, spouse.rin);
+  if (kinship == family_file::Kinship::kPartner) return;
+  const std::string what =
+      kinship == family_file::Kinship::kNone
+          ? " is not a partner of " + personText(person)
+          : " is " + std::string(family_file::kinshipWords(kinship)) + " of " +
+                personText(person) + ", not a partner";
+  console.err(std::string(kProgram) + ": warning: --spouse " +
+              personText(spouse) + what +
+              "; the charts are drawn with that spouse all the same\n");
 }
 
 #ifdef PEDIGREE_TYPESET
@@ -131,9 +253,12 @@ struct Typesetting {
 
 // The typeset charts, begun before the run so that each chart is laid out
 // as soon as the run has made it; none for the printer's pages.
+// A GEDCOM file's own text is read again from `gedcom` (none for a PAF
+// folder, or for the ancestry taken out of a file too large to read whole).
 std::unique_ptr<Typesetting> startTypesetting(
     const Options& options, const family_file::Family& family,
-    const std::string& target, platform::StopSignals& stops) {
+    const std::string& gedcom, const std::string& target,
+    platform::StopSignals& stops) {
   if (options.style == "printer") return nullptr;
 #ifdef PEDIGREE_TYPESET
   typeset::TypesetRequest request;
@@ -143,10 +268,11 @@ std::unique_ptr<Typesetting> startTypesetting(
   request.rins = options.chart.rins;
   request.notes = options.chart.notes;
   request.pngDir = options.pngDir;
+  request.gedcom = gedcom;
   request.stops = &stops;
   return std::make_unique<Typesetting>(family, request, kProgram);
 #else
-  (void)family, (void)target, (void)stops;
+  (void)family, (void)gedcom, (void)target, (void)stops;
   refuse("this pedigree-pdf was built without Pango: give --style printer");
 #endif
 }
@@ -159,12 +285,14 @@ int makePdf(const Options& options, platform::Console& console) {
   const platform::PrivateDir work(kProgram, stops);
   Progress progress(console, !options.quiet && Progress::onTerminal());
   progress.show("reading " + options.input, true);
+  std::string who;
+  std::size_t filePersons = 0;
   const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram);
+      openForCharts(options, work.path(), who, filePersons);
   stops.flag().throwIfRaised();
+  warn(family, console);
 
-  const person_search::PersonEntry& person =
-      onePerson(family.people, options.person.empty() ? "1" : options.person);
+  const person_search::PersonEntry& person = onePerson(family.people, who);
   family_file::ChartRequest request = options.chart;
   request.rin = person.rin;
   const person_search::PersonEntry* spouse = nullptr;
@@ -172,6 +300,7 @@ int makePdf(const Options& options, platform::Console& console) {
     request.spouse = 0;
   } else if (!options.spouse.empty()) {
     spouse = &onePerson(family.people, options.spouse);
+    warnUnlessPartners(family, person, *spouse, console);
   } else if (const uint16_t partner =
                  family_file::firstPartner(family, person.rin)) {
     spouse = family.people.byRin(partner);
@@ -185,8 +314,11 @@ int makePdf(const Options& options, platform::Console& console) {
   if (!output.open()) refuse(cannotWrite(options.output, output.error()));
   const std::string target =
       output.direct() ? options.output : output.workPath();
-  const std::unique_ptr<Typesetting> typesetting =
-      startTypesetting(options, family, target, stops);
+  const bool whole = filePersons == family.people.persons().size();
+  const std::unique_ptr<Typesetting> typesetting = startTypesetting(
+      options, family,
+      family.imported && whole ? readPath(options, work.path()) : "", target,
+      stops);
 
   progress.show("making charts", true);
   const family_file::Charts charts = family_file::makeCharts(
@@ -196,7 +328,8 @@ int makePdf(const Options& options, platform::Console& console) {
         if (typesetting) typesetting->add(chart);
       });
   stops.flag().throwIfRaised();
-  progress.show("drawing " + std::to_string(charts.charts) + " charts", true);
+  progress.show(
+      "drawing " + platform::counted(charts.charts, "chart", "charts"), true);
   if (typesetting) {
     typesetting->finish();
   } else {
@@ -211,22 +344,30 @@ int makePdf(const Options& options, platform::Console& console) {
   });
 
   if (!options.quiet) {
-    std::string summary = std::string(kProgram) + ": " + options.input + ": " +
-                          std::to_string(family.people.persons().size()) +
-                          " persons\n";
+    std::string summary =
+        std::string(kProgram) + ": " + options.input + ": " +
+        platform::counted(filePersons, "person", "persons") + "\n";
+    if (filePersons != family.people.persons().size()) {
+      summary += std::string(kProgram) + ": the charts are made from the " +
+                 std::to_string(family.people.persons().size()) +
+                 " persons of the ancestry of " + person.xref +
+                 " (RINs of its own database)\n";
+    }
     if (!family.losses.empty()) {
-      summary += std::string(kProgram) + ": " +
-                 std::to_string(family.losses.size()) +
-                 " things did not fit or were mended" +
-                 (options.keepDir.empty()
-                      ? " (give --keep DIR for the list)\n"
-                      : " (all of them in " + options.keepDir +
-                            "/import-report.txt)\n");
+      summary +=
+          std::string(kProgram) + ": " +
+          platform::counted(family.losses.size(),
+                            "thing did not fit or was mended",
+                            "things did not fit or were mended") +
+          (options.keepDir.empty() ? " (give --keep DIR for the list)\n"
+                                   : " (all of them in " + options.keepDir +
+                                         "/import-report.txt)\n");
     }
     summary += std::string(kProgram) + ": the charts of " + personText(person) +
                (spouse ? " with " + personText(*spouse) : "") + "\n";
-    summary += std::string(kProgram) + ": " + std::to_string(charts.charts) +
-               " charts written to " + options.output + "\n";
+    summary += std::string(kProgram) + ": " +
+               platform::counted(charts.charts, "chart", "charts") +
+               " written to " + options.output + "\n";
     console.err(summary);
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,9 @@ using testing_support::builtProgram;
 using testing_support::RunResult;
 using testing_support::RunSpec;
 using testing_support::TempDir;
+
+// An OUTPUT that is already a PDF, which a run may replace.
+constexpr char kOldPdf[] = "%PDF-1.4 old";
 
 // Every name below a folder (files and folders), for before-and-after.
 std::vector<std::string> listing(const std::string& folder) {
@@ -132,9 +136,27 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
                             "Nora Falk (@I3@)"))
       << gedcom.err;
 
+  // The same file gzipped, under a name that does not say so, drawn over a
+  // file that is no PDF when --force says so.
+  {
+    const std::string text = testing_support::readFile(here_ + "/sample.ged");
+    gzFile out = gzopen((here_ + "/packed").c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    ASSERT_EQ(Z_OK, gzclose(out));
+  }
+  testing_support::writeFile(here_ + "/notes.txt", "notes");
+  RunResult packed =
+      pdf({"--style", "printer", "--force", "--person", "lukas brenner",
+           "packed", "notes.txt"});
+  ASSERT_EQ(0, packed.status) << packed.err;
+  expectSameDocument(expected, here_ + "/notes.txt");
+
   const std::string withSecondWife = chain(database, 1, 2);
-  ASSERT_EQ(0, pdf({"--style", "printer", "--spouse", "@I2@", "sample",
-                    "second.pdf"}).status);
+  const RunResult second = pdf({"--style", "printer", "--spouse", "@I2@",
+                                "sample", "second.pdf"});
+  ASSERT_EQ(0, second.status);
+  EXPECT_EQ(std::string::npos, second.err.find("warning")) << second.err;
   expectSameDocument(withSecondWife, here_ + "/second.pdf");
 }
 
@@ -173,6 +195,71 @@ TEST_F(PdfProgramTest, KeepsTheDatabaseAndThePrinterFiles) {
             files.at("pedigree.ndx"));
 }
 
+// A file of more persons than a PAF database holds: 70,000 in heap order
+// (the parents of p are 2p and 2p + 1), person p born in 1000 + p / 10.
+// The charts of one person are those of paf-import --ancestors-of and the
+// charts of that folder, byte for byte.
+TEST_F(PdfProgramTest, ALargeFileIsChartedFromOnePersonsAncestry) {
+  std::string gedcom = "0 HEAD\n1 CHAR UTF-8\n";
+  const unsigned count = 70000;
+  for (unsigned p = 1; p <= count; ++p) {
+    const std::string n = std::to_string(p);
+    gedcom += "0 @I" + n + "@ INDI\n1 NAME G" + n + " /S" +
+              std::to_string(p % 97) + "/\n1 SEX " + (p % 2 ? "F" : "M") +
+              "\n1 BIRT\n2 DATE " + std::to_string(1000 + p / 10) +
+              "\n1 OCCU Farmer\n";
+    if (2 * p + 1 <= count) gedcom += "1 FAMC @F" + n + "@\n";
+  }
+  for (unsigned f = 1; 2 * f + 1 <= count; ++f) {
+    gedcom += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I" +
+              std::to_string(2 * f) + "@\n1 WIFE @I" +
+              std::to_string(2 * f + 1) + "@\n1 CHIL @I" + std::to_string(f) +
+              "@\n1 MARR\n2 DATE 1700\n";
+  }
+  testing_support::writeFile(here_ + "/big.ged", gedcom + "0 TRLR\n");
+
+  RunResult made =
+      pdf({"--person", "@I1000@", "--keep", "kept", "big.ged", "big.pdf"});
+  ASSERT_EQ(0, made.status) << made.err;
+  EXPECT_NE(std::string::npos, made.err.find("big.ged: 70000 persons\n"));
+  EXPECT_NE(std::string::npos,
+            made.err.find("the ancestry of @I1000@ (RINs of its own"));
+  ASSERT_EQ(0, run("gedcom_import/paf-import",
+                   {"--ancestors-of", "@I1000@", "big.ged", "db"})
+                   .status);
+  ASSERT_EQ(
+      0,
+      pdf({"--person", "@I1000@", "--keep", "kept-db", "db", "db.pdf"}).status);
+  for (const char* name : {"pedigree.rpt", "pedigree.ndx", "xrefs.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string kept = testing_support::readFile(here_ + "/kept/" + name);
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(testing_support::readFile(here_ + "/kept-db/" + name), kept);
+  }
+
+  // By name and year; words that name several, or nobody, are refused.
+  RunResult byName = pdf({"--person", "g1000 s30 1100", "big.ged", "n.pdf"});
+  EXPECT_EQ(0, byName.status) << byName.err;
+  EXPECT_NE(std::string::npos,
+            byName.err.find("the charts of G1000 S30 (@I1000@)"));
+  RunResult several = pdf({"--person", "g100 1100", "big.ged", "s.pdf"});
+  EXPECT_EQ(1, several.status);
+  EXPECT_NE(std::string::npos,
+            several.err.find("10 persons match \"g100 1100\""));
+  EXPECT_NE(std::string::npos,
+            several.err.find("  @I1000@  G1000 S30  b. 1100\n"));
+  RunResult none = pdf({"big.ged", "none.pdf"});
+  EXPECT_EQ(1, none.status);
+  EXPECT_EQ(
+      "pedigree-pdf: big.ged holds 70000 persons, more than one PAF "
+      "database holds: give --person WHO (--find WORDS lists them)\n",
+      none.err);
+  // The finder lists cross-references and listings; there are no RINs.
+  RunResult found = pdf({"--find", "g1000 1100", "big.ged"});
+  EXPECT_EQ(0, found.status) << found.err;
+  EXPECT_EQ("@I1000@\tG1000 S30  b. 1100\n", found.out);
+}
+
 TEST_F(PdfProgramTest, FindsPersonsBestFirst) {
   sample("sample");
   RunResult found = pdf({"--find", "BRENNER isaak", "sample"});
@@ -188,12 +275,38 @@ TEST_F(PdfProgramTest, FindsPersonsBestFirst) {
   EXPECT_EQ("", none.out);
 }
 
+// The cross-references of a GEDCOM file stay the user's through a PAF
+// folder that paf-import wrote: RIN 1 of the folder is @I88370@, and @I26@
+// (RIN 26 in no database here) names nobody.
+TEST_F(PdfProgramTest, APafFolderKeepsTheFilesCrossReferences) {
+  testing_support::writeFile(
+      here_ + "/big.ged",
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I26@ INDI\n1 NAME Other /Person/\n"
+      "0 @I88370@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 FAMC @F1@\n"
+      "0 @I5@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I5@\n1 CHIL @I88370@\n0 TRLR\n");
+  RunResult imported = run("gedcom_import/paf-import",
+                           {"--ancestors-of", "@I88370@", "big.ged", "db"});
+  ASSERT_EQ(0, imported.status) << imported.err;
+  RunResult made = pdf({"--person", "@I88370@", "db", "out.pdf"});
+  EXPECT_EQ(0, made.status) << made.err;
+  EXPECT_NE(std::string::npos,
+            made.err.find("the charts of Anna Berg (@I88370@)"))
+      << made.err;
+  RunResult other = pdf({"--person", "@I26@", "db", "other.pdf"});
+  EXPECT_EQ(1, other.status);
+  EXPECT_NE(std::string::npos, other.err.find("No person matches \"@I26@\""));
+  RunResult found = pdf({"--find", "berg", "db"});
+  EXPECT_EQ("1\t@I88370@\tAnna Berg\n2\t@I5@\tKarl Berg\n", found.out);
+}
+
 TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
   sample("sample");
   ::mkdir((here_ + "/empty").c_str(), 0700);
   ::mkdir((here_ + "/out.pdf.d").c_str(), 0700);
   testing_support::writeFile(here_ + "/notes.txt", "0 HEAD\n");
-  testing_support::writeFile(here_ + "/old.pdf", "old");
+  testing_support::writeFile(here_ + "/old.pdf", kOldPdf);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -210,6 +323,10 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
       {{"--spouse", "@X9@", "sample", "old.pdf"}, 1,
        "No person matches \"@X9@\""},
       {{"sample", "out.pdf.d"}, 1, "out.pdf.d is a folder"},
+      // INPUT and OUTPUT swapped: the family file stays as it is.
+      {{"sample", "notes.txt"}, 1,
+       "notes.txt exists and is not a PDF (it looks like a GEDCOM file); "
+       "give --force to replace it"},
       {{"sample", "nowhere/out.pdf"}, 1, "no folder nowhere"},
       {{"sample/name2.dat", "sample/name2.dat"}, 1, "is the input file"},
       {{"sample"}, 2, "give INPUT and OUTPUT.pdf"},
@@ -225,7 +342,7 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
     EXPECT_EQ(c.status, refused.status);
     EXPECT_NE(std::string::npos, refused.err.find(c.message)) << refused.err;
     EXPECT_EQ(before, listing(here_));
-    EXPECT_EQ("old", testing_support::readFile(here_ + "/old.pdf"));
+    EXPECT_EQ(kOldPdf, testing_support::readFile(here_ + "/old.pdf"));
     EXPECT_TRUE(listing(tmp_).empty());
   }
 }
@@ -250,7 +367,7 @@ TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
   sample("family", {"--generations", "12"});
   ASSERT_EQ(0,
             run("gedcom_export/paf-export", {"family", "family.ged"}).status);
-  testing_support::writeFile(here_ + "/out.pdf", "old");
+  testing_support::writeFile(here_ + "/out.pdf", kOldPdf);
   const auto before = listing(here_);
   const std::vector<std::string> make = {"family.ged", "out.pdf"};
   struct Case {
@@ -308,7 +425,7 @@ TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
     ASSERT_TRUE(stopped.reached);
     EXPECT_EQ(128 + c.signal, stopped.status);
     EXPECT_EQ("", stopped.out);
-    EXPECT_EQ("old", testing_support::readFile(here_ + "/out.pdf"));
+    EXPECT_EQ(kOldPdf, testing_support::readFile(here_ + "/out.pdf"));
     EXPECT_EQ(before, listing(here_));
     EXPECT_TRUE(listing(tmp_).empty());
   }

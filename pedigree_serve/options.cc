@@ -9,22 +9,23 @@
 namespace pedigree_serve {
 
 const char kUsage[] =
-    "usage: pedigree-serve [--listen ADDR] [--port N] [--cache MB] [--quiet] "
-    "INPUT\n";
+    "usage: pedigree-serve [--listen ADDR] [--port N] [--cache MB]\n"
+    "                      [--member NAME] [--quiet] INPUT\n";
 
 const char kHelp[] =
     "\n"
     "Serves the charts of a family file as pages for a web browser on this\n"
     "machine: search the persons by name, open a person, read the charts of\n"
     "their cascade as they print, follow the continuation numbers, download\n"
-    "the PDF. INPUT is a GEDCOM file or a folder holding a PAF database; it "
-    "is\n"
-    "read once at start. Stop the server with Ctrl-C.\n"
+    "the PDF. INPUT is a GEDCOM file (gzipped, or in a zip or .gdz archive,\n"
+    "as well) or a folder holding a PAF database; it is read once at start.\n"
+    "Stop the server with Ctrl-C.\n"
     "\n"
     "  --listen ADDR  the address to listen on (127.0.0.1); any other lets\n"
     "                 everyone who can reach it read the family file\n"
     "  --port N       the port (8357); 0 takes a free one\n"
     "  --cache MB     memory kept for cascades already made (256)\n"
+    "  --member NAME  the GEDCOM file NAME of an archive that holds several\n"
     "  --quiet        no line but the address to open\n"
     "  --help, --version\n";
 
@@ -43,12 +44,13 @@ bool isAddress(const std::string& text) {
          ::inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
-enum OptionIndex { kListen, kPort, kCache, kQuiet };
+enum OptionIndex { kListen, kPort, kCache, kQuiet, kMember };
 constexpr platform::OptionSpec kOptions[] = {
     {.name = "listen", .takesValue = true},
     {.name = "port", .takesValue = true},
     {.name = "cache", .takesValue = true},
     {.name = "quiet", .letter = 'q'},
+    {.name = "member", .takesValue = true},
 };
 
 bool setOption(const platform::GivenOption& given, Options& o,
@@ -57,6 +59,8 @@ bool setOption(const platform::GivenOption& given, Options& o,
   long n = 0;
   if (given.index == kQuiet) {
     o.quiet = true;
+  } else if (given.index == kMember) {
+    o.member = value;
   } else if (given.index == kListen) {
     if (!isAddress(value)) {
       error = "--listen takes an IP address, not '" + value + "'";

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The command line of pedigree-serve:
-//   pedigree-serve [--listen ADDR] [--port N] [--cache MB] [--quiet] INPUT
+//   pedigree-serve [--listen ADDR] [--port N] [--cache MB] [--member NAME]
+//                  [--quiet] INPUT
 //   pedigree-serve --help | --version
 namespace pedigree_serve {
 
@@ -18,6 +19,7 @@ struct Options {
   bool listenGiven = false;
   int port = kDefaultPort;  // 0: a free port
   std::size_t cacheBytes = std::size_t{256} << 20;
+  std::string member;  // the GEDCOM file of an archive; empty: its only one
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -8,6 +8,7 @@
 #include "family_file/family.h"
 #include "pedigree_serve/http_server.h"
 #include "pedigree_serve/site.h"
+#include "platform/counted.h"
 #include "platform/fatal.h"
 #include "platform/private_dir.h"
 #include "platform/stop_signals.h"
@@ -38,7 +39,8 @@ int runServeCommand(const Options& options, platform::Console& console) {
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
   const family_file::Family family =
-      family_file::openFamily(options.input, work.path(), kProgram);
+      family_file::openFamily(options.input, work.path(), kProgram,
+                              options.member);
   stops.flag().throwIfRaised();
   family.people.prepare();  // the first search is as quick as the others
   // The import's buffers are freed: their memory goes back to the system
@@ -70,7 +72,9 @@ int runServeCommand(const Options& options, platform::Console& console) {
   }
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
-                std::to_string(family.people.persons().size()) + " persons\n");
+                platform::counted(family.people.persons().size(), "person",
+                                  "persons") +
+                "\n");
   }
   // A server on every address is opened through the loopback one.
   const std::string shown = options.listen == "0.0.0.0" ? "127.0.0.1"

@@ -202,21 +202,24 @@ TEST(SiteRuns, ARelativeWorkFolderAndCascadesSideBySide) {
   const std::string work =
       std::filesystem::relative(open.work(), std::filesystem::current_path());
   ASSERT_FALSE(std::filesystem::path(work).is_absolute());
-  Site site(open.family, work, 256 << 20, "pedigree-serve");
-  Reply whole;
-  std::thread large(
-      [&] { whole = site.answer("/person/@I1@/pedigree.rpt", {}); });
-  const Reply pdf = site.answer("/person/@I3000@/charts.pdf", {});
-  const Reply first = site.answer("/person/@I2000@", {});
-  large.join();
-  EXPECT_EQ(200, pdf.status) << pdf.body;
-  ASSERT_TRUE(pdf.file);
-  EXPECT_EQ("%PDF-", pdf.file->read(0, 5));
-  EXPECT_EQ(200, first.status) << first.body;
-  EXPECT_THAT(first.body, HasSubstr("PEDIGREE CHART"));
-  EXPECT_EQ(200, whole.status) << whole.body;
-  ASSERT_TRUE(whole.file);
-  EXPECT_GT(whole.file->size(), 100000u);
+  {
+    Site site(open.family, work, 256 << 20, "pedigree-serve");
+    Reply whole;
+    std::thread large(
+        [&] { whole = site.answer("/person/@I1@/pedigree.rpt", {}); });
+    const Reply pdf = site.answer("/person/@I3000@/charts.pdf", {});
+    const Reply first = site.answer("/person/@I2000@", {});
+    large.join();
+    EXPECT_EQ(200, pdf.status) << pdf.body;
+    ASSERT_TRUE(pdf.file);
+    EXPECT_EQ("%PDF-", pdf.file->read(0, 5));
+    EXPECT_EQ(200, first.status) << first.body;
+    EXPECT_THAT(first.body, HasSubstr("PEDIGREE CHART"));
+    EXPECT_EQ(200, whole.status) << whole.body;
+    ASSERT_TRUE(whole.file);
+    EXPECT_GT(whole.file->size(), 100000u);
+  }
+  render::LibraryCaches caches;  // the PDF's font is gone: its caches go too
 }
 
 // The index of names and the list of charts of a large cascade come in

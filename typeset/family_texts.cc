@@ -109,12 +109,14 @@ struct FamilyTexts::Gedcom {
   }
 };
 
-FamilyTexts::FamilyTexts(const family_file::Family& family) : family_(family) {
-  if (!family.imported) return;
+FamilyTexts::FamilyTexts(const family_file::Family& family,
+                         const std::string& gedcom)
+    : family_(family) {
+  if (!family.imported || gedcom.empty()) return;
   std::string bytes;
   // The file was imported a moment ago; should it be gone now, the
   // database's own text stands in.
-  if (!platform::readWholeFile(family.input, bytes)) return;
+  if (!platform::readWholeFile(gedcom, bytes)) return;
   gedcom::Reporter ignored(0);
   gedcom::Document doc = gedcom::readDocument(std::move(bytes), ignored);
   if (doc.refused()) return;

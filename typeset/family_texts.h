@@ -30,8 +30,9 @@ struct PersonText {
 
 class FamilyTexts {
  public:
-  // Reads the GEDCOM file again when the family was imported from one.
-  explicit FamilyTexts(const family_file::Family& family);
+  // Reads the GEDCOM file `gedcom` (the one the family was imported from,
+  // unpacked if need be) again; "" keeps to the database's own text.
+  FamilyTexts(const family_file::Family& family, const std::string& gedcom);
   ~FamilyTexts();
   FamilyTexts(const FamilyTexts&) = delete;
   FamilyTexts& operator=(const FamilyTexts&) = delete;

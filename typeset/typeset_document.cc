@@ -174,7 +174,7 @@ struct TypesetSession::State {
   void start() {
     starter = std::thread([this] {
       try {
-        texts = std::make_unique<const FamilyTexts>(family);
+        texts = std::make_unique<const FamilyTexts>(family, request.gedcom);
         if (request.author.empty()) {
           const std::string submitter = texts->submitter();
           pdf.setAuthor(submitter.empty() ? program : submitter);

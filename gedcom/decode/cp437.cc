@@ -46,7 +46,36 @@ class Speller {
   }
 
  private:
+  // The rules' spelling of c; else, for a sign that the rules leave alone
+  // but that has a compatibility form (the trade mark sign as "TM", a
+  // superscript digit, "°C"), that form, each of its characters in 437 or
+  // spelled by the rules.
   std::string transliterate(char32_t c) const {
+    std::string bytes = byRules(c);
+    if (!bytes.empty()) return bytes;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status)) return {};
+    const icu::UnicodeString original(static_cast<UChar32>(c));
+    const icu::UnicodeString compat = nfkc->normalize(original, status);
+    if (U_FAILURE(status) || compat == original) return {};
+    for (int32_t i = 0; i < compat.length();) {
+      const UChar32 part = compat.char32At(i);
+      i += U16_LENGTH(part);
+      if (const auto byte =
+              platform::cp437ByteOf(static_cast<char32_t>(part))) {
+        bytes += *byte;
+        continue;
+      }
+      const std::string spelled = byRules(static_cast<char32_t>(part));
+      if (spelled.empty()) return {};
+      bytes += spelled;
+    }
+    return bytes;
+  }
+
+  // The rules' spelling of c in 437, or "" when it has none there.
+  std::string byRules(char32_t c) const {
     if (!latin_) return {};
     icu::UnicodeString text(static_cast<UChar32>(c));
     latin_->transliterate(text);

@@ -61,6 +61,12 @@ TEST(Cp437Test, Utf8ToCp437TransliteratesWhat437Lacks) {
       {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "Ivan", 4, 0},  // Cyrillic
       {"q\xCC\x83", "q", 1, 0},                            // a lone mark
       {"\xE2\x82\xAC 5", "EUR 5", 1, 0},
+      // Signs spelled by their compatibility forms: trade mark, a
+      // superscript three, degrees Celsius.
+      {"Acme\xE2\x84\xA2", "AcmeTM", 1, 0},
+      {"m\xC2\xB3", "m3", 1, 0},
+      {"20\xE2\x84\x83", "20\xF8" "C", 1, 0},
+      {"\xE2\x87\x92", "?", 0, 1},  // an arrow has no spelling
       {"\xF0\x9F\x98\x80!", "?!", 0, 1},  // an emoji
       {"bad \xFF byte", "bad ? byte", 0, 1},
   };

@@ -162,6 +162,10 @@ bool encodingFromCharName(std::string_view name, Encoding& encoding) {
 }
 
 Detection detectEncoding(std::string_view bytes) {
+  return detectEncoding(bytes, takeUtf8Census(bytes));
+}
+
+Detection detectEncoding(std::string_view bytes, const Utf8Census& census) {
   Detection d;
   auto starts = [&](std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
@@ -186,7 +190,11 @@ Detection detectEncoding(std::string_view bytes) {
   }
   HeadFacts facts = scanHead(bytes);
   d.declaredChar = facts.charName;
-  if (looksLikeMultibyteUtf8(bytes)) return d;  // the bytes win over CHAR
+  // The bytes win over CHAR: UTF-8 with multibyte sequences, a little
+  // damage allowed.
+  if (census.multibyte > 0 && census.invalid * 16 <= census.multibyte) {
+    return d;
+  }
   if (facts.seven) return d;                    // GEDCOM 7 is UTF-8
   Encoding declared;
   if (encodingFromCharName(d.declaredChar, declared)) {
@@ -194,7 +202,7 @@ Detection detectEncoding(std::string_view bytes) {
     bool sixteen =
         declared == Encoding::kUtf16Le || declared == Encoding::kUtf16Be;
     d.encoding = sixteen ? Encoding::kUtf8 : declared;
-  } else if (firstInvalidUtf8(bytes) != bytes.size()) {
+  } else if (census.invalid > 0) {
     d.encoding = Encoding::kAnsel;  // the default of GEDCOM 5.5
   }
   return d;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "gedcom/decode/utf8.h"
+
 namespace gedcom {
 
 enum class Encoding {
@@ -40,5 +42,9 @@ struct Detection {
 // decides (UNICODE without zero bytes is read as UTF-8); else valid UTF-8 is
 // UTF-8 and the rest is ANSEL, the default of GEDCOM 5.5.
 Detection detectEncoding(std::string_view bytes);
+
+// The same from the first bytes of a file (its header, 64 KB or more) and
+// the census of all its bytes, for a file read in parts.
+Detection detectEncoding(std::string_view head, const Utf8Census& census);
 
 }  // namespace gedcom

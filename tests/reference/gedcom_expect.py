@@ -42,12 +42,18 @@ def fact_texts(node, shown, notes_by_xref, titles, sources=True):
         if plac:
             out.append(plac)
         v = _first_line(node.value)
-        if v and v not in ("Y", "@VOID@") and _ptr(v) is None:
+        # "DIV N" says there was no divorce: its N is no text of the notes.
+        denied = node.tag == "DIV" and v.upper() in ("N", "NO")
+        if v and v not in ("Y", "@VOID@") and _ptr(v) is None and not denied:
             out.append(v.replace("/", " "))
     for tag in ("AGE", "CAUS", "AGNC"):
         t = _first_line(node.text(tag))
         if t:
             out.append(t)
+    # The nicknames of a name: "Also known as" lines.
+    for c in node.children:
+        if c.tag in ("NICK", "_AKA") and _first_line(c.value):
+            out.append(" ".join(_words(_first_line(c.value).replace("/", " "))))
     for c in node.children:
         if c.tag in ("NOTE", "SNOTE"):
             p = _ptr(c.value)
@@ -175,6 +181,26 @@ def name_parts(node):
     given = _words((givn if givn is not None else given_text).replace(",", " "))
     surname = surn if surn is not None else (sur_text or "")
     surname = " ".join(_words(surname.replace(",", " ")))
+    # A surname prefix that SURN leaves out is written before it: SPFX, or
+    # the words inside the slashes before SURN, or lower-case words between
+    # GIVN and the slashes.
+    prefix = []
+    spfx = node.text("SPFX")
+    if spfx is not None and spfx.strip():
+        prefix = _words(spfx.replace(",", " "))
+    elif surn is not None:
+        slashed = _words((sur_text or "").replace(",", " "))
+        pieces = _words(surn.replace(",", " "))
+        if len(slashed) > len(pieces) and slashed[len(slashed) - len(pieces):] == pieces:
+            prefix = slashed[:len(slashed) - len(pieces)]
+        elif givn is not None:
+            named = _words(given_text.replace(",", " "))
+            g = _words(givn.replace(",", " "))
+            rest = named[len(g):]
+            if named[:len(g)] == g and all(w[:1].islower() and w[:1].isascii() for w in rest):
+                prefix = rest
+    if prefix and _words(surname)[:len(prefix)] != prefix:
+        surname = " ".join(prefix + _words(surname))
     nsfx = " ".join(_words(nsfx.replace(",", " "))) if nsfx is not None else None
     title = next((t for t in (nsfx, suffix_text, npfx) if t and t.strip()), None)
     title = " ".join(_words(title)) if title else None  # blanks as one

@@ -104,7 +104,10 @@ class Gen:
         pieces = r.random() < 0.6
         # Some programs give the suffix only as a piece, not in NAME.
         in_name = title and not (pieces and r.random() < 0.5)
-        value = "%s /%s/%s" % (" ".join(given), surname, " " + title if in_name else "")
+        # A surname prefix, inside the slashes or only in SPFX.
+        spfx = r.choice(["de", "van der", "von"]) if surname and r.random() < 0.1 else ""
+        shown = spfx + " " + surname if spfx and r.random() < 0.5 else surname
+        value = "%s /%s/%s" % (" ".join(given), shown, " " + title if in_name else "")
         if r.random() < 0.05 and surname and not in_name:
             value = "%s /%s" % (" ".join(given), surname)
         elif r.random() < 0.05:
@@ -117,6 +120,10 @@ class Gen:
                 self.emit(level + 1, "SURN", surname)
             if title:
                 self.emit(level + 1, "NSFX" if r.random() < 0.7 else "NPFX", title)
+            if spfx and (shown == surname or r.random() < 0.5):
+                self.emit(level + 1, "SPFX", spfx.replace(" ", ", "))
+        if r.random() < 0.05:
+            self.emit(level + 1, r.choice(["NICK", "_AKA"]), self.pick(GIVEN))
 
     def place(self, level):
         r = self.rng
@@ -240,6 +247,11 @@ class Gen:
                 self.emit(1, "CHIL", xrefs[kids[0]])
             if r.random() < 0.15:
                 self.event(1, r.choice(["DIV", "ENGA", "MARB"]))
+            if r.random() < 0.05:
+                # "not divorced", sometimes with a note that must be kept
+                self.emit(1, "DIV", "N")
+                if r.random() < 0.5:
+                    self.emit(2, "NOTE", "Reconciled in %d" % r.randint(1800, 1950))
         if self.v7 and r.random() < 0.2:
             self.emit(0, "INDI")
             self.name(1)

@@ -1,0 +1,41 @@
+#include "family_file/large_family.h"
+
+#include <sys/stat.h>
+
+#include "gedcom_import/numbering.h"
+#include "gedcom_index/ancestry_import.h"
+#include "platform/fatal.h"
+
+namespace family_file {
+
+std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
+    const std::string& input, const std::string& work) {
+  struct stat info;
+  if (::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return nullptr;
+  }
+  if (!gedcom_index::mayHoldMorePersons(input, gedcom_import::kMaxRecords)) {
+    return nullptr;
+  }
+  std::string why;
+  auto index = gedcom_index::FileIndex::open(input, work, why);
+  if (!index || index->personCount() <= gedcom_import::kMaxRecords) {
+    return nullptr;
+  }
+  return index;
+}
+
+Family openAncestry(const gedcom_index::FileIndex& index, std::uint32_t person,
+                    const std::string& input, const std::string& work,
+                    const std::string& program) {
+  try {
+    return familyOfImport(input,
+                          gedcom_index::importAncestry(index, person, input),
+                          work, program);
+  } catch (const platform::FatalError& refused) {
+    if (refused.message.rfind(program + ": ", 0) == 0) throw;
+    platform::fail(1, program + ": " + refused.message);
+  }
+}
+
+}  // namespace family_file

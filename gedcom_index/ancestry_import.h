@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gedcom_import/import.h"
+#include "gedcom_index/file_index.h"
+
+namespace gedcom_index {
+
+// The PAF database of the ancestry of `person` (their partners, their
+// ancestors), made by the import from the person's records alone
+// (FileIndex::ancestryText): the database that importGedcom makes of the
+// whole file with choices.ancestorsOf naming the person. `name` names the
+// file in refusals (platform::FatalError as importGedcom raises them): an
+// ancestry of more than 65535 persons, a person without a cross-reference.
+gedcom_import::Import importAncestry(const FileIndex& index,
+                                     std::uint32_t person,
+                                     const std::string& name,
+                                     gedcom_import::ImportChoices choices = {});
+
+}  // namespace gedcom_index

@@ -1,0 +1,193 @@
+#pragma once
+// The index of a GEDCOM file of any size.
+//
+// The file is mapped, not copied, and read once, a line at a time, into a
+// few bytes for each record: where it starts in the file (64-bit offsets,
+// files past 4 GB), its cross-reference and kind, and for persons and
+// families only what the search and the ancestry walk need: the words of
+// the first NAME and the years of birth and death; FAMS and FAMC (with the
+// PEDI birth mark); HUSB, WIFE and CHIL. Cross-references and name words
+// are kept once each and named by number. The pages of the file that have
+// been read are let go as the reading goes on, so that the process holds
+// the index, not the file.
+//
+// What the charts need of a person comes from the records themselves, read
+// again from the file when asked for: ancestryText() gives the records that
+// an import of the person's ancestry reads, as one small GEDCOM text.
+//
+// Once made, an index is not changed: any number of threads may use one.
+//
+// Usage:
+//   std::string why;
+//   auto index = gedcom_index::FileIndex::open("world.ged", "/tmp", why);
+//   if (!index) { ... why ... }
+//   for (uint32_t person : index->resolve("anna berg 1850")) {
+//     ... index->xrefOf(person), index->listing(person) ...
+//   }
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gedcom/decode/encoding.h"
+#include "gedcom_index/mapped_file.h"
+#include "gedcom_index/string_pool.h"
+#include "gedcom_index/xref_pool.h"
+
+namespace gedcom_index {
+
+inline constexpr std::uint32_t kNoPerson = 0xFFFFFFFFu;
+
+enum class RecordKind : std::uint8_t { kOther, kPerson, kFamily };
+
+// Whether the GEDCOM file at `path` may hold more than `persons` INDI
+// records, told from a quick count of its record lines that never counts
+// fewer than the index would (in UTF-16, of every "INDI" in it): for a
+// caller that wants the index only past a bound. False for a file that
+// cannot be read.
+bool mayHoldMorePersons(const std::string& path, std::uint64_t persons);
+
+class FileIndex {
+ public:
+  // Indexes the GEDCOM file at `path`; nothing, with a message in `why`
+  // (without the file's name), when it cannot be read or is no GEDCOM
+  // file. A UTF-16 file is read through a UTF-8 copy in the temporary
+  // folder `temp`, removed from it at once. A file of several times
+  // `partBytes` is read in parts at once, on threads of their own.
+  static constexpr std::uint64_t kPartBytes = 64ull << 20;
+  static std::unique_ptr<const FileIndex> open(
+      const std::string& path, const std::string& temp, std::string& why,
+      std::uint64_t partBytes = kPartBytes);
+
+  FileIndex(const FileIndex&) = delete;
+  FileIndex& operator=(const FileIndex&) = delete;
+
+  // Every INDI record of the file, numbered 0, 1, ... in file order.
+  std::uint32_t personCount() const {
+    return static_cast<std::uint32_t>(personRecord_.size());
+  }
+  std::uint32_t familyCount() const {
+    return static_cast<std::uint32_t>(familyRecord_.size());
+  }
+  std::uint64_t fileSize() const { return file_.size(); }
+  gedcom::Encoding encoding() const { return encoding_; }
+
+  // "@I1@", or "" for a person without one.
+  std::string xrefOf(std::uint32_t person) const;
+  // The person of an xref ("@I1@", or "I1"), or kNoPerson; of duplicate
+  // xrefs the first record counts, as in the import.
+  std::uint32_t personByXref(std::string_view xref) const;
+
+  // Makes what find() needs, which it otherwise does at its first call:
+  // for a server that answers its first search as fast as the others.
+  void prepareSearch() const;
+
+  // The persons that `words` match, best first, by the rules of the person
+  // search (person_search/directory.h): each word the start of a word of
+  // the person's name, case and accents ignored, a number of three or four
+  // digits a year of birth or death; all words whole first, then more
+  // whole words, then file order. Empty words match nobody.
+  std::vector<std::uint32_t> find(std::string_view words) const;
+  // The one person of a cross-reference (none when it names nobody), else
+  // find(who).
+  std::vector<std::uint32_t> resolve(std::string_view who) const;
+
+  // The person's name, birth and death as the import lists them in
+  // xrefs.txt: "Anna Berg  b. 5 MAR 1850 Boston  d. 1920".
+  std::string listing(std::uint32_t person) const;
+
+  // The records that the import of the ancestry of `person` reads, in file
+  // order, as a GEDCOM text in UTF-8: the header; the person, the partners
+  // of every family of theirs and those families; every ancestor with the
+  // family they are a child of; and the notes, sources and persons those
+  // records point to. paf-import --ancestors-of makes the same database of
+  // it as of the whole file.
+  std::string ancestryText(std::uint32_t person) const;
+
+  // The bytes the index holds (not counting the mapped file), for
+  // benchmarks.
+  std::size_t memoryBytes() const;
+
+ private:
+  friend class IndexBuilder;
+  friend class AncestryWalk;
+  FileIndex() = default;
+
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // A link: an xref number in the low 30 bits, its kind in the top two.
+  static constexpr std::uint32_t kLinkMask = 0x3FFFFFFFu;
+  enum LinkKind : std::uint32_t {
+    kFams = 0,
+    kFamc = 1u << 30,
+    kFamcBirth = 2u << 30,  // FAMC with PEDI birth
+    kHusband = 0,
+    kWife = 1u << 30,
+    kChild = 2u << 30,
+  };
+  static std::uint32_t linkKind(std::uint32_t link) {
+    return link & ~kLinkMask;
+  }
+
+  // The bytes of record r, from its first line to the next record.
+  std::string_view recordBytes(std::uint32_t record) const;
+  std::uint32_t personOfXref(std::uint32_t xref) const;
+  std::uint32_t familyOfXref(std::uint32_t xref) const;
+  // A record's text in UTF-8.
+  std::string decoded(std::string_view bytes) const;
+
+  // The links of a person (in personLinks_) or a family (familyLinks_).
+  struct Range {
+    std::uint32_t first;
+    std::uint32_t end;
+  };
+  Range personLinks(std::uint32_t person) const {
+    return {personLinkStart_[person], personLinkStart_[person + 1]};
+  }
+  Range familyLinks(std::uint32_t family) const {
+    return {familyLinkStart_[family], familyLinkStart_[family + 1]};
+  }
+
+  MappedFile file_;
+  gedcom::Encoding encoding_ = gedcom::Encoding::kUtf8;
+  // Records in file order: where each starts (and, last, where the records
+  // end), its kind, its item (person or family number) and its xref.
+  std::vector<std::uint64_t> recordStart_;
+  std::vector<RecordKind> recordKind_;
+  std::vector<std::uint32_t> recordItem_;
+  std::vector<std::uint32_t> recordXref_;
+  XrefPool xrefs_;  // and the record of each
+  std::uint32_t headRecord_ = kNone;
+
+  std::vector<std::uint32_t> personRecord_;
+  std::vector<std::uint32_t> personLinkStart_;
+  std::vector<std::uint32_t> personLinks_;
+  std::vector<std::uint32_t> familyRecord_;
+  std::vector<std::uint32_t> familyLinkStart_;
+  std::vector<std::uint32_t> familyLinks_;
+  // The first family (file order) that lists a person as a child, or kNone.
+  std::vector<std::uint32_t> childOf_;
+
+  // Each person's name words (numbers in names_) and years (0: none).
+  StringPool names_;
+  std::vector<std::uint32_t> personWordStart_;
+  std::vector<std::uint32_t> personWords_;
+  std::vector<std::uint16_t> birthYear_;
+  std::vector<std::uint16_t> deathYear_;
+
+  // Made by prepareSearch: the folded words (each once), all of them with
+  // their numbers sorted by text, the folded words of each name word, and
+  // the persons of each folded word.
+  struct SearchIndex {
+    StringPool folded;
+    std::vector<std::pair<std::string_view, std::uint32_t>> sorted;
+    std::vector<std::uint32_t> foldedStart, foldedOf;
+    std::vector<std::uint32_t> personStart, personOf;
+  };
+  mutable std::once_flag searchOnce_;
+  mutable std::unique_ptr<SearchIndex> search_;
+};
+
+}  // namespace gedcom_index

@@ -1,0 +1,298 @@
+// The index of a GEDCOM file: one ancestry's database made from the index
+// is the database the import makes of the whole file for that person.
+#include "gedcom_index/file_index.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "gedcom_index/ancestry_import.h"
+#include "paf/file_table.h"
+#include "platform/fatal.h"
+#include "tests/support/temp_dir.h"
+
+namespace gedcom_index {
+namespace {
+
+using testing_support::TempDir;
+
+// What an import gives, or its refusal, as one text to compare.
+std::string outcome(const std::function<gedcom_import::Import()>& import) {
+  try {
+    const gedcom_import::Import made = import();
+    std::string out = made.xrefsText();
+    for (int n = 0; n < paf::kPafFileCount; ++n) {
+      out += "\n--" + std::string(paf::kPafFiles[n].name) + "\n" +
+             made.fileBytes(n);
+    }
+    return out;
+  } catch (const platform::FatalError& refused) {
+    return "refused: " + refused.message;
+  }
+}
+
+// The ancestry of `xref` from the index against the import of the whole
+// file; gives the number of persons compared.
+void expectSameAncestry(const FileIndex& index, const std::string& path,
+                        const std::string& xref) {
+  SCOPED_TRACE(xref);
+  const std::uint32_t person = index.personByXref(xref);
+  ASSERT_NE(kNoPerson, person);
+  const std::string whole = outcome(
+      [&] { return gedcom_import::importGedcom(path, {.ancestorsOf = xref}); });
+  const std::string part =
+      outcome([&] { return importAncestry(index, person, path); });
+  EXPECT_EQ(whole, part);
+}
+
+std::unique_ptr<const FileIndex> indexOf(
+    const std::string& path, std::uint64_t partBytes = FileIndex::kPartBytes) {
+  std::string why;
+  auto index = FileIndex::open(path, testing::TempDir(), why, partBytes);
+  EXPECT_NE(nullptr, index) << path << ": " << why;
+  return index;
+}
+
+// A family with the links the import reads in its own ways: a birth FAMC
+// after an adoptive one, a child listed by CHIL alone, a wife listed by a
+// family without FAMS, a second marriage, cousins who marry, notes and
+// sources by pointer, an associate, a duplicate xref, xrefs without
+// numbers, CR LF line ends and a "@@" to unescape.
+constexpr char kFamily[] =
+    "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5.1\r\n1 CHAR UTF-8\r\n"
+    "0 @I1@ INDI\r\n1 NAME Jürgen /Müller/\r\n1 SEX M\r\n"
+    "1 BIRT\r\n2 DATE 5 MAR 1850\r\n2 PLAC Köln, Rheinland\r\n"
+    "1 FAMC @F9@\r\n2 PEDI adopted\r\n1 FAMC @F2@\r\n2 PEDI birth\r\n"
+    "1 FAMS @F1@\r\n1 FAMS @F5@\r\n1 ASSO @I7@\r\n2 RELA Godfather\r\n"
+    "1 NOTE @N1@\r\n1 SOUR @S1@\r\n2 PAGE p. 4\r\n"
+    "0 @I2@ INDI\r\n1 NAME Anna /Berg/\r\n1 SEX F\r\n1 FAMS @F1@\r\n"
+    "0 @I3@ INDI\r\n1 NAME Karl /Müller/\r\n1 SEX M\r\n1 FAMS @F2@\r\n"
+    "1 OCCU Smith\r\n1 FAMC @F3@\r\n"
+    "0 @I4@ INDI\r\n1 NAME Eva /Roth/\r\n1 SEX F\r\n1 DEAT\r\n2 DATE 1901\r\n"
+    "0 @I5@ INDI\r\n1 NAME Old /Müller/\r\n1 SEX M\r\n1 FAMS @F3@\r\n"
+    "1 NOTE Mail to old@@example.org\r\n"
+    "0 @I6@ INDI\r\n1 NAME Adoptive /Vater/\r\n1 SEX M\r\n1 FAMS @F9@\r\n"
+    "0 @I7@ INDI\r\n1 NAME Tom /Pate/\r\n"
+    "0 @Ixy@ INDI\r\n1 NAME Second /Wife/\r\n1 SEX F\r\n1 FAMS @F5@\r\n"
+    "0 @I8@ INDI\r\n1 NAME Old /Roth/\r\n1 SEX M\r\n"
+    "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n2 DATE 1875\r\n"
+    "0 @F2@ FAM\r\n1 HUSB @I3@\r\n1 WIFE @I4@\r\n1 CHIL @I1@\r\n"
+    "0 @F3@ FAM\r\n1 HUSB @I5@\r\n1 CHIL @I3@\r\n"
+    "0 @F9@ FAM\r\n1 HUSB @I6@\r\n1 CHIL @I1@\r\n"
+    "0 @F5@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @Ixy@\r\n"
+    "0 @F7@ FAM\r\n1 HUSB @I8@\r\n1 CHIL @I4@\r\n"
+    "0 @N1@ NOTE A shared note\r\n1 CONT on two lines\r\n"
+    "0 @S1@ SOUR\r\n1 TITL Parish register\r\n1 AUTH J. Smith\r\n"
+    "0 @I2@ INDI\r\n1 NAME Duplicate /Record/\r\n"
+    "0 TRLR\r\n";
+
+// Read whole, and in parts of a few records each, joined.
+TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
+  TempDir dir;
+  dir.write("family.ged", kFamily);
+  for (const std::uint64_t part :
+       {FileIndex::kPartBytes, std::uint64_t{64}, std::uint64_t{300}}) {
+    SCOPED_TRACE(part);
+    const auto index = indexOf(dir.file("family.ged"), part);
+    ASSERT_NE(nullptr, index);
+    EXPECT_EQ(10u, index->personCount());
+    EXPECT_EQ(6u, index->familyCount());
+    for (const char* xref :
+         {"@I1@", "@I2@", "@I3@", "@I4@", "@Ixy@", "@I7@", "@I8@"}) {
+      expectSameAncestry(*index, dir.file("family.ged"), xref);
+    }
+    // Karl's wife Eva comes in by the CHIL of @F7@ alone, and her father.
+    const std::string text = index->ancestryText(index->personByXref("@I1@"));
+    EXPECT_NE(std::string::npos, text.find("0 @I8@ INDI"));
+    EXPECT_NE(std::string::npos, text.find("0 @I7@ INDI"));  // the associate
+    EXPECT_EQ(std::string::npos, text.find("Duplicate"));
+  }
+}
+
+// One index searched and read from many threads at once, its search made
+// by the first of them.
+TEST(FileIndex, ManyThreadsUseOneIndex) {
+  TempDir dir;
+  dir.write("family.ged", kFamily);
+  const auto expected = indexOf(dir.file("family.ged"));
+  const auto index = indexOf(dir.file("family.ged"), 64);
+  ASSERT_NE(nullptr, expected);
+  ASSERT_NE(nullptr, index);
+  const std::uint32_t person = expected->personByXref("@I1@");
+  const std::string text = expected->ancestryText(person);
+  const std::vector<std::uint32_t> found = expected->find("muller");
+  std::vector<std::thread> threads;
+  std::atomic<int> same{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      const bool ok =
+          index->find("muller") == found &&
+          index->resolve("@I1@") == std::vector<std::uint32_t>{person} &&
+          index->ancestryText(person) == text &&
+          importAncestry(*index, person, "f").counts().persons > 0;
+      if (ok) ++same;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(8, same.load());
+}
+
+// Every file beside the checkout, in whatever encoding it is, for the
+// first persons of each.
+TEST(FileIndex, SharedFilesGiveTheSameAncestries) {
+  const std::filesystem::path folder = PEDIGREE_SHARED_GEDCOM_DIR;
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".ged" && ext != ".GED") continue;
+    SCOPED_TRACE(path);
+    std::string why;
+    const auto index = FileIndex::open(path, testing::TempDir(), why);
+    const auto inParts = FileIndex::open(path, testing::TempDir(), why, 512);
+    if (!index) {
+      EXPECT_EQ(nullptr, inParts);
+      // A file the import refuses as a whole is refused here too.
+      EXPECT_NE(std::string::npos, outcome([&] {
+                                     return gedcom_import::importGedcom(path,
+                                                                        {});
+                                   }).find("refused"));
+      continue;
+    }
+    ASSERT_NE(nullptr, inParts);
+    for (std::uint32_t p = 0; p < index->personCount() && p < 40; ++p) {
+      if (index->xrefOf(p).empty()) continue;
+      expectSameAncestry(*index, path, index->xrefOf(p));
+      EXPECT_EQ(index->ancestryText(p), inParts->ancestryText(p));
+    }
+  }
+}
+
+TEST(FileIndex, FindsPersonsByNameWordsAndYears) {
+  TempDir dir;
+  dir.write("family.ged", kFamily);
+  const auto index = indexOf(dir.file("family.ged"));
+  ASSERT_NE(nullptr, index);
+  auto xrefs = [&](std::string_view who) {
+    std::string out;
+    for (std::uint32_t p : index->resolve(who)) out += index->xrefOf(p) + " ";
+    return out;
+  };
+  const struct {
+    const char* who;
+    const char* found;
+  } kCases[] = {
+      {"muller", "@I1@ @I3@ @I5@ "},
+      {"MÜLL", "@I1@ @I3@ @I5@ "},  // prefixes, accents and case ignored
+      {"jurgen 1850", "@I1@ "},
+      {"jurgen 1851", ""},
+      {"roth 1901", "@I4@ "},  // a year of death
+      {"old", "@I5@ @I8@ "},
+      {"@I5@", "@I5@ "},
+      {"@I2@", "@I2@ "},  // the first record of a duplicate xref
+      {"@I99@", ""},
+      {"", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.who);
+    EXPECT_EQ(c.found, xrefs(c.who));
+  }
+  EXPECT_EQ("Jürgen Müller  b. 5 MAR 1850 Köln, Rheinland",
+            index->listing(index->personByXref("@I1@")));
+}
+
+TEST(FileIndex, RefusesWhatIsNoGedcomFile) {
+  TempDir dir;
+  dir.write("empty.ged", "");
+  dir.write("text.ged", "hello\n0 HEAD\n");
+  std::filesystem::create_directory(dir.file("folder.ged"));
+  const struct {
+    const char* name;
+    const char* why;
+  } kCases[] = {
+      {"empty.ged", "the file is empty: no GEDCOM lines"},
+      {"text.ged", "not a GEDCOM file: the first line is not \"0 HEAD\""},
+      {"folder.ged", "Is a directory"},
+      {"missing.ged", "No such file or directory"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(nullptr, FileIndex::open(dir.file(c.name), dir.path(), why));
+    EXPECT_EQ(c.why, why);
+  }
+}
+
+// An ancestry of 65,536 persons: fifteen full generations above person 1
+// and their wife; refused as an ancestry, while the ancestry of person 2
+// is made.
+TEST(FileIndex, AnAncestryOverTheBoundIsRefused) {
+  std::string text = "0 HEAD\n";
+  const unsigned count = 65536;
+  for (unsigned p = 1; p <= count; ++p) {
+    text += "0 @I" + std::to_string(p) + "@ INDI\n1 NAME P /S/\n";
+    if (2 * p + 1 <= count) text += "1 FAMC @F" + std::to_string(p) + "@\n";
+  }
+  for (unsigned f = 1; 2 * f + 1 <= count; ++f) {
+    text += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I" +
+            std::to_string(2 * f) + "@\n1 WIFE @I" + std::to_string(2 * f + 1) +
+            "@\n";
+  }
+  text += "0 @F99999@ FAM\n1 HUSB @I1@\n1 WIFE @I65536@\n0 TRLR\n";
+  TempDir dir;
+  dir.write("tree.ged", text);
+  const auto index = indexOf(dir.file("tree.ged"));
+  ASSERT_NE(nullptr, index);
+  EXPECT_EQ(
+      "refused: tree.ged: the ancestry of @I1@ holds 65536 persons, "
+      "more than the 65535 a PAF database holds; nothing written\n",
+      outcome([&] { return importAncestry(*index, 0, "tree.ged"); }));
+  EXPECT_EQ(32768u, importAncestry(*index, 1, "tree.ged").counts().persons);
+}
+
+// ASCII text in UTF-16LE.
+std::string utf16(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// The quick count before an index is made never counts fewer persons than
+// the index does.
+TEST(FileIndex, AQuickCountTellsWhetherAFileMayHoldMorePersons) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool more;  // than one person
+  } kCases[] = {
+      {"two", "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 TRLR\n", true},
+      {"one, and INDI elsewhere",
+       "0 HEAD\n0 @I1@ INDI\n1 NOTE INDI\n1 NOTE 0 INDI\n0 @N1@ NOTE INDI\n"
+       "0 @I3@ INDIVIDUAL\n",
+       false},
+      {"blanks, CR line ends, no xref, level 00",
+       "0 HEAD\r  0\t@I1@  INDI\r00 INDI\r", true},
+      {"UTF-16 of one", utf16("0 HEAD\n0 @I1@ INDI\n1 NOTE IND\n"), false},
+      {"UTF-16 of two", utf16("0 HEAD\n0 @I1@ INDI\n1 NOTE INDI\n"), true},
+  };
+  TempDir dir;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    dir.write("f.ged", c.text);
+    EXPECT_EQ(c.more, mayHoldMorePersons(dir.file("f.ged"), 1));
+    std::string why;
+    const auto index = FileIndex::open(dir.file("f.ged"), dir.path(), why);
+    if (index) {
+      EXPECT_TRUE(c.more || index->personCount() <= 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gedcom_index

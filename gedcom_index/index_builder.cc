@@ -1,0 +1,531 @@
+// Reading a GEDCOM file into its index: one pass over the lines, the
+// records cut where a line of level 0 starts, as the GEDCOM reader cuts
+// them (gedcom/line_syntax.h reads each line).
+#include "gedcom_index/index_builder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "gedcom/decode/decode.h"
+#include "gedcom/decode/utf8.h"
+#include "gedcom/line_syntax.h"
+#include "gedcom_index/file_index.h"
+
+namespace gedcom_index {
+namespace {
+
+// How much of the file is read before the pages behind are let go.
+constexpr std::uint64_t kWindow = 8ull << 20;
+
+std::string_view trimTrailingBlanks(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// The first number of three or four digits standing alone in a date
+// ("ABT 5 MAR 1850" gives 1850, "BET 1900 AND 1910" 1900), or 0.
+std::uint16_t yearOf(std::string_view date) {
+  std::size_t i = 0;
+  while (i < date.size()) {
+    if (date[i] < '0' || date[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    unsigned value = 0;
+    while (end < date.size() && date[end] >= '0' && date[end] <= '9') {
+      value = value * 10 + static_cast<unsigned>(date[end] - '0');
+      if (value > 9999) value = 10000;
+      ++end;
+    }
+    if (end - i == 3 || end - i == 4) return static_cast<std::uint16_t>(value);
+    i = end;
+  }
+  return 0;
+}
+
+// The events that give a birth or a death, in the order the import takes
+// them (the first kind that says something wins).
+struct LifeTag {
+  std::string_view tag;
+  int side;  // 0 birth, 1 death
+  int rank;
+};
+constexpr LifeTag kLifeTags[] = {
+    {"BIRT", 0, 0}, {"CHR", 0, 1},  {"BAPM", 0, 2},
+    {"DEAT", 1, 0}, {"BURI", 1, 1}, {"CREM", 1, 2},
+};
+
+}  // namespace
+
+void IndexBuilder::Life::close() {
+  if (openSide >= 0 && openSays && !found[openSide][openRank]) {
+    found[openSide][openRank] = true;
+    year[openSide][openRank] = openYear;
+  }
+  openSide = -1;
+  openSays = openDated = false;
+  openYear = 0;
+}
+
+std::uint16_t IndexBuilder::Life::yearOf(int side) const {
+  for (int rank = 0; rank < 3; ++rank) {
+    if (found[side][rank]) return year[side][rank];
+  }
+  return 0;
+}
+
+namespace {
+
+// Where the first record that starts after `at` begins: the start of the
+// next line of level 0, or the end of the text.
+std::uint64_t recordAfter(std::string_view text, std::uint64_t at) {
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) return text.size();
+    std::uint64_t line = end + 1;
+    if (text[end] == '\r' && line < text.size() && text[line] == '\n') ++line;
+    std::uint64_t i = line;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i + 1 < text.size() && text[i] == '0' &&
+        (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+      return line;
+    }
+    at = line;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+bool IndexBuilder::build(FileIndex& index, std::uint64_t partBytes,
+                         std::string& why) {
+  const std::string_view text = index.file_.bytes();
+  const gedcom::Detection detection = detect(index.file_);
+  index.encoding_ = detection.encoding;
+  // Parts of at least partBytes, one a thread.
+  const std::uint64_t threads = std::max<std::uint64_t>(
+      1, std::min<std::uint64_t>(std::thread::hardware_concurrency(), 8));
+  const std::uint64_t count =
+      std::max<std::uint64_t>(1, std::min(threads, text.size() / partBytes));
+  std::vector<std::uint64_t> starts{detection.bomLength};
+  for (std::uint64_t k = 1; k < count; ++k) {
+    const std::uint64_t at =
+        recordAfter(text, std::max(starts.back(), text.size() / count * k));
+    if (at < text.size()) starts.push_back(at);
+  }
+  starts.push_back(text.size());
+  const std::size_t parts = starts.size() - 1;
+  std::vector<std::unique_ptr<FileIndex>> indexes(parts);
+  std::vector<std::unique_ptr<IndexBuilder>> builders(parts);
+  std::vector<std::string> failures(parts);
+  std::vector<char> read(parts, 0);
+  for (std::size_t k = 0; k < parts; ++k) {
+    indexes[k].reset(new FileIndex);
+    builders[k].reset(new IndexBuilder(*indexes[k], index.file_, k == 0));
+  }
+  auto scanPart = [&](std::size_t k) {
+    read[k] = builders[k]->scan(starts[k], starts[k + 1], failures[k]);
+  };
+  {
+    std::vector<std::thread> running;
+    for (std::size_t k = 1; k < parts; ++k) running.emplace_back(scanPart, k);
+    scanPart(0);
+    for (std::thread& t : running) t.join();
+  }
+  if (!read[0]) {
+    why = failures[0];
+    return false;
+  }
+  for (const auto& part : indexes) part->xrefs_.keepForAdoption();
+  if (!builders[0]->seenHead_) {
+    why = "the file is empty: no GEDCOM lines";
+    return false;
+  }
+  // The parts in file order, up to the first that holds TRLR, each let go
+  // once joined; the whole is sized first so that nothing is copied twice.
+  std::size_t joined = parts;
+  for (std::size_t k = 0; k < parts; ++k) {
+    if (builders[k]->ended_) {
+      joined = k + 1;
+      break;
+    }
+  }
+  reserve(index, indexes, joined);
+  index.personLinkStart_.push_back(0);
+  index.personWordStart_.push_back(0);
+  index.familyLinkStart_.push_back(0);
+  std::uint64_t end = text.size();
+  for (std::size_t k = 0; k < joined; ++k) {
+    join(index, *indexes[k]);
+    indexes[k].reset();
+    if (builders[k]->ended_) end = builders[k]->trailer_;
+  }
+  finish(index, end);
+  return true;
+}
+
+gedcom::Detection IndexBuilder::detect(const MappedFile& file) {
+  const std::string_view text = file.bytes();
+  // The header and the first bytes decide alone, except whether the whole
+  // file is UTF-8, which takes a look at all of it (a window at a time).
+  constexpr std::size_t kHead = 64 * 1024;
+  gedcom::Detection detection = gedcom::detectEncoding(text.substr(0, kHead));
+  if (text.size() <= kHead) return detection;
+  if (detection.encoding == gedcom::Encoding::kUtf16Le ||
+      detection.encoding == gedcom::Encoding::kUtf16Be ||
+      detection.bomLength > 0) {
+    return detection;
+  }
+  // A file that says it is UTF-8 (or GEDCOM 7) is read as UTF-8 whatever
+  // its bytes.
+  gedcom::Encoding declared;
+  if (detection.encoding == gedcom::Encoding::kUtf8 &&
+      gedcom::encodingFromCharName(detection.declaredChar, declared) &&
+      (declared == gedcom::Encoding::kUtf8 ||
+       declared == gedcom::Encoding::kUtf16Le ||
+       declared == gedcom::Encoding::kUtf16Be)) {
+    return detection;
+  }
+  gedcom::Utf8Census census;
+  for (std::uint64_t at = 0; at < text.size();) {
+    std::uint64_t end = std::min<std::uint64_t>(at + kWindow, text.size());
+    // Cut after a line end, where no sequence is split.
+    while (end < text.size() && text[end - 1] != '\n') ++end;
+    file.willRead(end, end + kWindow);
+    const gedcom::Utf8Census part =
+        gedcom::takeUtf8Census(text.substr(at, end - at));
+    census.multibyte += part.multibyte;
+    census.invalid += part.invalid;
+    file.release(at, end);
+    at = end;
+  }
+  return gedcom::detectEncoding(text.substr(0, kHead), census);
+}
+
+bool IndexBuilder::scan(std::uint64_t from, std::uint64_t to,
+                        std::string& why) {
+  const std::string_view text = file_.bytes();
+  std::uint64_t pos = from;
+  std::uint64_t released = from;
+  file_.willRead(from, from + kWindow);
+  part_.recordStart_.reserve((to - from) / 256);
+  while (pos < to) {
+    const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    std::uint64_t end = lf ? static_cast<std::uint64_t>(
+                                 static_cast<const char*>(lf) - text.data())
+                           : text.size();
+    // A line ends at CR too; a file of CR line ends has no LF at all.
+    const void* cr = std::memchr(text.data() + pos, '\r', end - pos);
+    if (cr) {
+      end = static_cast<std::uint64_t>(static_cast<const char*>(cr) -
+                                       text.data());
+    }
+    if (!readLine(text.substr(pos, end - pos), pos, why)) return false;
+    if (ended_) break;
+    pos = end + 1;
+    if (pos - released >= kWindow) {
+      file_.willRead(pos, pos + kWindow);
+      file_.release(released, pos);
+      released = pos;
+    }
+  }
+  file_.release(released, std::min(pos, to));
+  endRecord();
+  return true;
+}
+
+bool IndexBuilder::readLine(std::string_view line, std::uint64_t offset,
+                            std::string& why) {
+  gedcom::LineParts parts;
+  const gedcom::LineStatus status = gedcom::parseLine(line, parts);
+  if (status == gedcom::LineStatus::kBlank) return true;
+  if (!seenHead_) {
+    if (status != gedcom::LineStatus::kOk || parts.level != 0 ||
+        parts.tag != "HEAD") {
+      why = "not a GEDCOM file: the first line is not \"0 HEAD\"";
+      return false;
+    }
+    seenHead_ = true;
+  }
+  if (status != gedcom::LineStatus::kOk) return true;
+  if (parts.level == 0) {
+    startRecord(parts, offset);
+    return true;
+  }
+  if (kind_ == RecordKind::kPerson) {
+    personLine(parts);
+  } else if (kind_ == RecordKind::kFamily) {
+    familyLine(parts);
+  }
+  return true;
+}
+
+void IndexBuilder::startRecord(const gedcom::LineParts& parts,
+                               std::uint64_t offset) {
+  endRecord();
+  if (parts.tag == "TRLR") {
+    ended_ = true;
+    trailer_ = offset;
+    return;
+  }
+  FileIndex& x = part_;
+  const auto record = static_cast<std::uint32_t>(x.recordStart_.size());
+  kind_ = parts.tag == "INDI"  ? RecordKind::kPerson
+          : parts.tag == "FAM" ? RecordKind::kFamily
+                               : RecordKind::kOther;
+  x.recordStart_.push_back(offset);
+  x.recordKind_.push_back(kind_);
+  std::uint32_t xref = FileIndex::kNone;
+  if (!parts.xref.empty() && parts.xref != "@VOID@") {
+    xref = x.xrefs_.add(parts.xref);
+  }
+  x.recordXref_.push_back(xref);
+  if (x.headRecord_ == FileIndex::kNone && parts.tag == "HEAD") {
+    x.headRecord_ = record;
+  }
+  if (kind_ == RecordKind::kPerson) {
+    x.recordItem_.push_back(static_cast<std::uint32_t>(x.personRecord_.size()));
+    x.personRecord_.push_back(record);
+    life_ = Life{};
+    named_ = false;
+  } else if (kind_ == RecordKind::kFamily) {
+    x.recordItem_.push_back(static_cast<std::uint32_t>(x.familyRecord_.size()));
+    x.familyRecord_.push_back(record);
+  } else {
+    x.recordItem_.push_back(FileIndex::kNone);
+  }
+}
+
+void IndexBuilder::endRecord() {
+  FileIndex& x = part_;
+  if (kind_ == RecordKind::kPerson) {
+    life_.close();
+    x.birthYear_.push_back(life_.yearOf(0));
+    x.deathYear_.push_back(life_.yearOf(1));
+    x.personLinkStart_.push_back(
+        static_cast<std::uint32_t>(x.personLinks_.size()));
+    x.personWordStart_.push_back(
+        static_cast<std::uint32_t>(x.personWords_.size()));
+  } else if (kind_ == RecordKind::kFamily) {
+    x.familyLinkStart_.push_back(
+        static_cast<std::uint32_t>(x.familyLinks_.size()));
+  }
+  kind_ = RecordKind::kOther;
+}
+
+// The pointer of a link line, or false when its value is no pointer.
+bool IndexBuilder::pointer(const gedcom::LineParts& parts,
+                           std::uint32_t& xref) {
+  const std::string_view value = trimTrailingBlanks(parts.value);
+  if (!gedcom::isPointerValue(value) || value == "@VOID@") return false;
+  xref = part_.xrefs_.add(value);
+  return true;
+}
+
+void IndexBuilder::personLine(const gedcom::LineParts& parts) {
+  FileIndex& x = part_;
+  if (parts.level == 1) {
+    life_.close();
+    famcLine_ = false;
+    std::uint32_t xref = 0;
+    if (parts.tag == "FAMS" && pointer(parts, xref)) {
+      x.personLinks_.push_back(xref | FileIndex::kFams);
+    } else if (parts.tag == "FAMC" && pointer(parts, xref)) {
+      x.personLinks_.push_back(xref | FileIndex::kFamc);
+      famcLine_ = true;
+    } else if (parts.tag == "NAME" && !named_) {
+      named_ = true;
+      nameWords(parts.value);
+    } else {
+      for (const LifeTag& life : kLifeTags) {
+        if (parts.tag == life.tag) {
+          life_.openSide = life.side;
+          life_.openRank = life.rank;
+        }
+      }
+    }
+    return;
+  }
+  if (parts.level != 2) return;
+  if (famcLine_ && parts.tag == "PEDI" &&
+      (parts.value == "birth" || parts.value == "BIRTH")) {
+    x.personLinks_.back() =
+        (x.personLinks_.back() & FileIndex::kLinkMask) | FileIndex::kFamcBirth;
+  } else if (life_.openSide >= 0 && parts.tag == "DATE") {
+    // The first DATE and PLAC of the event count, as in the import.
+    if (!life_.openDated) life_.openYear = yearOf(parts.value);
+    life_.openDated = true;
+    life_.openSays = true;
+  } else if (life_.openSide >= 0 && parts.tag == "PLAC") {
+    life_.openSays = true;
+  }
+}
+
+void IndexBuilder::familyLine(const gedcom::LineParts& parts) {
+  if (parts.level != 1) return;
+  FileIndex::LinkKind kind;
+  if (parts.tag == "HUSB") {
+    kind = FileIndex::kHusband;
+  } else if (parts.tag == "WIFE") {
+    kind = FileIndex::kWife;
+  } else if (parts.tag == "CHIL") {
+    kind = FileIndex::kChild;
+  } else {
+    return;
+  }
+  std::uint32_t xref = 0;
+  if (pointer(parts, xref)) part_.familyLinks_.push_back(xref | kind);
+}
+
+void IndexBuilder::nameWords(std::string_view name) {
+  FileIndex& x = part_;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    while (i < name.size() && (name[i] == ' ' || name[i] == '/' ||
+                               name[i] == '\t' || name[i] == ',')) {
+      ++i;
+    }
+    std::size_t end = i;
+    while (end < name.size() && name[end] != ' ' && name[end] != '/' &&
+           name[end] != '\t' && name[end] != ',') {
+      ++end;
+    }
+    if (end > i)
+      x.personWords_.push_back(x.names_.add(name.substr(i, end - i)));
+    i = end;
+  }
+}
+
+void IndexBuilder::reserve(FileIndex& x,
+                           const std::vector<std::unique_ptr<FileIndex>>& parts,
+                           std::size_t count) {
+  std::size_t records = 1, persons = 0, families = 0, personLinks = 0,
+              familyLinks = 0, words = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    records += parts[k]->recordStart_.size();
+    persons += parts[k]->personRecord_.size();
+    families += parts[k]->familyRecord_.size();
+    personLinks += parts[k]->personLinks_.size();
+    familyLinks += parts[k]->familyLinks_.size();
+    words += parts[k]->personWords_.size();
+  }
+  x.recordStart_.reserve(records);
+  x.recordKind_.reserve(records);
+  x.recordItem_.reserve(records);
+  x.recordXref_.reserve(records);
+  x.personRecord_.reserve(persons);
+  x.personLinkStart_.reserve(persons + 1);
+  x.personWordStart_.reserve(persons + 1);
+  x.birthYear_.reserve(persons);
+  x.deathYear_.reserve(persons);
+  x.childOf_.reserve(persons);
+  x.familyRecord_.reserve(families);
+  x.familyLinkStart_.reserve(families + 1);
+  x.personLinks_.reserve(personLinks);
+  x.familyLinks_.reserve(familyLinks);
+  x.personWords_.reserve(words);
+}
+
+void IndexBuilder::join(FileIndex& x, FileIndex& part) {
+  XrefPool::Adoption learned;
+  auto xref = [&](std::uint32_t id) {
+    return id == FileIndex::kNone ? id
+                                  : x.xrefs_.adopt(part.xrefs_, id, learned);
+  };
+  auto link = [&](std::uint32_t l) {
+    return xref(l & FileIndex::kLinkMask) | FileIndex::linkKind(l);
+  };
+  const auto records = static_cast<std::uint32_t>(x.recordStart_.size());
+  const auto persons = static_cast<std::uint32_t>(x.personRecord_.size());
+  const auto families = static_cast<std::uint32_t>(x.familyRecord_.size());
+  for (std::uint32_t r = 0; r < part.recordStart_.size(); ++r) {
+    const RecordKind kind = part.recordKind_[r];
+    x.recordStart_.push_back(part.recordStart_[r]);
+    x.recordKind_.push_back(kind);
+    const std::uint32_t item = part.recordItem_[r];
+    x.recordItem_.push_back(kind == RecordKind::kPerson   ? item + persons
+                            : kind == RecordKind::kFamily ? item + families
+                                                          : item);
+    const std::uint32_t id = xref(part.recordXref_[r]);
+    x.recordXref_.push_back(id);
+    // The first record of an xref is the one it names.
+    if (id != FileIndex::kNone) x.xrefs_.define(id, records + r);
+  }
+  if (x.headRecord_ == FileIndex::kNone &&
+      part.headRecord_ != FileIndex::kNone) {
+    x.headRecord_ = records + part.headRecord_;
+  }
+  part.recordStart_ = {};
+  part.recordKind_ = {};
+  part.recordItem_ = {};
+  part.recordXref_ = {};
+  for (std::uint32_t r : part.personRecord_)
+    x.personRecord_.push_back(records + r);
+  for (std::uint32_t r : part.familyRecord_)
+    x.familyRecord_.push_back(records + r);
+  const auto personLinks = static_cast<std::uint32_t>(x.personLinks_.size());
+  for (std::uint32_t end : part.personLinkStart_) {
+    x.personLinkStart_.push_back(personLinks + end);
+  }
+  for (std::uint32_t l : part.personLinks_) x.personLinks_.push_back(link(l));
+  part.personLinks_ = {};
+  const auto familyLinks = static_cast<std::uint32_t>(x.familyLinks_.size());
+  for (std::uint32_t end : part.familyLinkStart_) {
+    x.familyLinkStart_.push_back(familyLinks + end);
+  }
+  for (std::uint32_t l : part.familyLinks_) x.familyLinks_.push_back(link(l));
+  part.familyLinks_ = {};
+  const auto words = static_cast<std::uint32_t>(x.personWords_.size());
+  for (std::uint32_t end : part.personWordStart_) {
+    x.personWordStart_.push_back(words + end);
+  }
+  std::vector<std::uint32_t> names(part.names_.size());
+  for (std::uint32_t w = 0; w < names.size(); ++w) {
+    names[w] = x.names_.add(part.names_.text(w));
+  }
+  for (std::uint32_t w : part.personWords_) x.personWords_.push_back(names[w]);
+  part.personWords_ = {};
+  x.birthYear_.insert(x.birthYear_.end(), part.birthYear_.begin(),
+                      part.birthYear_.end());
+  x.deathYear_.insert(x.deathYear_.end(), part.deathYear_.begin(),
+                      part.deathYear_.end());
+}
+
+void IndexBuilder::finish(FileIndex& x, std::uint64_t end) {
+  x.recordStart_.push_back(end);
+  x.childOf_.assign(x.personRecord_.size(), FileIndex::kNone);
+  for (std::uint32_t f = 0; f < x.familyRecord_.size(); ++f) {
+    const FileIndex::Range links = x.familyLinks(f);
+    for (std::uint32_t i = links.first; i < links.end; ++i) {
+      const std::uint32_t link = x.familyLinks_[i];
+      if (FileIndex::linkKind(link) != FileIndex::kChild) continue;
+      const std::uint32_t child = x.personOfXref(link & FileIndex::kLinkMask);
+      if (child != kNoPerson && x.childOf_[child] == FileIndex::kNone) {
+        x.childOf_[child] = f;
+      }
+    }
+  }
+  x.recordStart_.shrink_to_fit();
+  for (auto* v :
+       {&x.recordItem_, &x.recordXref_, &x.personRecord_, &x.personLinkStart_,
+        &x.personLinks_, &x.familyRecord_, &x.familyLinkStart_, &x.familyLinks_,
+        &x.personWordStart_, &x.personWords_}) {
+    v->shrink_to_fit();
+  }
+  x.recordKind_.shrink_to_fit();
+  x.xrefs_.shrink();
+  x.names_.shrink();
+}
+
+}  // namespace gedcom_index

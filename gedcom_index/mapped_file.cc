@@ -1,0 +1,92 @@
+#include "gedcom_index/mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace gedcom_index {
+namespace {
+
+std::uint64_t pageSize() {
+  static const auto size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+}  // namespace
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    unmap();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+MappedFile::~MappedFile() { unmap(); }
+
+void MappedFile::unmap() {
+  if (data_) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+bool MappedFile::open(const std::string& path) {
+  unmap();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > 0) {
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    data_ = data;
+    size_ = size;
+  }
+  ::close(fd);  // the mapping keeps the file
+  return true;
+}
+
+void MappedFile::willRead(std::uint64_t from, std::uint64_t to) const {
+  if (!data_ || from >= size_) return;
+  from -= from % pageSize();
+  if (to > size_) to = size_;
+  ::madvise(static_cast<char*>(data_) + from, to - from, MADV_WILLNEED);
+}
+
+void MappedFile::release(std::uint64_t from, std::uint64_t to) const {
+  if (!data_) return;
+  // Whole pages inside the range only: the pages at its ends may hold
+  // bytes still in use.
+  from = (from + pageSize() - 1) / pageSize() * pageSize();
+  if (to > size_) to = size_;
+  to -= to % pageSize();
+  if (to <= from) return;
+  ::madvise(static_cast<char*>(data_) + from, to - from, MADV_DONTNEED);
+}
+
+}  // namespace gedcom_index
