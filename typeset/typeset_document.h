@@ -28,7 +28,7 @@ struct TypesetRequest {
   // The GEDCOM file whose own names, dates and places the charts show (the
   // input, or the file unpacked from it); empty: the database's text.
   std::string gedcom;
-  int threads = 0;     // 0: as many as the machine has cores
+  int threads = 0;  // 0: as many as the machine has cores
   // Looked at between charts: a stop ends the drawing (platform::Stopped).
   platform::StopSignals* stops = nullptr;
 };
