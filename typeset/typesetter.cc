@@ -1,15 +1,17 @@
 #include "typeset/typesetter.h"
 
 #include <glib.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 
 namespace typeset {
 namespace {
 
-// Noto covers Latin, Greek, Cyrillic, Hebrew and Arabic; the CJK faces and
-// DejaVu come in through fontconfig's fallback for what it lacks.
-constexpr const char* kFamilies = "Noto Sans, DejaVu Sans, Noto Sans CJK JP";
+// Noto Sans covers Latin, Greek, Cyrillic, Hebrew and Arabic, DejaVu Sans
+// what it lacks, Droid Sans Fallback the CJK ideographs and kana; fontconfig
+// finds any other face for what none of them has.
+constexpr const char* kFamilies = "Noto Sans, DejaVu Sans, Droid Sans Fallback";
 
 double points(int pangoUnits) {
   return static_cast<double>(pangoUnits) / PANGO_SCALE;
@@ -42,10 +44,16 @@ Typesetter::Typesetter()
   cairo_font_options_destroy(options);
   pango_context_set_round_glyph_positions(context_, FALSE);
   pango_context_set_base_dir(context_, PANGO_DIRECTION_LTR);
+  // The font map reads fontconfig's configuration on a thread of its own;
+  // waiting for it here keeps that thread from outliving the typesetter.
+  pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(fontMap_));
 }
 
 Typesetter::~Typesetter() {
   g_object_unref(context_);
+  // Its fonts and fontsets let go now, not whenever the last reference to
+  // the map goes.
+  pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_));
   g_object_unref(fontMap_);
 }
 
