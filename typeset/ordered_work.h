@@ -5,23 +5,26 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "typeset/typesetter.h"
 
-// Work items made on several threads, each with its own typesetter, and
+// Work items made on several threads, each with one of `typesetters`, and
 // handed on in their order on the calling thread as soon as each one and
 // all before it are made. The threads keep at most `ahead` items beyond the
 // last one handed on, so that a slow taker does not gather them all in
 // memory. A failure on any thread ends the work and is thrown again on the
-// calling thread.
+// calling thread. The typesetters outlive the work: their fonts must not go
+// while another thread still draws with them.
 namespace typeset {
 
 template <typename Result>
 void orderedWork(
-    std::size_t count, int threads,
+    std::size_t count,
+    const std::vector<std::unique_ptr<Typesetter>>& typesetters,
     const std::function<Result(const Typesetter&, std::size_t)>& make,
     const std::function<void(std::size_t, Result&)>& take,
     std::size_t ahead = 256) {
@@ -33,9 +36,8 @@ void orderedWork(
   std::atomic<bool> quit{false};
   std::exception_ptr failure;
   std::size_t taken = 0;  // items handed on
-  auto work = [&] {
+  auto work = [&](const Typesetter& typesetter) {
     try {
-      const Typesetter typesetter;
       for (std::size_t i; !quit && (i = next++) < count;) {
         {
           std::unique_lock<std::mutex> hold(lock);
@@ -56,7 +58,9 @@ void orderedWork(
     }
   };
   std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (const auto& own : typesetters) {
+    workers.emplace_back(work, std::cref(*own));
+  }
   auto stop = [&] {
     {
       const std::lock_guard<std::mutex> hold(lock);

@@ -112,7 +112,8 @@ class PngPages {
 // The index of names: its entries measured on every thread, flowed into
 // pages here, and the pages drawn on every thread again.
 void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
-              const PaperSize& paper, int threads,
+              const PaperSize& paper,
+              const std::vector<std::unique_ptr<Typesetter>>& typesetters,
               const TypesetRequest& request, PdfWriter& pdf, PngPages& pngs) {
   const std::vector<FlowItem> items = indexItems(std::move(entries));
   const FlowFrame frame = indexFrame(typesetter, paper);
@@ -122,7 +123,7 @@ void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
   std::vector<std::vector<LineBox>> measured;
   measured.reserve(items.size());
   orderedWork<std::vector<std::vector<LineBox>>>(
-      batches, threads,
+      batches, typesetters,
       [&](const Typesetter& own, std::size_t batch) {
         std::vector<std::vector<LineBox>> lines;
         const std::size_t end = std::min(items.size(), (batch + 1) * kBatch);
@@ -140,7 +141,7 @@ void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
     for (TextRun& run : page.texts) run.shaped.reset();
   }
   orderedWork<SurfacePtr>(
-      pages.size(), threads,
+      pages.size(), typesetters,
       [&](const Typesetter& own, std::size_t i) {
         return recordPage(own, pages[i]);
       },
@@ -184,16 +185,18 @@ struct TypesetSession::State {
         return;
       }
       for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([this] { work(); });
+        typesetters.push_back(std::make_unique<Typesetter>());
+      }
+      for (const auto& own : typesetters) {
+        workers.emplace_back([this, &own] { work(*own); });
       }
       writer = std::thread([this] { write(); });
     });
   }
 
   // Until no chart is left: takes the next, lays it out and draws it.
-  void work() {
+  void work(const Typesetter& own) {
     try {
-      const Typesetter own;
       for (;;) {
         std::size_t i = 0;
         chart::ChartRecord record;
@@ -280,6 +283,10 @@ struct TypesetSession::State {
   const PaperSize paper;
   const family_file::Family& family;
   std::unique_ptr<const FamilyTexts> texts;  // made by the starter
+  // One for each thread that lays out, made by the starter and kept until
+  // the PDF is gone: a font let go on one thread while another draws with
+  // it breaks cairo's caches.
+  std::vector<std::unique_ptr<Typesetter>> typesetters;
   PdfWriter pdf;
   PngPages pngs;
   int threads = 1;
@@ -333,8 +340,8 @@ void TypesetSession::finish() {
   s.rethrowFailure();
   if (s.request.index && !s.entries.empty()) {
     const Typesetter typesetter;
-    addIndex(typesetter, std::move(s.entries), s.paper, s.threads, s.request,
-             s.pdf, s.pngs);
+    addIndex(typesetter, std::move(s.entries), s.paper, s.typesetters,
+             s.request, s.pdf, s.pngs);
   }
   if (!s.pdf.finish()) {
     platform::fail(1, s.program + ": cannot write " + s.request.output + ": " +
