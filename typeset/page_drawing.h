@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <mutex>
 
 #include "typeset/page_layout.h"
 #include "typeset/typesetter.h"
@@ -21,6 +22,12 @@ struct SurfaceDestroy {
   }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+
+// Held while glyphs are drawn on any surface, on any thread. cairo shares
+// one scaled font among all threads that draw with the same face and size;
+// one that drops its last use of it while another draws with it breaks
+// cairo's font caches. Laying out (shaping) needs no lock.
+std::mutex& drawingLock();
 
 // The page drawn into a recording surface: its paths and glyphs, shaped
 // once, to be replayed on the PDF (or a picture) by another thread.

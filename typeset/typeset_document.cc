@@ -85,6 +85,7 @@ class PngPages {
     cairo_surface_t* surface = cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, static_cast<int>(paper_.width * scale + 0.5),
         static_cast<int>(paper_.height * scale + 0.5));
+    const std::lock_guard<std::mutex> hold(drawingLock());
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -150,6 +151,8 @@ void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
         const int number = pdf.addPage(drawn.get(), pages[i]);
         pngs.add(drawn.get());
         if (i == 0) pdf.addOutline(0, "Index of names", number);
+        const std::lock_guard<std::mutex> drawing(drawingLock());
+        drawn.reset();
       });
 }
 
@@ -247,6 +250,11 @@ struct TypesetSession::State {
               pdf.addOutline(entry, "Notes", number + 1);
             }
           }
+        }
+        {
+          // The recordings let go of their fonts under the drawing lock.
+          const std::lock_guard<std::mutex> drawing(drawingLock());
+          chart.drawn.clear();
         }
         entries.insert(entries.end(),
                        std::make_move_iterator(chart.entries.begin()),

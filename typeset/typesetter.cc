@@ -50,6 +50,7 @@ Typesetter::Typesetter()
 }
 
 Typesetter::~Typesetter() {
+  for (PangoFont* font : pinned_) g_object_unref(font);
   g_object_unref(context_);
   // Its fonts and fontsets let go now, not whenever the last reference to
   // the map goes.
@@ -74,7 +75,20 @@ LayoutPtr Typesetter::layout(std::string_view markup, const TextStyle& style,
     pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT);
   pango_layout_set_markup(layout.get(), markup.data(),
                           static_cast<int>(markup.size()));
+  pinFonts(layout.get());
   return layout;
+}
+
+void Typesetter::pinFonts(PangoLayout* layout) const {
+  for (GSList* line = pango_layout_get_lines_readonly(layout); line;
+       line = line->next) {
+    const auto* laid = static_cast<const PangoLayoutLine*>(line->data);
+    for (GSList* run = laid->runs; run; run = run->next) {
+      PangoFont* font =
+          static_cast<const PangoGlyphItem*>(run->data)->item->analysis.font;
+      if (font && pinned_.insert(font).second) g_object_ref(font);
+    }
+  }
 }
 
 TextExtent Typesetter::extent(PangoLayout* layout) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 // Proportional type laid out with Pango: shaping, font fallback for every
 // script, and line breaking at a given width. Sizes and positions are in
@@ -55,8 +56,14 @@ class Typesetter {
   static TextExtent extent(PangoLayout* layout);
 
  private:
+  // Holds every font a layout has used until the typesetter goes: a font
+  // whose last reference drops while another thread draws with the same
+  // cairo font breaks cairo's font caches.
+  void pinFonts(PangoLayout* layout) const;
+
   PangoFontMap* fontMap_;
   PangoContext* context_;
+  mutable std::unordered_set<PangoFont*> pinned_;
 };
 
 }  // namespace typeset
