@@ -2,7 +2,7 @@
 # Benchmark of pedigree-pdf on the largest family: the GEDCOM file that
 # paf-export makes of paf-sample --large (65,535 persons). The chain it
 # replaces (paf-import, pedigree, pedigree-render --index) and pedigree-pdf
-# run side by side RUNS times on the same file; for each it prints the median
+# --style printer, which makes the same document, run side by side RUNS times on the same file; for each it prints the median
 # wall time and the largest peak resident memory, then the ratio, and the
 # median time of pedigree-pdf --find. Nothing here is a test: it reports
 # figures. Needs GNU time (/usr/bin/time).
@@ -39,7 +39,7 @@ chain() {
 }
 
 one() {
-  /usr/bin/time -f '%e %M' -o "$work/t" "$pdf" --quiet --spouse none "$work/large.ged" "$work/one.pdf"
+  /usr/bin/time -f '%e %M' -o "$work/t" "$pdf" --quiet --style printer --spouse none "$work/large.ged" "$work/one.pdf"
   cat "$work/t"
 }
 

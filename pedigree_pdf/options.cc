@@ -37,6 +37,8 @@ const char kHelp[] =
     "  --legend          the legend of ordinance codes on every chart\n"
     "  --no-index        no index of names\n"
     "  --paper letter|a4 the sheet size (letter)\n"
+    "  --style typeset|printer  charts typeset from the family file's data,\n"
+    "                    or the printer's pages of the report (typeset)\n"
     "  --png DIR         also one PNG file per page in DIR\n"
     "  --keep DIR        also keep the PAF database, pedigree.rpt and\n"
     "                    pedigree.ndx in DIR, for a printer that takes them\n"
@@ -59,6 +61,7 @@ enum OptionIndex {
   kLegend,
   kNoIndex,
   kPaper,
+  kStyle,
   kPng,
   kKeep,
   kQuiet,
@@ -78,6 +81,7 @@ constexpr platform::OptionSpec kOptions[] = {
     {.name = "legend"},
     {.name = "no-index"},
     {.name = "paper", .takesValue = true},
+    {.name = "style", .takesValue = true},
     {.name = "png", .takesValue = true},
     {.name = "keep", .takesValue = true},
     {.name = "quiet", .letter = 'q'},
@@ -141,6 +145,10 @@ bool setOption(const platform::GivenOption& given, Options& o,
     case kPaper:
       if (!choose(value, "paper", {"letter", "a4"}, error)) return false;
       o.paper = value;
+      break;
+    case kStyle:
+      if (!choose(value, "style", {"typeset", "printer"}, error)) return false;
+      o.style = value;
       break;
     case kPng: o.pngDir = value; break;
     case kKeep: o.keepDir = value; break;

@@ -26,6 +26,9 @@ struct Options {
   std::string paper = "letter";
   std::string member;  // the GEDCOM file of an archive; empty: its only one
   bool force = false;  // replace an OUTPUT that is not a PDF
+  // "typeset": the charts set in proportional type from the family file's
+  // data; "printer": the printer's pages as pedigree-render draws them.
+  std::string style = "typeset";
   bool quiet = false;
   bool help = false;
   bool version = false;

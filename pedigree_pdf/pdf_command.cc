@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "family_file/chart_making.h"
 #include "family_file/drawing.h"
@@ -23,6 +24,9 @@
 #include "platform/stop_signals.h"
 #include "platform/visible_text.h"
 #include "render/monospace_font.h"
+#ifdef PEDIGREE_TYPESET
+#include "typeset/typeset_document.h"
+#endif
 
 namespace pedigree_pdf {
 namespace {
@@ -282,6 +286,41 @@ void warnUnlessPartners(const family_file::Family& family,
               "; the charts are drawn with that spouse all the same\n");
 }
 
+#ifdef PEDIGREE_TYPESET
+using Typesetting = typeset::TypesetSession;
+#else
+struct Typesetting {
+  void add(const family_file::ChartRecord&) {}
+  void finish() {}
+};
+#endif
+
+// The typeset charts, begun before the run so that each chart is laid out
+// as soon as the run has made it; none for the printer's pages.
+// A GEDCOM file's own text is read again from `gedcom` (none for a PAF
+// folder, or for the ancestry taken out of a file too large to read whole).
+std::unique_ptr<Typesetting> startTypesetting(
+    const Options& options, const family_file::Family& family,
+    const std::string& gedcom, const std::string& target,
+    platform::StopSignals& stops) {
+  if (options.style == "printer") return nullptr;
+#ifdef PEDIGREE_TYPESET
+  typeset::TypesetRequest request;
+  request.output = target;
+  request.a4 = options.paper == "a4";
+  request.index = options.index;
+  request.rins = options.chart.rins;
+  request.notes = options.chart.notes;
+  request.pngDir = options.pngDir;
+  request.gedcom = gedcom;
+  request.stops = &stops;
+  return std::make_unique<Typesetting>(family, request, kProgram);
+#else
+  (void)family, (void)gedcom, (void)target, (void)stops;
+  refuse("this pedigree-pdf was built without Pango: give --style printer");
+#endif
+}
+
 int makePdf(const Options& options, platform::Console& console) {
   checkOutput(options);
   // Every work file below is registered with the stop handling as it is
@@ -313,21 +352,33 @@ int makePdf(const Options& options, platform::Console& console) {
   if (spouse) request.spouse = spouse->rin;
   request.stop = &stops.flag();
 
-  progress.show("making charts", true);
-  const family_file::Charts charts = family_file::makeCharts(
-      family, request, family.database, kProgram,
-      [&, made = 0](const family_file::ChartRecord&) mutable {
-        progress.show("charts made: " + std::to_string(++made));
-      });
-  stops.flag().throwIfRaised();
   // The PDF goes under a work name beside OUTPUT until it is whole.
   platform::FileReplacement output(options.output);
   output.registerWith(stops);
   if (!output.open()) refuse(cannotWrite(options.output, output.error()));
+  const std::string target =
+      output.direct() ? options.output : output.workPath();
+  const bool whole = filePersons == family.people.persons().size();
+  const std::unique_ptr<Typesetting> typesetting = startTypesetting(
+      options, family,
+      family.imported && whole ? readPath(options, work.path()) : "", target,
+      stops);
+
+  progress.show("making charts", true);
+  const family_file::Charts charts = family_file::makeCharts(
+      family, request, family.database, kProgram,
+      [&, made = 0](const family_file::ChartRecord& chart) mutable {
+        progress.show("charts made: " + std::to_string(++made));
+        if (typesetting) typesetting->add(chart);
+      });
+  stops.flag().throwIfRaised();
   progress.show(
       "drawing " + platform::counted(charts.charts, "chart", "charts"), true);
-  render(options, charts, output.direct() ? options.output : output.workPath(),
-         stops, console);
+  if (typesetting) {
+    typesetting->finish();
+  } else {
+    render(options, charts, target, stops, console);
+  }
   progress.clear();
   if (!options.keepDir.empty()) {
     family_file::keepRun(family, charts, options.keepDir, kProgram, &stops);

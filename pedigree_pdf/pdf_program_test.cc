@@ -1,5 +1,6 @@
 // Runs the built pedigree-pdf beside the chain it replaces (paf-import,
-// pedigree, pedigree-render --index) and reads both PDFs back.
+// pedigree, pedigree-render --index) and reads both PDFs back: with
+// --style printer the two are the same document.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -122,14 +123,15 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
   const std::string expected = chain(database, 1, 3);
   const auto before = listing(database);
 
-  RunResult folder = pdf({"sample", "folder.pdf"});
+  RunResult folder = pdf({"--style", "printer", "sample", "folder.pdf"});
   ASSERT_EQ(0, folder.status) << folder.err;
   expectSameDocument(expected, here_ + "/folder.pdf");
   EXPECT_EQ(before, listing(database));  // a PAF folder is only read
 
   ASSERT_EQ(0,
             run("gedcom_export/paf-export", {"sample", "sample.ged"}).status);
-  RunResult gedcom = pdf({"--person", "lukas brenner", "sample.ged", "g.pdf"});
+  RunResult gedcom = pdf({"--style", "printer", "--person", "lukas brenner",
+                          "sample.ged", "g.pdf"});
   ASSERT_EQ(0, gedcom.status) << gedcom.err;
   expectSameDocument(expected, here_ + "/g.pdf");
   EXPECT_NE(std::string::npos,
@@ -148,12 +150,14 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChain) {
   }
   testing_support::writeFile(here_ + "/notes.txt", "notes");
   RunResult packed =
-      pdf({"--force", "--person", "lukas brenner", "packed", "notes.txt"});
+      pdf({"--style", "printer", "--force", "--person", "lukas brenner",
+           "packed", "notes.txt"});
   ASSERT_EQ(0, packed.status) << packed.err;
   expectSameDocument(expected, here_ + "/notes.txt");
 
   const std::string withSecondWife = chain(database, 1, 2);
-  const RunResult second = pdf({"--spouse", "@I2@", "sample", "second.pdf"});
+  const RunResult second = pdf({"--style", "printer", "--spouse", "@I2@",
+                                "sample", "second.pdf"});
   ASSERT_EQ(0, second.status);
   EXPECT_EQ(std::string::npos, second.err.find("warning")) << second.err;
   expectSameDocument(withSecondWife, here_ + "/second.pdf");
@@ -166,7 +170,8 @@ TEST_F(PdfProgramTest, GivesTheDocumentOfTheChainForALargerFamily) {
   ASSERT_EQ(0,
             run("gedcom_export/paf-export", {"family", "family.ged"}).status);
   RunResult made =
-      pdf({"--quiet", "--spouse", "none", "family.ged", "family.pdf"});
+      pdf({"--style", "printer", "--quiet", "--spouse", "none",
+           "family.ged", "family.pdf"});
   ASSERT_EQ(0, made.status) << made.err;
   EXPECT_EQ("", made.err);
   expectSameDocument(expected, here_ + "/family.pdf");
@@ -408,7 +413,23 @@ TEST_F(PdfProgramTest, AStopAtAnyMomentLeavesTheOldOutputAndNothingElse) {
          return entryWith(tmp_, "pedigree-pdf-", "database/pedigree.rpt");
        },
        SIGINT},
-      {"drawing", make,
+      {"typesetting", make,
+       [&] {
+         // out.pdf.XXXXXX, the output's work file, takes the pages as they
+         // are drawn.
+         for (const auto& e : stdfs::directory_iterator(here_)) {
+           const std::string n = e.path().filename().string();
+           std::error_code ec;
+           if (n.rfind("out.pdf.", 0) == 0 && stdfs::file_size(e, ec) > 0 &&
+               !ec) {
+             return true;
+           }
+         }
+         return false;
+       },
+       SIGTERM},
+      {"drawing",
+       {"--style", "printer", "family.ged", "out.pdf"},
        [&] {
          // out.pdf.XXXXXX.YYYYYY: the renderer writes its own work file.
          return entryWith(here_, "out.pdf.") &&
