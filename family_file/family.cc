@@ -101,6 +101,16 @@ std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
 
 }  // namespace
 
+std::string readablePath(const std::string& input, const std::string& work,
+                         const std::string& member,
+                         const std::string& program) {
+  struct stat info;
+  if (::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return input;
+  }
+  return gedcomInput(input, work, member, program).path;
+}
+
 family_input::GedcomInput gedcomInput(const std::string& input,
                                       const std::string& work,
                                       const std::string& member,

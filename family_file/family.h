@@ -52,6 +52,12 @@ family_input::GedcomInput gedcomInput(const std::string& input,
                                       const std::string& member,
                                       const std::string& program);
 
+// The path that INPUT is read from: for a file, its GEDCOM file as
+// gedcomInput gives it (unpacked into `work` when compressed); a folder, or
+// a path that names nothing, as it stands, for openFamily to judge.
+std::string readablePath(const std::string& input, const std::string& work,
+                         const std::string& member, const std::string& program);
+
 // The family of an import already made (of a GEDCOM file INPUT, or of a
 // part of it), its database written into `work` as openFamily writes it.
 Family familyOfImport(const std::string& input, gedcom_import::Import import,

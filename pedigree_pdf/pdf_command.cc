@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "family_file/chart_making.h"
@@ -117,25 +118,34 @@ std::vector<std::string> nearestOf(const gedcom_index::FileIndex& index,
   return named;
 }
 
-// The one person WHO names; ends the command when none or several do.
-const person_search::PersonEntry& onePerson(
-    const person_search::Directory& people, const std::string& who) {
-  const auto found = people.resolve(who);
-  if (found.empty()) refuse(noMatch(who, nearestOf(people, who)));
-  if (found.size() == 1) return *found.front();
+// Ends the command for WHO that `count` persons match, listing the first
+// kListed of them (the line of each from `line`).
+[[noreturn]] void refuseSeveral(
+    const std::string& who, std::size_t count,
+    const std::function<std::string(std::size_t)>& line) {
   std::string message =
-      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
-  for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
-    message += "  " + describe(*found[i]) + "\n";
+      std::to_string(count) + " persons match \"" + who + "\":\n";
+  for (std::size_t i = 0; i < count && i < kListed; ++i) {
+    message += "  " + line(i) + "\n";
   }
-  if (found.size() > kListed) {
-    message += "  and " + std::to_string(found.size() - kListed) + " more\n";
+  if (count > kListed) {
+    message += "  and " + std::to_string(count - kListed) + " more\n";
   }
   message +=
       "Give the cross-reference (--person @I58@) or add a year of birth or "
       "death (--person \"" +
       who + " 1850\").";
   refuse(message);
+}
+
+// The one person WHO names; ends the command when none or several do.
+const person_search::PersonEntry& onePerson(
+    const person_search::Directory& people, const std::string& who) {
+  const auto found = people.resolve(who);
+  if (found.empty()) refuse(noMatch(who, nearestOf(people, who)));
+  if (found.size() == 1) return *found.front();
+  refuseSeveral(who, found.size(),
+                [&](std::size_t i) { return describe(*found[i]); });
 }
 
 void warn(const family_file::Family& family, platform::Console& console) {
@@ -151,31 +161,16 @@ std::uint32_t onePersonOf(const gedcom_index::FileIndex& index,
   const auto found = index.resolve(who);
   if (found.empty()) refuse(noMatch(who, nearestOf(index, who)));
   if (found.size() == 1) return found.front();
-  std::string message =
-      std::to_string(found.size()) + " persons match \"" + who + "\":\n";
-  for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
-    message +=
-        "  " + index.xrefOf(found[i]) + "  " + index.listing(found[i]) + "\n";
-  }
-  if (found.size() > kListed) {
-    message += "  and " + std::to_string(found.size() - kListed) + " more\n";
-  }
-  message +=
-      "Give the cross-reference (--person @I58@) or add a year of birth or "
-      "death (--person \"" +
-      who + " 1850\").";
-  refuse(message);
+  refuseSeveral(who, found.size(), [&](std::size_t i) {
+    return index.xrefOf(found[i]) + "  " + index.listing(found[i]);
+  });
 }
 
 // The path that a GEDCOM INPUT is read from, unpacked into `work` when it
 // is compressed (openFamily then finds it there); a folder as it stands.
 std::string readPath(const Options& options, const std::string& work) {
-  struct stat info;
-  if (::stat(options.input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return options.input;
-  }
-  return family_file::gedcomInput(options.input, work, options.member, kProgram)
-      .path;
+  return family_file::readablePath(options.input, work, options.member,
+                                   kProgram);
 }
 
 // The family that the charts are made from, and in `who` the person of

@@ -1,7 +1,6 @@
 #include "pedigree_serve/serve_command.h"
 
 #include <malloc.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -25,12 +24,8 @@ constexpr const char* kProgram = "pedigree-serve";
 // The path that a GEDCOM INPUT is read from, unpacked into `work` when it
 // is compressed (openFamily then finds it there); a folder as it stands.
 std::string readPath(const Options& options, const std::string& work) {
-  struct stat info;
-  if (::stat(options.input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return options.input;
-  }
-  return family_file::gedcomInput(options.input, work, options.member, kProgram)
-      .path;
+  return family_file::readablePath(options.input, work, options.member,
+                                   kProgram);
 }
 
 std::string urlHost(const std::string& address) {
