@@ -6,7 +6,6 @@
 #include "pedigree_pdf/pdf_command.h"
 #include "platform/console.h"
 #include "platform/run_command.h"
-#include "render/library_caches.h"
 
 int main(int argc, char** argv) {
   platform::Console console;
@@ -25,7 +24,11 @@ int main(int argc, char** argv) {
     console.out("pedigree-pdf " PEDIGREE_VERSION "\n");
     return 0;
   }
-  const render::LibraryCaches caches;
+  // The libraries' caches are not handed back at the end: the text layout's
+  // font map may still hold fontconfig's, and handing those back under it
+  // ends the process with an assertion after the PDF is written. The
+  // system frees them with the process; a leak check is told of them
+  // (tests/leak_suppressions.txt).
   return platform::runCommand(console, [&] {
     return pedigree_pdf::runPdfCommand(*options, console);
   });

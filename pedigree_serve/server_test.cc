@@ -230,6 +230,10 @@ TEST_F(ServeTest, KeptFilesGoWithTheirCascade) {
     const std::string head = first.file->read(0, 200);
     EXPECT_THAT(head, HasSubstr("PEDIGREE CHART"));
     first.file.reset();
+    // The cache lets go of the first once the chart thread has counted the
+    // second, which may come just after the second's reply.
+    for (int i = 0; i < 200 && keptFiles() != 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(2, keptFiles());
   }
   EXPECT_EQ(0, keptFiles());

@@ -8,15 +8,10 @@
 #include <set>
 #include <string>
 
-#include "render/library_caches.h"
 #include "typeset/side_pages.h"
 
 namespace typeset {
 namespace {
-
-// Made before any typesetter and gone after the last one, so that a leak
-// check sees only leaks.
-const render::LibraryCaches caches;
 
 std::string repeated(const std::string& piece, std::size_t length) {
   std::string out;
