@@ -24,12 +24,12 @@ RangeAsked rangeOf(std::string_view header, std::size_t size) {
     if ((header[i] | 0x20) != "bytes"[i]) return whole;
   }
   if (header[5] != '=') return whole;
-  const std::string_view spec = trimmed(header.substr(6));
-  if (spec.find(',') != std::string_view::npos) return whole;
-  const size_t dash = spec.find('-');
+  const std::string_view asked = trimmed(header.substr(6));
+  if (asked.find(',') != std::string_view::npos) return whole;
+  const size_t dash = asked.find('-');
   if (dash == std::string_view::npos) return whole;
-  const std::string_view from = trimmed(spec.substr(0, dash));
-  const std::string_view to = trimmed(spec.substr(dash + 1));
+  const std::string_view from = trimmed(asked.substr(0, dash));
+  const std::string_view to = trimmed(asked.substr(dash + 1));
   std::size_t a = 0;
   std::size_t b = 0;
   if (from.empty()) {
