@@ -2,9 +2,10 @@
 # Benchmark of pedigree-pdf on the largest family: the GEDCOM file that
 # paf-export makes of paf-sample --large (65,535 persons). The chain it
 # replaces (paf-import, pedigree, pedigree-render --index) and pedigree-pdf
-# --style printer, which makes the same document, run side by side RUNS times on the same file; for each it prints the median
-# wall time and the largest peak resident memory, then the ratio, and the
-# median time of pedigree-pdf --find. Nothing here is a test: it reports
+# --style printer, which makes the same document, run side by side RUNS
+# times on the same file; for each it prints the median wall time and the
+# largest peak resident memory, then the ratio, and the median time of
+# pedigree-pdf --find. Nothing here is a test: it reports
 # figures. Needs GNU time (/usr/bin/time).
 #
 # Usage: bench/pdf_bench.sh [BUILD_DIR] [RUNS]

@@ -1,6 +1,7 @@
 #include "pedigree_serve/cascade.h"
 
 #include "pedigree_serve/pages.h"
+#include "platform/fatal.h"
 #include "render/charset.h"
 #include "render/page_text.h"
 #include "render/printed_page.h"
@@ -97,7 +98,11 @@ void Cascade::finish(const std::string& reportAs, const std::string& index,
     text_.entries.reserve(indexLines.size());
     for (const run::IndexLineRecord& line : indexLines) {
       const PageSpan span = spanOf(line.line);
-      if (span.offset + span.size > bytes.size()) break;
+      // An index shorter than the run wrote it has lost names: no index.
+      if (span.offset + span.size > bytes.size()) {
+        platform::fail(1, "The index of names " + indexAs +
+                              " is shorter than the chart run wrote it.\n");
+      }
       text_.entries.push_back({indexLineText(std::string_view(bytes).substr(
                                    span.offset, span.size)),
                                line.rin, line.chart});

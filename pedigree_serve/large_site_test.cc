@@ -18,12 +18,14 @@
 #include "pedigree_serve/site.h"
 #include "render/library_caches.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_count.h"
 
 namespace pedigree_serve {
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
+using testing_support::countOf;
 using testing_support::TempDir;
 
 constexpr int kPersons = 63;  // six generations
@@ -32,15 +34,6 @@ constexpr int kPersons = 63;  // six generations
 // database numbers its persons its own way.
 std::string xref(int p) { return "@I" + std::to_string(100000 + p) + "@"; }
 std::string href(int p) { return "/person/" + xref(p); }
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 // A complete ancestry of six generations, the father of p 2p and the
 // mother 2p + 1, and a wife of person 1 from outside it.
@@ -133,7 +126,7 @@ TEST(LargeSite, SearchesRunOnTheIndex) {
       one.body);
   const Reply many = large.get("/search", {{"q", "berg"}});
   EXPECT_THAT(many.body, HasSubstr("{\"count\":63,"));
-  EXPECT_EQ(Site::kSearchShown, count(many.body, "\"xref\":"));
+  EXPECT_EQ(Site::kSearchShown, countOf(many.body, "\"xref\":"));
 
   const Reply found = large.get("/find", {{"q", "vera"}});
   EXPECT_THAT(found.body, HasSubstr("1 person matches"));

@@ -20,12 +20,14 @@
 #include "render/library_caches.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_count.h"
 
 namespace pedigree_serve {
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
+using testing_support::countOf;
 using testing_support::TempDir;
 
 // A complete ancestry of `generations` generations: the father of person p
@@ -72,16 +74,6 @@ std::size_t openDescriptors() {
   for (const auto& entry :
        std::filesystem::directory_iterator("/proc/self/fd")) {
     (void)entry;
-    ++n;
-  }
-  return n;
-}
-
-// How many times `what` stands in `text`.
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1)) {
     ++n;
   }
   return n;
@@ -193,7 +185,7 @@ TEST(SiteLinks, NamesakesLinkToTheirOwnPersons) {
        }) {
     EXPECT_THAT(chart.body, HasSubstr(link));
   }
-  EXPECT_EQ(1u, count(chart.body, "class=\"name\" href=\"/person/@I1@\""));
+  EXPECT_EQ(1u, countOf(chart.body, "class=\"name\" href=\"/person/@I1@\""));
 }
 
 // The work folder named relative to the current one, as a relative TMPDIR
@@ -234,8 +226,8 @@ TEST(SitePages, IndexAndChartsComeInPages) {
   ASSERT_EQ(200, first.status);
   EXPECT_THAT(first.body, HasSubstr("Page 1 of 3:"));
   EXPECT_THAT(first.body, HasSubstr("INDEX OF NAMES"));
-  EXPECT_EQ(1000u, count(first.body, "<a href=\"/person/@I1@/chart/") +
-                       count(first.body, "<a href=\"/person/@I1@#chart\""));
+  EXPECT_EQ(1000u, countOf(first.body, "<a href=\"/person/@I1@/chart/") +
+                       countOf(first.body, "<a href=\"/person/@I1@#chart\""));
   const Reply last = site.answer("/person/@I1@/index", {{"page", "3"}});
   ASSERT_EQ(200, last.status);
   EXPECT_THAT(last.body, HasSubstr("Page 3 of 3:"));
@@ -293,11 +285,11 @@ TEST(SitePages, TheImportsReportInPages) {
   const Reply first = site.answer("/report", {{"page", "1"}});
   ASSERT_EQ(200, first.status);
   EXPECT_THAT(first.body, HasSubstr("Page 1 of 2:"));
-  EXPECT_EQ(1000u, count(first.body, ": no such family\n"));
+  EXPECT_EQ(1000u, countOf(first.body, ": no such family\n"));
   EXPECT_THAT(first.body, HasSubstr("FAMC @F0@: no such family"));
   const Reply second = site.answer("/report", {{"page", "2"}});
   ASSERT_EQ(200, second.status);
-  EXPECT_EQ(501u, count(second.body, ": no such family\n"));
+  EXPECT_EQ(501u, countOf(second.body, ": no such family\n"));
   EXPECT_THAT(second.body, HasSubstr("FAMS @F&lt;b&gt;@: no such family"));
   EXPECT_EQ(404, site.answer("/report", {{"page", "3"}}).status);
 }
@@ -445,7 +437,7 @@ TEST(SiteStatus, TheCascadeAsFarAsItIsMade) {
   const std::size_t lines =
       std::stoul(between(status.body, "\"indexLines\":", ",").substr(13));
   EXPECT_GT(lines, 63u);  // every person, some on several charts
-  EXPECT_EQ(lines, count(status.body, "{\"line\":"));
+  EXPECT_EQ(lines, countOf(status.body, "{\"line\":"));
 
   const Reply after = site.answer("/person/@I1@/status", {{"after", "1"}});
   EXPECT_THAT(after.body, HasSubstr("\"list\":[{\"number\":2,"));
