@@ -55,6 +55,14 @@ std::string failureWords(const platform::Console& console) {
 
 }  // namespace
 
+std::string reportPathIn(const std::string& work) {
+  return platform::joinPath(work, "pedigree.rpt");
+}
+
+std::string indexPathIn(const std::string& work) {
+  return platform::joinPath(work, "pedigree.ndx");
+}
+
 chart::RunSettings runSettings(const ChartRequest& r) {
   chart::RunSettings settings;
   settings.startRin = r.rin;
@@ -92,8 +100,8 @@ Charts makeCharts(const Family& family, const ChartRequest& request,
     platform::fail(1, failure + ":\n" + failureWords(console));
   }
   Charts charts;
-  charts.report = platform::joinPath(work, "pedigree.rpt");
-  charts.index = platform::joinPath(work, "pedigree.ndx");
+  charts.report = reportPathIn(work);
+  charts.index = indexPathIn(work);
   charts.charts = static_cast<int>(listener.records.size());
   charts.records = std::move(listener.records);
   charts.indexPages = std::move(listener.indexPages);

@@ -45,6 +45,10 @@ struct Charts {
   std::string console;  // what the run wrote to its console
 };
 
+// Where the run in the folder `work` writes its report and its index.
+std::string reportPathIn(const std::string& work);
+std::string indexPathIn(const std::string& work);
+
 // The run settings that give the request to the chart run.
 chart::RunSettings runSettings(const ChartRequest& request);
 

@@ -141,7 +141,7 @@ void CascadeMaker::makeCascade(const Job& job) {
   request.stop = stop_;
   const std::string kept = keptName();
   const RunFolder folder(work_ + "/run-" + std::to_string(++runs_));
-  const std::string report = folder.path() + "/pedigree.rpt";
+  const std::string report = family_file::reportPathIn(folder.path());
   const family_file::Charts charts = family_file::makeCharts(
       family, request, folder.path(), program_,
       [&](const family_file::ChartRecord& record) {
