@@ -308,7 +308,7 @@ std::unique_ptr<Typesetting> startTypesetting(
   request.notes = options.chart.notes;
   request.pngDir = options.pngDir;
   request.gedcom = gedcom;
-  request.stops = &stops;
+  request.stop = &stops.flag();
   return std::make_unique<Typesetting>(family, request, kProgram);
 #else
   (void)family, (void)gedcom, (void)target, (void)stops;

@@ -99,7 +99,28 @@ Html chartBody(const ChartView& chart) {
   } else {
     body.markup("No spouse beside");
   }
-  body.markup("</p>\n<p class=\"tools\" id=\"chart-nav\">");
+  body.markup("</p>\n");
+  if (chart.canTypeset) {
+    // The two styles of the chart; the one shown is marked, not a link.
+    body.markup("<p class=\"tools\" id=\"chart-style\">Show: ");
+    auto style = [&body](bool here, const std::string& address,
+                         std::string_view words, Literal id) {
+      if (here) {
+        body.markup("<strong class=\"style-here\">")
+            .text(words)
+            .markup("</strong>");
+      } else {
+        body.link(address, words, id);
+      }
+    };
+    style(!chart.printerStyle, chart.typesetAddress, "the chart typeset",
+          "id=\"style-typeset\"");
+    body.markup(" · ");
+    style(chart.printerStyle, chart.printerAddress, "the printer's page",
+          "id=\"style-printer\"");
+    body.markup("</p>\n");
+  }
+  body.markup("<p class=\"tools\" id=\"chart-nav\">");
   if (!chart.previousAddress.empty()) {
     body.link(chart.previousAddress, "Chart " + std::to_string(chart.chart - 1),
               "rel=\"prev\"");
@@ -118,12 +139,59 @@ Html chartBody(const ChartView& chart) {
       .text(chart.pdfProgressAddress)
       .markup(
           "\">Download PDF</a><span id=\"pdf-progress\" role=\"status\" "
-          "aria-live=\"polite\"></span>")
-      .link(chart.reportAddress, "Download the printer file", "id=\"rpt\"")
-      .markup("</p>\n<div class=\"cascade\"><div class=\"sheet-area\">\n")
-      .add(printedPageHtml(chart.sheet, chart.links, "sheet"));
-  for (const TextPage& notes : chart.notes) {
-    body.add(printedPageHtml(notes, {}, "notes"));
+          "aria-live=\"polite\"></span>");
+  if (!chart.otherPdfAddress.empty()) {
+    body.markup("<a href=\"")
+        .text(chart.otherPdfAddress)
+        .markup("\" id=\"other-pdf\" download=\"")
+        .text(chart.otherPdfName)
+        .markup("\" data-progress=\"")
+        .text(chart.otherPdfProgressAddress)
+        .markup("\">")
+        .markup(chart.printerStyle ? Literal("The typeset PDF")
+                                   : Literal("The printer's PDF"))
+        .markup("</a>");
+  }
+  body.link(chart.reportAddress, "Download the printer file", "id=\"rpt\"");
+  if (!chart.picture.empty()) {
+    // The chart as the typeset PDF shows it, scaled to the page's width,
+    // with its persons' notes beneath it as paragraphs.
+    body.markup(
+            "</p>\n<div class=\"cascade typeset\"><div class=\"chart-area\">\n"
+            "<figure class=\"chart-picture\" id=\"chart-picture\" data-svg=\"")
+        .text(chart.pictureAddress)
+        .markup("\">\n")
+        .drawing(chart.picture)
+        .markup("</figure>\n");
+    if (!chart.pictureNotes.empty()) {
+      body.markup(
+          "<section class=\"chart-notes\" id=\"chart-notes\">\n"
+          "<h3>Notes</h3>\n");
+      for (const PictureNotes& person : chart.pictureNotes) {
+        body.markup("<article class=\"notes-of\"><h4>No. ")
+            .number(person.position)
+            .markup(" ")
+            .text(person.name)
+            .markup("</h4>\n");
+        for (const NotesParagraph& paragraph : person.paragraphs) {
+          body.markup("<p>");
+          if (!paragraph.label.empty()) {
+            body.markup("<span class=\"label\">")
+                .text(paragraph.label)
+                .markup("</span> ");
+          }
+          body.text(paragraph.text).markup("</p>\n");
+        }
+        body.markup("</article>\n");
+      }
+      body.markup("</section>\n");
+    }
+  } else {
+    body.markup("</p>\n<div class=\"cascade\"><div class=\"sheet-area\">\n")
+        .add(printedPageHtml(chart.sheet, chart.links, "sheet"));
+    for (const TextPage& notes : chart.notes) {
+      body.add(printedPageHtml(notes, {}, "notes"));
+    }
   }
   body.markup(
       "</div>\n<aside class=\"side\">\n<h3>Charts</h3>\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pedigree_serve/cascade.h"
+#include "pedigree_serve/chart_pictures.h"
 #include "pedigree_serve/html.h"
 #include "pedigree_serve/pages.h"
 #include "pedigree_serve/site_pages.h"
@@ -51,6 +52,19 @@ struct ChartView {
   std::string pdfName;             // "victoria-hanover.pdf"
   std::string pdfProgressAddress;  // where the page asks how far the PDF is
   std::string reportAddress;
+  // The other PDF: the printer's beside the typeset one, or the other way.
+  std::string otherPdfAddress;
+  std::string otherPdfName;
+  std::string otherPdfProgressAddress;
+  // The chart typeset: the SVG element with its links, and its address as
+  // a picture of its own; empty: the printer's page is shown.
+  std::string picture;
+  std::string pictureAddress;
+  std::vector<PictureNotes> pictureNotes;  // the persons' notes beneath it
+  bool printerStyle = false;
+  bool canTypeset = true;
+  std::string typesetAddress;  // this chart in either style
+  std::string printerAddress;
   TextPage sheet;
   std::vector<PageLink> links;  // on the sheet
   std::vector<TextPage> notes;  // the chart's notes pages

@@ -47,6 +47,12 @@ class Html {
   // <a href="ADDRESS" ATTRIBUTES>TEXT</a>; `attributes` is markup.
   Html& link(std::string_view address, std::string_view text,
              Literal attributes = "");
+  // An SVG picture the program drew (typeset/svg_chart.h): markup made at
+  // run time, but by the drawing, which escaped every text it wrote.
+  Html& drawing(std::string_view svg) {
+    html_ += svg;
+    return *this;
+  }
   // One character of text, escaped.
   Html& character(char32_t c) {
     appendEscaped(html_, c);

@@ -95,12 +95,16 @@ int ancestryFolders(const std::string& work) {
 // chart's RINs, those of the cascade's own database, become the file's
 // cross-references.
 void expectNamesLinkByXref(const std::string& body) {
+  // On the printer's page and over a typeset chart's box.
   static const std::regex name(
-      "<a class=\"name\" href=\"/person/@I([0-9]+)@\">G([0-9]+) Berg");
+      "(?:<a class=\"name\" href=\"/person/@I([0-9]+)@\">|<a "
+      "href=\"/person/@I([0-9]+)@\" class=\"person\"><title>)G([0-9]+) "
+      "Berg");
   int names = 0;
   for (auto it = std::sregex_iterator(body.begin(), body.end(), name);
        it != std::sregex_iterator(); ++it, ++names) {
-    EXPECT_EQ(std::stoi((*it)[1]), 100000 + std::stoi((*it)[2])) << it->str();
+    const std::string xref = (*it)[1].matched ? (*it)[1] : (*it)[2];
+    EXPECT_EQ(std::stoi(xref), 100000 + std::stoi((*it)[3])) << it->str();
   }
   EXPECT_GT(names, 0);
 }
@@ -147,18 +151,17 @@ TEST(LargeSite, APersonsPagesComeFromTheirAncestry) {
                         "Berg</a> and <a href=\"/person/@I100005@\">G5 "
                         "Berg</a></dd>"));
   EXPECT_THAT(first.body, HasSubstr("<dd>@I100002@  RIN 1</dd>"));
-  EXPECT_THAT(first.body, HasSubstr("PEDIGREE CHART"));
-  EXPECT_THAT(first.body, HasSubstr("<a class=\"chart\" href=\"" + href(2) +
-                                    "/chart/2#chart\">2</a>"));
+  EXPECT_THAT(first.body, HasSubstr("id=\"chart-picture\""));
+  EXPECT_THAT(first.body, HasSubstr("<a href=\"" + href(2) +
+                                    "/chart/2#chart\" class=\"chart\">"));
   expectNamesLinkByXref(first.body);
 
   // A continuation chart, and its way back to chart 1.
   const Reply second = large.get(href(2) + "/chart/2");
   ASSERT_EQ(200, second.status) << second.body;
-  EXPECT_THAT(
-      second.body,
-      HasSubstr("<a class=\"chart\" href=\"" + href(2) +
-                "#chart\">Number 1 on this chart is the same as no. 8"));
+  EXPECT_THAT(second.body,
+              HasSubstr("<a href=\"" + href(2) +
+                        "#chart\" class=\"chart\"><title>Chart 1</title>"));
   expectNamesLinkByXref(second.body);
   EXPECT_EQ(404, large.get(href(2) + "/chart/99").status);
 

@@ -7,7 +7,6 @@
 #include "platform/console.h"
 #include "platform/huge_pages.h"
 #include "platform/run_command.h"
-#include "render/library_caches.h"
 
 int main(int argc, char** argv) {
   // Like paf-import: the import holds buffers of many MB in turn.
@@ -28,7 +27,10 @@ int main(int argc, char** argv) {
     console.out("pedigree-serve " PEDIGREE_VERSION "\n");
     return 0;
   }
-  const render::LibraryCaches caches;
+  // The libraries' caches are not handed back at the end: the text layout's
+  // font map of the typeset charts may still hold fontconfig's, and handing
+  // those back under it ends the process with an assertion. The system
+  // frees them with the process (tests/leak_suppressions.txt).
   return platform::runCommand(console, [&] {
     return pedigree_serve::runServeCommand(*options, console);
   });

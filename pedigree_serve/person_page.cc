@@ -1,6 +1,8 @@
 // The pages of a person and of their cascade: facts, a chart as printed,
 // its notes pages, the list of charts and the index of names.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "pedigree_serve/chart_page.h"
 #include "pedigree_serve/html.h"
@@ -104,19 +106,63 @@ std::vector<PageLink> Site::chartLinks(const View& view,
   return links;
 }
 
+namespace {
+
+// The charts that chart `record` names and that its links may lead to:
+// those the cascade has, or may yet have while it is being made.
+std::set<int> linkedCharts(const CascadeText& text,
+                           const chart::ChartRecord& record) {
+  std::set<int> charts;
+  auto add = [&](int chart) {
+    if (chart > 0 && (text.charts.count(chart) || !text.done))
+      charts.insert(chart);
+  };
+  for (const chart::PositionRecord& position : record.positions) {
+    if (position.crossReference) add(position.refChart);
+    if (position.continued && position.continuationQueued)
+      add(position.continuationChart);
+  }
+  if (record.hasRootLine) add(record.rootChart);
+  return charts;
+}
+
+}  // namespace
+
+std::string Site::pictureSvg(const View& view, const ChartPicture& picture,
+                             const std::set<int>& charts) const {
+  const person_search::Directory& people = view.part.family->people;
+  std::vector<PictureAnchor> links;
+  for (const PictureLink& link : picture.links) {
+    const PictureArea& area = link.area;
+    if (link.chart) {
+      if (charts.count(link.chart)) {
+        links.push_back({area, view.chartLink(link.chart),
+                         "Chart " + std::to_string(link.chart), "chart"});
+      }
+    } else if (const person_search::PersonEntry* p = people.byRin(link.rin)) {
+      links.push_back({area, personHref(*p), p->name, "person"});
+    }
+  }
+  return svgWithLinks(picture.svg, links);
+}
+
 Reply Site::chartPage(const View& view, int chart) {
   Html body = personBody(
       personView(*view.person, facts(view), view.part.family->people));
   bool found = false;
-  const auto failure =
-      cascades_.cascade(view.run())
-          ->whenWhole(chart, [&](const CascadeText& text) {
-            auto it = text.charts.find(chart);
-            found = it != text.charts.end();
-            if (found) {
-              body.add(chartBody(chartView(view, text, chart, it->second)));
-            }
-          });
+  ChartView shown;
+  chart::ChartRecord record;
+  std::set<int> linked;
+  const auto failure = cascades_.cascade(view.run())
+                           ->whenWhole(chart, [&](const CascadeText& text) {
+                             auto it = text.charts.find(chart);
+                             found = it != text.charts.end();
+                             if (found) {
+                               shown = chartView(view, text, chart, it->second);
+                               record = it->second.record;
+                               linked = linkedCharts(text, record);
+                             }
+                           });
   if (failure) {
     return failed("The charts of " + view.person->name + " could not be made",
                   *failure, view.chartAddress(chart));
@@ -125,7 +171,41 @@ Reply Site::chartPage(const View& view, int chart) {
     return notFound("The cascade of " + view.person->name + " has no chart " +
                     std::to_string(chart) + ".");
   }
+  // The typeset chart is drawn outside the cascade's lock: the run goes on
+  // meanwhile.
+  if (!view.printer) {
+    if (const auto picture = pictures_.picture(view.run(), record)) {
+      shown.picture = inlineSvg(pictureSvg(view, *picture, linked));
+      shown.pictureNotes = picture->notes;
+    }
+  }
+  body.add(chartBody(shown));
   return html(view.person->name + " — chart " + std::to_string(chart), body);
+}
+
+Reply Site::chartPicture(const View& view, int chart) {
+  bool found = false;
+  chart::ChartRecord record;
+  std::set<int> linked;
+  const auto failure = cascades_.cascade(view.run())
+                           ->whenWhole(chart, [&](const CascadeText& text) {
+                             auto it = text.charts.find(chart);
+                             found = it != text.charts.end();
+                             if (found) {
+                               record = it->second.record;
+                               linked = linkedCharts(text, record);
+                             }
+                           });
+  if (failure) {
+    return failed("The charts of " + view.person->name + " could not be made",
+                  *failure, view.chartAddress(chart));
+  }
+  const auto picture = found ? pictures_.picture(view.run(), record) : nullptr;
+  if (!picture) {
+    return notFound("The cascade of " + view.person->name + " has no chart " +
+                    std::to_string(chart) + " to show typeset.");
+  }
+  return {200, "image/svg+xml", pictureSvg(view, *picture, linked), {}, {}};
 }
 
 // Requires: chart `chart` of `text` is whole.
@@ -148,9 +228,24 @@ ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
   if (text.charts.count(chart + 1)) {
     shown.nextAddress = view.chartLink(chart + 1);
   }
+  // The PDF of the style shown, and the other one beside it.
+  shown.canTypeset = ChartPictures::typesets();
+  shown.printerStyle = view.printer || !shown.canTypeset;
   shown.pdfAddress = view.address("/charts.pdf");
-  shown.pdfName = pdfFileName(*view.person);
+  shown.pdfName = pdfFileName(*view.person, shown.printerStyle);
   shown.pdfProgressAddress = view.address("/pdf-progress");
+  if (shown.canTypeset) {
+    shown.otherPdfAddress = view.styledAddress("/charts.pdf", !view.printer);
+    shown.otherPdfName = pdfFileName(*view.person, !view.printer);
+    shown.otherPdfProgressAddress =
+        view.styledAddress("/pdf-progress", !view.printer);
+  }
+  const std::string chartTail =
+      chart == 1 ? "" : "/chart/" + std::to_string(chart);
+  shown.typesetAddress = view.styledAddress(chartTail, false) + "#chart";
+  shown.printerAddress = view.styledAddress(chartTail, true) + "#chart";
+  shown.pictureAddress =
+      view.address("/chart/" + std::to_string(chart) + ".svg");
   shown.statusAddress = view.address("/status");
   shown.reportAddress = view.address("/pedigree.rpt");
   for (const auto& [number, other] : text.charts) {

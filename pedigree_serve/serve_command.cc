@@ -53,8 +53,12 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // index, one person's ancestry at a time.
   std::optional<family_file::Family> family;
   std::unique_ptr<FamilySource> source;
-  if (auto index = family_file::indexIfLarge(readPath(options, work.path()),
-                                             work.path(), options.largeAbove)) {
+  const std::string readable = readPath(options, work.path());
+  // The GEDCOM file whose own texts the typeset charts show: none for a PAF
+  // folder, or for a file served one ancestry at a time.
+  std::string gedcom;
+  if (auto index = family_file::indexIfLarge(readable, work.path(),
+                                             options.largeAbove)) {
     stops.flag().throwIfRaised();
     index->prepareSearch();  // the first search is as quick as the others
     source =
@@ -68,6 +72,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
       console.err(std::string(kProgram) + ": warning: " + warning + "\n");
     }
     source = wholeFamily(*family);
+    if (family->imported) gedcom = readable;
   }
   stops.flag().throwIfRaised();
   const std::size_t persons = source->persons();
@@ -76,7 +81,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // rather than stay in the heap for the whole life of the server.
   ::malloc_trim(0);
   Site site(std::move(source), work.path(), options.cacheBytes, kProgram,
-            &stops.flag());
+            &stops.flag(), gedcom);
   HttpServer server(site, options.listen);
   const int port = server.bind(options.port);
   if (port < 0) {

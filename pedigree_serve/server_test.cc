@@ -169,15 +169,17 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   EXPECT_THAT(found->body, HasSubstr("\"count\":1,"));
   EXPECT_THAT(found->body, HasSubstr("\"born\":\"1 Jan 1990 Town\""));
 
-  auto person = get("/person/@I1@");
+  // The printer's page: the continuation number of position 8 leads to
+  // chart 2 (opened where the chart begins, in the same style), names to
+  // persons.
+  auto person = get("/person/@I1@?style=printer");
   ASSERT_TRUE(person);
   EXPECT_EQ(200, person->status);
   EXPECT_THAT(person->body, HasSubstr("<pre class=\"sheet\">"));
   EXPECT_THAT(person->body, HasSubstr("PEDIGREE CHART"));
-  // The continuation number of position 8 leads to chart 2 (opened where
-  // the chart begins), names to persons.
-  EXPECT_THAT(person->body, HasSubstr("<a class=\"chart\" "
-                                      "href=\"/person/@I1@/chart/2#chart\">"));
+  EXPECT_THAT(person->body,
+              HasSubstr("<a class=\"chart\" "
+                        "href=\"/person/@I1@/chart/2?style=printer#chart\">"));
   EXPECT_THAT(
       person->body,
       HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line-3</a>"));
@@ -189,7 +191,7 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
 
   // Once the cascade is complete, the page counts its charts.
   ASSERT_TRUE(get("/person/@I1@/pedigree.rpt"));
-  auto second = get("/person/@I1@/chart/2");
+  auto second = get("/person/@I1@/chart/2?style=printer");
   ASSERT_TRUE(second);
   EXPECT_EQ(200, second->status);
   EXPECT_THAT(second->body, HasSubstr("Chart 2<span class=\"count\"> of 3"));
@@ -198,7 +200,8 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
   // chart 1, and the names of it and of its ancestors are links.
   EXPECT_THAT(
       second->body,
-      HasSubstr("<a class=\"chart\" href=\"/person/@I1@#chart\">Number 1 on"));
+      HasSubstr("<a class=\"chart\" "
+                "href=\"/person/@I1@?style=printer#chart\">Number 1 on"));
   EXPECT_THAT(
       second->body,
       HasSubstr("<a class=\"name\" href=\"/person/@I4@\">Father4 Line-4</a>"));

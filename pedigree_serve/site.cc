@@ -57,17 +57,19 @@ void nearestNames(Html& body, const std::vector<FoundPerson>& nearest) {
 
 Site::Site(const family_file::Family& family, const std::string& work,
            std::size_t cacheBytes, std::string program,
-           const platform::StopFlag* stop)
-    : Site(wholeFamily(family), work, cacheBytes, std::move(program), stop) {}
+           const platform::StopFlag* stop, std::string gedcom)
+    : Site(wholeFamily(family), work, cacheBytes, std::move(program), stop,
+           std::move(gedcom)) {}
 
 Site::Site(std::unique_ptr<FamilySource> source, const std::string& work,
            std::size_t cacheBytes, std::string program,
-           const platform::StopFlag* stop)
+           const platform::StopFlag* stop, std::string gedcom)
     : source_(std::move(source)),
       familyName_(std::filesystem::path(source_->input()).filename().string()),
       reportPages_(source_->losses()),
       cascades_(work, cacheBytes / 4 * 3, std::move(program), stop),
-      pdfs_(cascades_, cacheBytes / 4) {}
+      pdfs_(cascades_, cacheBytes / 8, gedcom, stop),
+      pictures_(cacheBytes / 8, gedcom) {}
 
 Reply Site::html(std::string_view title, const Html& body,
                  std::string_view words, int status) const {
@@ -227,7 +229,7 @@ Reply Site::person(const std::string& path, const Query& query) {
   view.base = personHref(*view.person);
   if (auto it = query.find("spouse"); it != query.end()) {
     view.spouseWord = it->second;
-    view.query = "?spouse=" + addressPart(it->second);
+    view.spouseQuery = "?spouse=" + addressPart(it->second);
     if (it->second != "none") {
       // Of a large file, the spouse is one of the person's partners, the
       // ones the person's database holds.
@@ -239,8 +241,16 @@ Reply Site::person(const std::string& path, const Query& query) {
                  family_file::firstPartner(family, view.person->rin)) {
     view.spouse = family.people.byRin(partner);
   }
+  if (auto it = query.find("style"); it != query.end()) {
+    view.printer = it->second == "printer";
+  }
+  view.query = view.styledQuery(view.printer);
   if (segments.size() == 2) return chartPage(view, 1);
   if (segments.size() == 4 && segments[2] == "chart") {
+    if (segments[3].ends_with(".svg")) {
+      const int n = chartNumber(segments[3].substr(0, segments[3].size() - 4));
+      if (n > 0) return chartPicture(view, n);
+    }
     const int n = chartNumber(segments[3]);
     if (n > 0) return chartPage(view, n);
   } else if (segments.size() == 3) {
@@ -277,12 +287,14 @@ Reply Site::printerFile(const View& view) {
 Reply Site::pdf(const View& view) {
   std::shared_ptr<const KeptFile> bytes;
   try {
-    bytes = pdfs_.pdf(view.run(), pdfTitle(*view.person));
+    bytes = pdfs_.pdf(view.run(), pdfTitle(*view.person),
+                      view.printer ? PdfStyle::kPrinter : PdfStyle::kTypeset);
   } catch (const platform::FatalError& e) {
     return failed("The PDF of " + view.person->name + " could not be made",
                   e.message, view.address("/charts.pdf"));
   }
-  Reply reply{200, "application/pdf", {}, {}, pdfFileName(*view.person)};
+  Reply reply{
+      200, "application/pdf", {}, {}, pdfFileName(*view.person, view.printer)};
   reply.file = bytes;
   return reply;
 }

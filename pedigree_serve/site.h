@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "family_file/family.h"
 #include "pedigree_serve/cascade.h"
 #include "pedigree_serve/cascade_maker.h"
 #include "pedigree_serve/chart_page.h"
+#include "pedigree_serve/chart_pictures.h"
 #include "pedigree_serve/family_source.h"
 #include "pedigree_serve/html.h"
 #include "pedigree_serve/import_report_pages.h"
@@ -28,13 +30,17 @@
 //   /static/NAME                    a file of the page (style, script, icon)
 //   /favicon.ico                    the icon
 //   /person/XREF[?spouse=XREF|none] the person, and chart 1 of the cascade
-//   /person/XREF/chart/N            chart N of that cascade
+//   /person/XREF/chart/N            chart N of that cascade, typeset
+//   /person/XREF/chart/N.svg        chart N typeset, as an SVG picture
 //   /person/XREF/charts?page=N      the charts of the cascade, a page of them
 //   /person/XREF/index?page=N       the index of names of the cascade, a page
 //   /person/XREF/status?after=N     how far the cascade is, as JSON: the
 //                                   count, the charts after the first N
 //   /person/XREF/pdf-progress       how far the PDF is, as JSON
-//   /person/XREF/charts.pdf         the PDF, as pedigree-pdf draws it
+//   /person/XREF/charts.pdf         the PDF, typeset as pedigree-pdf makes it
+//
+// A page's address with style=printer shows the charts as the printer's
+// pages, and its PDF is the printer's; every link of the page keeps it.
 //   /person/XREF/pedigree.rpt       the printer file of the chart run
 namespace pedigree_serve {
 
@@ -55,23 +61,27 @@ class Site {
 
   // `family` stays open while the site lives; `work` is a folder of the
   // server's own, where the cascades' reports and indexes and the PDFs are
-  // kept as files. `cacheBytes` bounds what the cascades and PDFs kept hold,
-  // in memory and in those files. A raised `stop` ends the chart runs
-  // between charts.
+  // kept as files. `cacheBytes` bounds what the cascades, PDFs and typeset
+  // charts kept hold, in memory and in those files. A raised `stop` ends the
+  // chart runs between charts, and the drawing of a PDF. The typeset charts
+  // of the whole family show the texts of the GEDCOM file `gedcom` (empty:
+  // the database's).
   Site(const family_file::Family& family, const std::string& work,
        std::size_t cacheBytes, std::string program,
-       const platform::StopFlag* stop = nullptr);
+       const platform::StopFlag* stop = nullptr, std::string gedcom = {});
   // The same for a family of any source; an ancestry's database is counted
   // in the bound with the cascades made from it.
   Site(std::unique_ptr<FamilySource> source, const std::string& work,
        std::size_t cacheBytes, std::string program,
-       const platform::StopFlag* stop = nullptr);
+       const platform::StopFlag* stop = nullptr, std::string gedcom = {});
 
   Reply answer(const std::string& path, const Query& query);
 
   // How many cascades the chart run made, and the memory kept.
   std::size_t cascadesMade() const { return cascades_.made(); }
-  std::size_t keptBytes() const { return cascades_.bytes() + pdfs_.bytes(); }
+  std::size_t keptBytes() const {
+    return cascades_.bytes() + pdfs_.bytes() + pictures_.bytes();
+  }
 
  private:
   struct View;
@@ -84,6 +94,10 @@ class Site {
   // What the person's page tells of the person of a view.
   PersonFacts facts(const View& view) const;
   Reply chartPage(const View& view, int chart);
+  Reply chartPicture(const View& view, int chart);
+  // The picture of chart `record` with its links, as an SVG document.
+  std::string pictureSvg(const View& view, const ChartPicture& picture,
+                         const std::set<int>& charts) const;
   ChartView chartView(const View& view, const CascadeText& text, int chart,
                       const ChartSheet& sheet) const;
   std::vector<PageLink> chartLinks(const View& view, const CascadeText& text,
@@ -105,6 +119,7 @@ class Site {
   const ImportReportPages reportPages_;
   CascadeMaker cascades_;
   PdfMaker pdfs_;
+  ChartPictures pictures_;
 };
 
 }  // namespace pedigree_serve

@@ -148,7 +148,7 @@ TEST(SiteFailures, AFailedCascadeSaysWhyAndIsForgotten) {
   ASSERT_EQ(0, ::rename((names + ".away").c_str(), names.c_str()));
   const Reply again = site.answer("/person/@I1@", {});
   EXPECT_EQ(200, again.status);
-  EXPECT_THAT(again.body, HasSubstr("PEDIGREE CHART"));
+  EXPECT_THAT(again.body, HasSubstr("id=\"chart-picture\""));
   EXPECT_EQ(made + 1, site.cascadesMade());
 }
 
@@ -175,7 +175,8 @@ TEST(SiteLinks, NamesakesLinkToTheirOwnPersons) {
   const family_file::Family family =
       family_file::openFamily(paf, files.file("open"), "pedigree-serve");
   Site site(family, files.file("open"), 64 << 20, "pedigree-serve");
-  const Reply chart = site.answer("/person/@I1@", {});
+  // The printer's page, its names as links.
+  const Reply chart = site.answer("/person/@I1@", {{"style", "printer"}});
   ASSERT_EQ(200, chart.status) << chart.body;
   for (const char* link : {
            "<a class=\"name\" href=\"/person/@I1@\">John Smith-1</a>",
@@ -186,6 +187,18 @@ TEST(SiteLinks, NamesakesLinkToTheirOwnPersons) {
     EXPECT_THAT(chart.body, HasSubstr(link));
   }
   EXPECT_EQ(1u, countOf(chart.body, "class=\"name\" href=\"/person/@I1@\""));
+  // The typeset chart, each box a link to the person standing in it.
+  const Reply typeset = site.answer("/person/@I1@", {});
+  ASSERT_EQ(200, typeset.status) << typeset.body;
+  for (const char* link : {
+           "<a href=\"/person/@I1@\" class=\"person\"><title>John Smith",
+           "<a href=\"/person/@I2@\" class=\"person\"><title>John Smith",
+           "<a href=\"/person/@I4@\" class=\"person\"><title>John Smith",
+           "<a href=\"/person/@I6@\" class=\"person\"><title>Jane Smith",
+       }) {
+    EXPECT_THAT(typeset.body, HasSubstr(link));
+  }
+  EXPECT_EQ(1u, countOf(typeset.body, "<a href=\"/person/@I1@\" class"));
 }
 
 // The work folder named relative to the current one, as a relative TMPDIR
@@ -208,7 +221,7 @@ TEST(SiteRuns, ARelativeWorkFolderAndCascadesSideBySide) {
     ASSERT_TRUE(pdf.file);
     EXPECT_EQ("%PDF-", pdf.file->read(0, 5));
     EXPECT_EQ(200, first.status) << first.body;
-    EXPECT_THAT(first.body, HasSubstr("PEDIGREE CHART"));
+    EXPECT_THAT(first.body, HasSubstr("id=\"chart-picture\""));
     EXPECT_EQ(200, whole.status) << whole.body;
     ASSERT_TRUE(whole.file);
     EXPECT_GT(whole.file->size(), 100000u);

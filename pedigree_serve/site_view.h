@@ -23,7 +23,8 @@ inline std::string personHref(const person_search::PersonEntry& person) {
 // The name a person's PDF is saved as: the words of the name folded to
 // ASCII letters and digits, joined by dashes ("victoria-hanover.pdf"), or
 // the cross reference's letters when the name has no such word.
-inline std::string pdfFileName(const person_search::PersonEntry& person) {
+inline std::string pdfFileName(const person_search::PersonEntry& person,
+                               bool printer = false) {
   std::string name;
   for (const std::string& word : person_search::foldedWords(person.name)) {
     bool plain = !word.empty();
@@ -40,7 +41,7 @@ inline std::string pdfFileName(const person_search::PersonEntry& person) {
         name += c;
     }
   }
-  return name + ".pdf";
+  return name + (printer ? "-printer.pdf" : ".pdf");
 }
 
 // The title of a person's PDF.
@@ -67,9 +68,20 @@ struct Site::View {
   FamilyPart part;  // the database of the person and the spouse
   const person_search::PersonEntry* person = nullptr;
   const person_search::PersonEntry* spouse = nullptr;
-  std::string spouseWord;  // as the query gave it; empty: the default
-  std::string base;        // "/person/@I5@"
-  std::string query;       // "" or "?spouse=..."
+  std::string spouseWord;   // as the query gave it; empty: the default
+  std::string base;         // "/person/@I5@"
+  std::string spouseQuery;  // "" or "?spouse=..."
+  bool printer = false;     // the charts shown as the printer's pages
+  std::string query;        // spouseQuery, and "style=printer" for those
+  // The query of the view in the typeset style or the printer's.
+  std::string styledQuery(bool printerStyle) const {
+    if (!printerStyle) return spouseQuery;
+    return spouseQuery + (spouseQuery.empty() ? "?" : "&") + "style=printer";
+  }
+  // The address of a page of the view in the style given.
+  std::string styledAddress(const std::string& tail, bool printerStyle) const {
+    return base + tail + styledQuery(printerStyle);
+  }
   CascadeKey key() const {
     return {person->rin, spouse ? spouse->rin : uint16_t{0}, part.part};
   }

@@ -23,6 +23,8 @@ const char* stageName(PdfProgress::Stage stage) {
       return "waiting";
     case PdfProgress::Stage::kDrawing:
       return "drawing";
+    case PdfProgress::Stage::kTypesetting:
+      return "typesetting";
     case PdfProgress::Stage::kNone:
       break;
   }
@@ -76,7 +78,8 @@ Reply Site::cascadeStatus(const View& view, const Query& query) {
 // {"stage":"drawing","charts":40,"pages":12,"of":90}: what the PDF waits
 // for or how many of its pages are drawn; "none" when nothing is underway.
 Reply Site::pdfProgress(const View& view) {
-  const PdfProgress progress = pdfs_.progress(view.key());
+  const PdfProgress progress = pdfs_.progress(
+      view.key(), view.printer ? PdfStyle::kPrinter : PdfStyle::kTypeset);
   std::size_t charts = 0;
   if (progress.stage == PdfProgress::Stage::kCharts) {
     // The PDF's request holds the cascade, so asking for it makes nothing.

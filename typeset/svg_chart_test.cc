@@ -62,7 +62,8 @@ bool tagsBalance(const std::string& xml, std::string& why) {
                                         : nameEnd - (closing ? 1 : 0));
     if (closing) {
       if (open.empty() || open.back() != name) {
-        why = "</" + name + "> closes " + (open.empty() ? "nothing" : open.back());
+        why = "</" + name + "> closes " +
+              (open.empty() ? "nothing" : open.back());
         return false;
       }
       open.pop_back();

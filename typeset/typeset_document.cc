@@ -147,7 +147,7 @@ void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
         return recordPage(own, pages[i]);
       },
       [&](std::size_t i, SurfacePtr& drawn) {
-        if (request.stops) request.stops->flag().throwIfRaised();
+        platform::throwIfStopped(request.stop);
         const int number = pdf.addPage(drawn.get(), pages[i]);
         pngs.add(drawn.get());
         if (i == 0) pdf.addOutline(0, "Index of names", number);
@@ -239,7 +239,7 @@ struct TypesetSession::State {
           written = i + 1;
           changed.notify_all();
         }
-        if (request.stops) request.stops->flag().throwIfRaised();
+        platform::throwIfStopped(request.stop);
         if (i == 0 && request.title.empty()) pdf.setTitle(chart.documentTitle);
         for (std::size_t p = 0; p < chart.pages.size(); ++p) {
           const int number = pdf.addPage(chart.drawn[p].get(), chart.pages[p]);

@@ -6,7 +6,7 @@
 
 #include "family_file/chart_making.h"
 #include "family_file/family.h"
-#include "platform/stop_signals.h"
+#include "platform/stop_flag.h"
 
 // The charts of a run typeset into one PDF: each chart on one page, its
 // notes pages after it, the index of names at the end, links between them,
@@ -30,7 +30,7 @@ struct TypesetRequest {
   std::string gedcom;
   int threads = 0;  // 0: as many as the machine has cores
   // Looked at between charts: a stop ends the drawing (platform::Stopped).
-  platform::StopSignals* stops = nullptr;
+  const platform::StopFlag* stop = nullptr;
 };
 
 // The typeset PDF made while the charts are made: each chart is laid out
