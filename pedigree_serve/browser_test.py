@@ -4,12 +4,14 @@
 Starts the built pedigree-serve on 127.0.0.1 with a port of its own, on a
 small family written here (seven generations of fathers, a name full of
 markup), and drives Chromium through chromedriver: types a name, chooses a
-person with the keyboard, sees chart 1, follows a continuation number, goes
-Back, checks the hostile name shows as text, downloads the PDF and reads it
-back; at 1280 px, a continuation opens with its chart in view and the lists
-beside it. Then, on a large ancestry, watches a chart page follow its
-cascade until it is complete and a PDF's progress until it is saved. No
-page may log an error in the console. Talks to nothing but 127.0.0.1. Skips (exit 0 with a message) where
+person with the keyboard, sees chart 1 typeset, follows a continuation
+number, goes Back, switches to the printer's page and back, checks the
+hostile name shows as text, downloads the typeset PDF and the printer's and
+reads them back; at 1280 px the whole chart is in view without sideways
+scrolling, at 400 px no page scrolls sideways, and printed a chart fills one
+sheet without the search bar. Then, on a large ancestry, watches a chart
+page follow its cascade until it is complete and a PDF's progress until it
+is saved. No page may log an error in the console. Talks to nothing but 127.0.0.1. Skips (exit 0 with a message) where
 Chromium, chromedriver or selenium is missing.
 
   browser_test.py --program build/pedigree_serve/pedigree-serve
@@ -17,6 +19,7 @@ Chromium, chromedriver or selenium is missing.
 """
 
 import argparse
+import base64
 import os
 import re
 import shutil
@@ -161,26 +164,44 @@ def walk(driver, url, downloads):
     check(names == ["Child Line"], "typing shows the person that matches")
     box.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
     wait.until(EC.url_to_be(url + "/person/@I1@"))
-    sheet = driver.find_element(By.CSS_SELECTOR, "pre.sheet")
-    check("PEDIGREE CHART" in sheet.text and "Chart no. 1" in sheet.text,
-          "Enter opens the person with chart 1")
-    check(sheet.value_of_css_property("white-space") == "pre",
-          "the chart keeps its columns")
+    check(driver.find_elements(By.CSS_SELECTOR, "#chart-picture svg#chart-1")
+          and not driver.find_elements(By.CSS_SELECTOR, "pre.sheet"),
+          "Enter opens the person with chart 1 typeset")
 
-    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href$='/chart/2#chart']").click()
+    driver.find_element(
+        By.CSS_SELECTOR, "#chart-picture a.chart[href$='/chart/2#chart']").click()
     wait.until(EC.url_to_be(url + "/person/@I1@/chart/2#chart"))
-    check("Chart no. 2" in driver.find_element(By.CSS_SELECTOR, "pre.sheet").text,
-          "a continuation number opens its chart")
+    check(driver.find_elements(By.CSS_SELECTOR, "#chart-picture svg#chart-2"),
+          "a continuation number on the typeset chart opens its chart")
     driver.back()
     wait.until(EC.url_to_be(url + "/person/@I1@"))
-    check("Chart no. 1" in driver.find_element(By.CSS_SELECTOR, "pre.sheet").text,
+    check(driver.find_elements(By.CSS_SELECTOR, "svg#chart-1"),
           "Back shows chart 1 again")
     driver.forward()
     wait.until(EC.url_to_be(url + "/person/@I1@/chart/2#chart"))
-    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.name[href='/person/@I6@']").click()
+
+    # The printer's page, kept by the links of the page, and back.
+    driver.find_element(By.ID, "style-printer").click()
+    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2?style=printer#chart"))
+    sheet = driver.find_element(By.CSS_SELECTOR, "pre.sheet")
+    check("PEDIGREE CHART" in sheet.text and "Chart no. 2" in sheet.text
+          and sheet.value_of_css_property("white-space") == "pre",
+          "the switch shows the printer's page, its columns kept")
+    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href*='#chart']").click()
+    wait.until(EC.url_to_be(url + "/person/@I1@?style=printer#chart"))
+    check("Chart no. 1" in driver.find_element(By.CSS_SELECTOR, "pre.sheet").text,
+          "its root line leads to chart 1, still the printer's page")
+    driver.find_element(By.ID, "style-typeset").click()
+    wait.until(EC.url_to_be(url + "/person/@I1@#chart"))
+    check(driver.find_elements(By.CSS_SELECTOR, "svg#chart-1"),
+          "and the switch goes back to the typeset chart")
+
+    driver.get(url + "/person/@I1@/chart/2")
+    driver.find_element(
+        By.CSS_SELECTOR, "#chart-picture a.person[href='/person/@I6@']").click()
     wait.until(EC.url_to_be(url + "/person/@I6@"))
     check(driver.find_element(By.TAG_NAME, "h1").text == "Father6 Line",
-          "a name on a later chart opens that person")
+          "a box on a later chart opens its person")
 
     driver.get(url + "/")
     box = driver.find_element(By.ID, "search")
@@ -220,22 +241,103 @@ def walk(driver, url, downloads):
     check(os.path.exists(pdf), "Download PDF saves the document")
     with open(pdf, "rb") as f:
         check(f.read(5) == b"%PDF-", "the download is a PDF")
+    printer = os.path.join(downloads, "script-alert-1-line-printer.pdf")
+    driver.find_element(By.ID, "other-pdf").click()
+    deadline = time.time() + 30
+    while not os.path.exists(printer) and time.time() < deadline:
+        time.sleep(0.2)
+    check(os.path.exists(printer), "the printer's PDF is saved beside it")
     if shutil.which("pdftotext"):
-        text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True,
-                              text=True).stdout
-        check("PEDIGREE CHART" in text and "<script>alert(1) Line" in text,
-              "the PDF holds the charts")
+        def words(path):
+            return subprocess.run(["pdftotext", path, "-"], capture_output=True,
+                                  text=True).stdout
+        text = words(pdf)
+        check("Chart no. 1" in text and "<script>alert(1) Line" in text
+              and "PEDIGREE CHART" not in text,
+              "the PDF holds the charts typeset")
+        check("PEDIGREE CHART" in words(printer),
+              "the printer's PDF holds the printer's pages")
     errors = console_errors(driver)
     check(errors == [], "no page logged an error in the console: %s" % errors)
 
 
-def wide(driver, url):
-    """At 1280 px: a continuation opens at its chart, the lists beside it."""
+def sideways(driver):
+    """How far the page reaches past the viewport's width, in CSS pixels."""
+    return driver.execute_script(
+        "return document.documentElement.scrollWidth - window.innerWidth")
+
+
+def picture_box(driver):
+    return driver.execute_script(
+        "const r = document.querySelector('#chart-picture svg')"
+        ".getBoundingClientRect();"
+        " return [r.left, r.right, r.top, r.height, window.innerWidth,"
+        " window.innerHeight]")
+
+
+def fitted(driver, url):
+    """The typeset chart fits the window: whole at 1280 px, scaled at 400."""
     wait = WebDriverWait(driver, 20)
     viewport_width(driver, 1280)
     driver.get(url + "/person/@I1@")
-    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href$='/chart/2#chart']").click()
+    left, right, _, height, inner, _ = picture_box(driver)
+    check(sideways(driver) <= 0 and left >= 0 and right <= inner
+          and right - left > 1000,
+          "at 1280 px the whole typeset chart is in view, %d px wide, no "
+          "sideways scrolling" % (right - left))
+    driver.find_element(
+        By.CSS_SELECTOR, "#chart-picture a.chart[href$='/chart/2#chart']").click()
     wait.until(EC.url_to_be(url + "/person/@I1@/chart/2#chart"))
+    wait.until(lambda d: d.execute_script("return window.scrollY") > 0)
+    _, _, top, _, _, inner_height = picture_box(driver)
+    check(0 <= top < inner_height, "a continuation opens with its chart in view")
+
+    viewport_width(driver, 400)
+    for path in ["/person/@I1@", "/person/@I1@/chart/2",
+                 "/person/@I1@?style=printer", "/person/@I1@/index",
+                 "/person/@I1@/charts", "/"]:
+        driver.get(url + path)
+        check(sideways(driver) <= 0, "at 400 px %s does not scroll sideways" % path)
+    driver.get(url + "/person/@I1@")
+    left, right, _, _, inner, _ = picture_box(driver)
+    check(left >= 0 and right <= inner, "at 400 px the chart scales to the width")
+
+    # Printed: the search bar and the navigation gone, the chart whole on
+    # one sheet.
+    viewport_width(driver, 1280)
+    driver.get(url + "/person/@I1@/chart/2")
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+    try:
+        hidden = driver.execute_script(
+            "return ['search', 'chart-nav', 'chart-style'].every(id =>"
+            " getComputedStyle(document.getElementById(id)).display === 'none'"
+            " || document.getElementById(id).offsetParent === null)")
+        left, right, _, _, inner, _ = picture_box(driver)
+        link = driver.execute_script(
+            "return getComputedStyle(document.querySelector('#chart-nav a'))"
+            ".textDecorationLine")
+        check(hidden and left >= 0 and right <= inner,
+              "in print the search bar and the navigation are hidden, the "
+              "chart whole")
+        check(link == "none", "printed links lose their decoration")
+    finally:
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+    printed = base64.b64decode(driver.execute_cdp_cmd(
+        "Page.printToPDF", {"preferCSSPageSize": True})["data"])
+    pages = len(re.findall(rb"/Type\s*/Page[^s]", printed))
+    check(pages == 1, "a chart prints on one sheet (%d)" % pages)
+    errors = console_errors(driver)
+    check(errors == [], "no console errors when fitted: %s" % errors)
+
+
+def wide(driver, url):
+    """At 1280 px on the printer's page: a continuation opens at its chart,
+    the lists beside it."""
+    wait = WebDriverWait(driver, 20)
+    viewport_width(driver, 1280)
+    driver.get(url + "/person/@I1@?style=printer")
+    driver.find_element(By.CSS_SELECTOR, "pre.sheet a.chart[href$='/chart/2?style=printer#chart']").click()
+    wait.until(EC.url_to_be(url + "/person/@I1@/chart/2?style=printer#chart"))
     wait.until(lambda d: d.execute_script("return window.scrollY") > 0)
     top, height = driver.execute_script(
         "return [document.querySelector('pre.sheet').getBoundingClientRect().top,"
@@ -272,22 +374,27 @@ def large(driver, url, downloads):
           and driver.find_elements(By.CSS_SELECTOR, "#whole-index a"),
           "the page follows its cascade without a reload: %d charts" % charts)
 
-    driver.find_element(By.ID, "pdf").click()
-    progress = driver.find_element(By.ID, "pdf-progress")
-    WebDriverWait(driver, 60, poll_frequency=0.05).until(
-        lambda d: re.search(r"Drawing the PDF: page [1-9]\d* of [1-9]\d*", progress.text))
-    check(True, "Download PDF says how far the drawing is: " + progress.text.strip())
-    WebDriverWait(driver, 120).until(lambda d: "The PDF is made" in progress.text)
-    pdf = os.path.join(downloads, "given1-ban.pdf")
-    deadline = time.time() + 30
-    while not os.path.exists(pdf) and time.time() < deadline:
-        time.sleep(0.2)
-    check(os.path.exists(pdf), "the PDF is saved under the person's name")
-    if shutil.which("pdfinfo"):
-        info = subprocess.run(["pdfinfo", pdf], capture_output=True,
-                              text=True).stdout
-        check("Pedigree charts of Given1 Ban" in info,
-              "the PDF's title names the person")
+    for style, words, name in [
+            ("", r"Typesetting the PDF: [1-9]\d* charts", "given1-ban.pdf"),
+            ("?style=printer", r"Drawing the PDF: page [1-9]\d* of [1-9]\d*",
+             "given1-ban-printer.pdf")]:
+        driver.get(url + "/person/@I1@" + style)
+        driver.find_element(By.ID, "pdf").click()
+        progress = driver.find_element(By.ID, "pdf-progress")
+        WebDriverWait(driver, 60, poll_frequency=0.05).until(
+            lambda d: re.search(words, progress.text))
+        check(True, "Download PDF says how far it is: " + progress.text.strip())
+        WebDriverWait(driver, 120).until(lambda d: "The PDF is made" in progress.text)
+        pdf = os.path.join(downloads, name)
+        deadline = time.time() + 30
+        while not os.path.exists(pdf) and time.time() < deadline:
+            time.sleep(0.2)
+        check(os.path.exists(pdf), "the PDF is saved under the person's name")
+        if shutil.which("pdfinfo"):
+            info = subprocess.run(["pdfinfo", pdf], capture_output=True,
+                                  text=True).stdout
+            check("Pedigree charts of Given1 Ban" in info,
+                  "the PDF's title names the person")
     errors = console_errors(driver)
     check(errors == [], "no console errors on the large cascade: %s" % errors)
 
@@ -295,7 +402,7 @@ def large(driver, url, downloads):
 def screenshot(driver, url, path):
     driver.get(url + "/person/@I1@/chart/2?spouse=@I2@")
     WebDriverWait(driver, 20).until(
-        EC.presence_of_element_located((By.CSS_SELECTOR, "pre.sheet")))
+        EC.presence_of_element_located((By.CSS_SELECTOR, "#chart-picture svg")))
     driver.execute_script("document.getElementById('chart').scrollIntoView()")
     driver.save_screenshot(path)
     print("wrote " + path)
@@ -328,6 +435,7 @@ def main():
                     screenshot(driver, server.url, args.screenshot)
                 else:
                     walk(driver, server.url, downloads)
+                    fitted(driver, server.url)
                     wide(driver, server.url)
             finally:
                 driver.quit()
