@@ -272,6 +272,17 @@ TEST_F(ServeTest, DownloadsAreTheRunsResults) {
   EXPECT_EQ(200, pdf->status);
   EXPECT_EQ("application/pdf", pdf->header("Content-Type"));
   EXPECT_EQ(0u, pdf->body.rfind("%PDF-", 0));
+  // A typeset chart as a picture, under the same security policy as the
+  // pages: it holds no script and needs none.
+  auto svg = get("/person/@I1@/chart/2.svg");
+  ASSERT_TRUE(svg);
+  EXPECT_EQ(200, svg->status);
+  EXPECT_EQ("image/svg+xml", svg->header("Content-Type"));
+  EXPECT_THAT(svg->header("Content-Security-Policy"),
+              HasSubstr("default-src 'none'"));
+  EXPECT_EQ("nosniff", svg->header("X-Content-Type-Options"));
+  EXPECT_THAT(svg->body, HasSubstr("<svg id=\"chart-2\""));
+  EXPECT_THAT(svg->body, Not(HasSubstr("<script")));
 }
 
 TEST_F(ServeTest, WhatDoesNotExistIsNotFound) {

@@ -508,5 +508,91 @@ TEST(SiteFiles, ThePdfNamedAfterThePersonAndTheIcon) {
   }
 }
 
+std::string wholeFile(const Reply& reply) {
+  return reply.file ? reply.file->read(0, reply.file->size()) : std::string();
+}
+
+// Each chart typeset: on its page as an SVG picture, and at an address of
+// its own; its boxes lead to their persons, its continuation numbers and
+// root line to their charts. The printer's page and PDF on request, the
+// choice kept by every link of the page.
+TEST(SiteTypeset, ChartsTypesetWithTheirLinksAndThePrinterStyleOnRequest) {
+  OpenFamily open(5);  // chart 1 and the charts of positions 8-15
+  Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
+  ASSERT_EQ(200, site.answer("/person/@I1@/pedigree.rpt", {}).status);
+
+  const Reply first = site.answer("/person/@I1@", {});
+  ASSERT_EQ(200, first.status) << first.body;
+  const std::size_t svg = first.body.find("<svg id=\"chart-1\"");
+  ASSERT_NE(std::string::npos, svg);
+  const std::string picture =
+      first.body.substr(svg, first.body.find("</svg>", svg) - svg);
+  // Nothing that the page's security policy refuses: no style, no script.
+  EXPECT_THAT(picture, Not(HasSubstr("style=")));
+  EXPECT_THAT(picture, Not(HasSubstr("<script")));
+  EXPECT_THAT(first.body, Not(HasSubstr("<pre class=\"sheet\">")));
+  for (int chart = 2; chart <= 9; ++chart) {
+    EXPECT_EQ(1u, countOf(picture, "<a href=\"/person/@I1@/chart/" +
+                                       std::to_string(chart) +
+                                       "#chart\" class=\"chart\">"))
+        << chart;
+  }
+  EXPECT_EQ(15u, countOf(picture, "class=\"person\""));  // every box
+  EXPECT_THAT(picture, HasSubstr("<a href=\"/person/@I8@\" class=\"person\">"
+                                 "<title>G8 Ian8</title>"));
+  EXPECT_THAT(first.body,
+              HasSubstr("<a href=\"/person/@I1@?style=printer#chart\" "
+                        "id=\"style-printer\">"));
+  EXPECT_THAT(first.body, HasSubstr("<a href=\"/person/@I1@/charts.pdf\" "
+                                    "id=\"pdf\" download=\"g1-ban1.pdf\""));
+  EXPECT_THAT(first.body,
+              HasSubstr("<a href=\"/person/@I1@/charts.pdf?style=printer\" "
+                        "id=\"other-pdf\" download=\"g1-ban1-printer.pdf\""));
+
+  // The picture alone: a document whose root line leads back to chart 1.
+  const Reply alone = site.answer("/person/@I1@/chart/9.svg", {});
+  ASSERT_EQ(200, alone.status) << alone.body;
+  EXPECT_EQ("image/svg+xml", alone.type);
+  EXPECT_EQ(0u, alone.body.rfind("<?xml", 0));
+  EXPECT_THAT(alone.body, HasSubstr("<svg id=\"chart-9\""));
+  EXPECT_THAT(alone.body,
+              HasSubstr("<a href=\"/person/@I1@#chart\" class=\"chart\">"));
+  EXPECT_EQ(alone.body.size() - 7, alone.body.rfind("</svg>\n"));
+  EXPECT_EQ(alone.body, site.answer("/person/@I1@/chart/9.svg", {}).body);
+  for (const char* missing :
+       {"/person/@I1@/chart/10.svg", "/person/@I1@/chart/x.svg",
+        "/person/@I99@/chart/1.svg"}) {
+    EXPECT_EQ(404, site.answer(missing, {}).status) << missing;
+  }
+
+  // The printer's page, with a spouse chosen: every link keeps both.
+  const Reply printer =
+      site.answer("/person/@I1@", {{"spouse", "none"}, {"style", "printer"}});
+  ASSERT_EQ(200, printer.status) << printer.body;
+  EXPECT_THAT(printer.body, HasSubstr("<pre class=\"sheet\">"));
+  EXPECT_THAT(printer.body, Not(HasSubstr("<svg")));
+  EXPECT_THAT(printer.body,
+              HasSubstr("href=\"/person/@I1@/chart/2?spouse=none&amp;style="
+                        "printer#chart\">"));
+  EXPECT_THAT(printer.body, HasSubstr("<a href=\"/person/@I1@?spouse=none#"
+                                      "chart\" id=\"style-typeset\">"));
+  EXPECT_THAT(printer.body,
+              HasSubstr("<a href=\"/person/@I1@/charts.pdf?spouse=none&amp;"
+                        "style=printer\" id=\"pdf\""));
+
+  // The PDFs, each named for its style.
+  const Reply typesetPdf = site.answer("/person/@I1@/charts.pdf", {});
+  const Reply printerPdf =
+      site.answer("/person/@I1@/charts.pdf", {{"style", "printer"}});
+  ASSERT_EQ(200, typesetPdf.status) << typesetPdf.body;
+  ASSERT_EQ(200, printerPdf.status) << printerPdf.body;
+  EXPECT_EQ("g1-ban1.pdf", typesetPdf.download);
+  EXPECT_EQ("g1-ban1-printer.pdf", printerPdf.download);
+  // Typeset on landscape pages; the printer's pages stand upright.
+  const std::string landscape = "/MediaBox [ 0 0 792 612 ]";
+  EXPECT_NE(std::string::npos, wholeFile(typesetPdf).find(landscape));
+  EXPECT_EQ(std::string::npos, wholeFile(printerPdf).find(landscape));
+}
+
 }  // namespace
 }  // namespace pedigree_serve
