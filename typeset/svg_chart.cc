@@ -3,7 +3,9 @@
 #include <cairo-svg.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "platform/fatal.h"
 #include "typeset/page_drawing.h"
@@ -85,6 +87,49 @@ std::string linkElements(const std::vector<SvgLink>& links) {
   return out;
 }
 
+// The numbers of every path's data to a hundredth of a point: finer than
+// any screen or printer shows, and a third of the bytes.
+std::string compactPaths(const std::string& svg) {
+  static const std::string kData = " d=\"";
+  std::string out;
+  out.reserve(svg.size());
+  std::size_t at = 0;
+  for (std::size_t found; (found = svg.find(kData, at)) != std::string::npos;) {
+    const std::size_t begin = found + kData.size();
+    const std::size_t end = svg.find('"', begin);
+    if (end == std::string::npos) break;
+    out.append(svg, at, begin - at);
+    for (std::size_t i = begin; i < end;) {
+      const char c = svg[i];
+      if (c != '-' && c != '.' && (c < '0' || c > '9')) {
+        out += c;
+        ++i;
+        continue;
+      }
+      char* stop = nullptr;
+      const double value = std::strtod(svg.c_str() + i, &stop);
+      const std::size_t next = static_cast<std::size_t>(stop - svg.c_str());
+      if (next <= i || next > end) {
+        out += c;
+        ++i;
+        continue;
+      }
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", value);
+      // Without the zeros at the end, or the point after them.
+      std::string_view shown(text);
+      while (shown.back() == '0') shown.remove_suffix(1);
+      if (shown.back() == '.') shown.remove_suffix(1);
+      if (shown == "-0") shown = "0";
+      out.append(shown);
+      i = next;
+    }
+    at = end;
+  }
+  out.append(svg, at, std::string::npos);
+  return out;
+}
+
 }  // namespace
 
 std::string stylesAsAttributes(const std::string& svg) {
@@ -119,7 +164,8 @@ std::string stylesAsAttributes(const std::string& svg) {
 std::string svgDocument(const Typesetter& typesetter, const PageLayout& page,
                         const std::vector<SvgLink>& links,
                         const std::string& id) {
-  std::string svg = stylesAsAttributes(drawnSvg(typesetter, page));
+  std::string svg =
+      compactPaths(stylesAsAttributes(drawnSvg(typesetter, page)));
   prefixIds(svg, id);
   // The root element named, and told to a reader as one picture.
   const std::size_t root = svg.find("<svg");

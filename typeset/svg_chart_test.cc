@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,20 @@ TEST(SvgChartTest, AChartIsAWellFormedPictureWithoutStylesOrScripts) {
   EXPECT_EQ(svg.find("<text"), std::string::npos);
   EXPECT_NE(svg.find("<use"), std::string::npos);
   EXPECT_NE(svg.find("fill=\"rgb("), std::string::npos);
+  // The paths' numbers to a hundredth of a point.
+  for (std::size_t at = svg.find(" d=\""); at != std::string::npos;
+       at = svg.find(" d=\"", at + 1)) {
+    const std::string data = svg.substr(at + 4, svg.find('"', at + 4) - at - 4);
+    for (std::size_t dot = data.find('.'); dot != std::string::npos;
+         dot = data.find('.', dot + 1)) {
+      std::size_t digits = 0;
+      while (dot + 1 + digits < data.size() &&
+             std::isdigit(static_cast<unsigned char>(data[dot + 1 + digits]))) {
+        ++digits;
+      }
+      ASSERT_LE(digits, 2u) << data;
+    }
+  }
   // Every id is the picture's own, and so is every reference to one.
   for (std::size_t at = svg.find(" id=\""); at != std::string::npos;
        at = svg.find(" id=\"", at + 1)) {
