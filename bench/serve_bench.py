@@ -8,7 +8,9 @@ with a free port and measures, from clients on this machine only:
   - search: 64 clients at once, each SEARCHES searches, the 99th percentile;
   - the first chart of person 1 (full ancestry), made cold, and a further
     chart of that cascade, made already (median and 99th percentile), for
-    one client and for 16 at once; its PDF;
+    one client and for 16 at once; a chart typeset as a picture the first
+    time it is asked for, and as the printer's page; its PDF, typeset and
+    the printer's;
   - load: 200 clients making 100 mixed requests each, counting failures;
   - churn: the whole cascades of 12 persons asked for at once, more than
     the cache holds;
@@ -278,6 +280,15 @@ def main():
         print("first chart of @I1@ (cascade made): %.0f ms (status %d)" % (first * 1e3, status))
         status, whole, size = client.get("/person/@I1@/pedigree.rpt")
         print("the whole cascade of @I1@ made: %.0f ms after (%.0f MB)" % (whole * 1e3, size / 2**20))
+        svgs = [("svg", "/person/@I1@/chart/%d.svg" % n) for n in range(4001, 4201)]
+        f = load(build, port, 1, 200, svgs, work)["svg"]
+        print("a chart typeset as a picture, first asked for, one client: p50 %.1f ms, "
+              "p99 %.1f ms, worst %.1f ms (%d charts)" % (f[2], f[3], f[4], f[0]))
+        printer = [("chart", "/person/@I1@/chart/%d?style=printer" % n)
+                   for n in range(4201, 4401)]
+        f = load(build, port, 1, 200, printer, work)["chart"]
+        print("a further chart as the printer's page, one client: p50 %.1f ms, p99 %.1f ms "
+              "(%d charts)" % (f[2], f[3], f[0]))
         further = [("chart", "/person/@I1@/chart/%d" % n) for n in range(2, 202)]
         f = load(build, port, 1, 200, further, work)["chart"]
         print("a further chart of it, one client: p50 %.1f ms, p99 %.1f ms (%d charts)" %
@@ -287,7 +298,10 @@ def main():
         print("a further chart of it, 16 clients: p50 %.1f ms, p99 %.1f ms (%d charts)" %
               (f[2], f[3], f[0]))
         status, seconds, size = client.get("/person/@I1@/charts.pdf")
-        print("its PDF: %.1f s (%.0f MB, status %d)" % (seconds, size / 2**20, status))
+        print("its PDF, typeset: %.1f s (%.0f MB, status %d)" % (seconds, size / 2**20, status))
+        status, seconds, size = client.get("/person/@I1@/charts.pdf?style=printer")
+        print("its printer's PDF: %.1f s (%.0f MB, status %d)" %
+              (seconds, size / 2**20, status))
 
         floods(port, server)
 

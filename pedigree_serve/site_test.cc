@@ -517,6 +517,7 @@ std::string wholeFile(const Reply& reply) {
 // root line to their charts. The printer's page and PDF on request, the
 // choice kept by every link of the page.
 TEST(SiteTypeset, ChartsTypesetWithTheirLinksAndThePrinterStyleOnRequest) {
+  if (!ChartPictures::typesets()) GTEST_SKIP() << "built without Pango";
   OpenFamily open(5);  // chart 1 and the charts of positions 8-15
   Site site(open.family, open.work(), 64 << 20, "pedigree-serve");
   ASSERT_EQ(200, site.answer("/person/@I1@/pedigree.rpt", {}).status);
@@ -592,6 +593,29 @@ TEST(SiteTypeset, ChartsTypesetWithTheirLinksAndThePrinterStyleOnRequest) {
   const std::string landscape = "/MediaBox [ 0 0 792 612 ]";
   EXPECT_NE(std::string::npos, wholeFile(typesetPdf).find(landscape));
   EXPECT_EQ(std::string::npos, wholeFile(printerPdf).find(landscape));
+}
+
+// The notes of a typeset chart's persons follow it as paragraphs, a label
+// set apart, the lines that run on joined, every text escaped.
+TEST(SiteTypeset, NotesFollowTheChartAsParagraphs) {
+  if (!ChartPictures::typesets()) GTEST_SKIP() << "built without Pango";
+  paf::PafBuilder builder;
+  paf::PersonSpec person;
+  person.given[0] = "Anna";
+  person.surname = "Berg";
+  person.sex = 'F';
+  person.notes = paf::encodeNoteText(
+      "Buried: the <old> church\nA line that\nruns on.\n\nAfter a gap.");
+  builder.addPerson(person);
+  BuiltFamily built(builder);
+  const Reply page = built.site->answer("/person/@I1@", {});
+  ASSERT_EQ(200, page.status) << page.body;
+  EXPECT_THAT(
+      between(page.body, "<section class=\"chart-notes\"", "</section>"),
+      HasSubstr("<article class=\"notes-of\"><h4>No. 1 Anna "
+                "Berg-1</h4>\n<p><span class=\"label\">Buried:</span> "
+                "the &lt;old&gt; church A line that runs "
+                "on.</p>\n<p>After a gap.</p>\n</article>"));
 }
 
 }  // namespace
