@@ -26,12 +26,8 @@ std::size_t ChartPicture::bytes() const {
 
 #ifdef PEDIGREE_TYPESET
 
-// The typesetter, and the whole family's texts, read once when they are
-// first needed.
 struct ChartPictures::Typesetting {
   typeset::Typesetter typesetter;
-  std::unique_ptr<const typeset::FamilyTexts> wholeTexts;
-  FamilyPointer wholeFamily;
 };
 
 bool ChartPictures::typesets() { return true; }
@@ -86,29 +82,52 @@ std::shared_ptr<const ChartPicture> ChartPictures::picture(
 
 #ifdef PEDIGREE_TYPESET
 
+ChartPictures::Typesetting& ChartPictures::take() {
+  std::unique_lock<std::mutex> hold(pool_);
+  if (idle_.empty() && typesetters_.size() < kTypesetters) {
+    typesetters_.push_back(std::make_unique<Typesetting>());
+    return *typesetters_.back();
+  }
+  freed_.wait(hold, [this] { return !idle_.empty(); });
+  Typesetting* own = idle_.back();
+  idle_.pop_back();
+  return *own;
+}
+
+void ChartPictures::giveBack(Typesetting& typesetting) {
+  {
+    const std::lock_guard<std::mutex> hold(pool_);
+    idle_.push_back(&typesetting);
+  }
+  freed_.notify_one();
+}
+
+// The whole family's texts are kept; an ancestry's database has no GEDCOM
+// text of its own, and its texts cost nothing to make.
+std::shared_ptr<const typeset::FamilyTexts> ChartPictures::textsOf(
+    const CascadeOrder& order) {
+  if (order.key.part != 0) {
+    return std::make_shared<const typeset::FamilyTexts>(*order.family, "");
+  }
+  const std::lock_guard<std::mutex> hold(textsMutex_);
+  if (!wholeTexts_ || wholeFamily_ != order.family) {
+    wholeTexts_ =
+        std::make_shared<const typeset::FamilyTexts>(*order.family, gedcom_);
+    wholeFamily_ = order.family;
+  }
+  return wholeTexts_;
+}
+
 ChartPicture ChartPictures::make(const CascadeOrder& order,
                                  const chart::ChartRecord& record) {
   const family_file::ChartRequest shown;  // the cascades' own settings
-  const std::lock_guard<std::mutex> hold(drawing_);
-  if (!typesetting_) typesetting_ = std::make_unique<Typesetting>();
-  Typesetting& own = *typesetting_;
-  // An ancestry's database has no GEDCOM text of its own, and its texts
-  // cost nothing to make.
-  std::unique_ptr<const typeset::FamilyTexts> ancestryTexts;
-  const typeset::FamilyTexts* texts = nullptr;
-  if (order.key.part == 0) {
-    if (!own.wholeTexts || own.wholeFamily != order.family) {
-      own.wholeTexts.reset();
-      own.wholeTexts =
-          std::make_unique<const typeset::FamilyTexts>(*order.family, gedcom_);
-      own.wholeFamily = order.family;
-    }
-    texts = own.wholeTexts.get();
-  } else {
-    ancestryTexts =
-        std::make_unique<const typeset::FamilyTexts>(*order.family, "");
-    texts = ancestryTexts.get();
-  }
+  Typesetting& own = take();
+  struct GiveBack {
+    ChartPictures& pictures;
+    Typesetting& own;
+    ~GiveBack() { pictures.giveBack(own); }
+  } giveBack{*this, own};
+  const std::shared_ptr<const typeset::FamilyTexts> texts = textsOf(order);
   const typeset::ChartView view =
       typeset::viewChart(record, *texts, shown.rins, shown.notes);
   const typeset::PageLayout page =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,10 @@
 // from the run's record of it as the typeset PDF lays it out, drawn as an
 // SVG picture, and kept within a bound. The picture holds no links; what
 // it links to, and where, comes with it, for the site to make addresses of.
+namespace typeset {
+class FamilyTexts;
+}
+
 namespace pedigree_serve {
 
 // A rectangle of the picture, in points from its top left corner.
@@ -91,14 +96,28 @@ class ChartPictures {
     auto operator<=>(const Key&) const = default;
   };
   struct Typesetting;
+  static constexpr std::size_t kTypesetters = 4;
   ChartPicture make(const CascadeOrder& order,
                     const chart::ChartRecord& record);
+  // A typesetter of the pool for one chart, and back; waits while all are
+  // busy.
+  Typesetting& take();
+  void giveBack(Typesetting& typesetting);
+  std::shared_ptr<const typeset::FamilyTexts> textsOf(
+      const CascadeOrder& order);
 
   const std::string gedcom_;
   MadeOnceCache<Key, ChartPicture> cache_;
-  // One typesetter, one chart at a time: a chart takes milliseconds.
-  std::mutex drawing_;
-  std::unique_ptr<Typesetting> typesetting_;
+  // A few typesetters, each laying out one chart at a time; made as they
+  // are needed and kept until the pictures go.
+  std::mutex pool_;
+  std::condition_variable freed_;
+  std::vector<std::unique_ptr<Typesetting>> typesetters_;
+  std::vector<Typesetting*> idle_;
+  // The whole family's texts, read once when they are first needed.
+  std::mutex textsMutex_;
+  std::shared_ptr<const typeset::FamilyTexts> wholeTexts_;
+  FamilyPointer wholeFamily_;
 };
 
 }  // namespace pedigree_serve

@@ -618,5 +618,43 @@ TEST(SiteTypeset, NotesFollowTheChartAsParagraphs) {
                 "on.</p>\n<p>After a gap.</p>\n</article>"));
 }
 
+// Charts typeset on several threads at once are the pictures that one
+// thread makes of them, each its own chart.
+TEST(SiteTypeset, ChartsTypesetSideBySideAreThoseMadeOneByOne) {
+  if (!ChartPictures::typesets()) GTEST_SKIP() << "built without Pango";
+  OpenFamily open(8);
+  const std::string alone = open.files.file("alone");
+  ::mkdir(alone.c_str(), 0700);
+  Site together(open.family, open.work(), 64 << 20, "pedigree-serve");
+  Site oneByOne(open.family, alone, 64 << 20, "pedigree-serve");
+  ASSERT_EQ(200, together.answer("/person/@I1@/pedigree.rpt", {}).status);
+  constexpr int kCharts = 40;
+  constexpr int kThreads = 8;
+  std::vector<std::string> made(kCharts + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int chart = 1 + t; chart <= kCharts; chart += kThreads) {
+        made[chart] =
+            together
+                .answer("/person/@I1@/chart/" + std::to_string(chart) + ".svg",
+                        {})
+                .body;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int chart = 1; chart <= kCharts; ++chart) {
+    SCOPED_TRACE(chart);
+    EXPECT_THAT(made[chart],
+                HasSubstr("<svg id=\"chart-" + std::to_string(chart) + "\""));
+    EXPECT_EQ(
+        made[chart],
+        oneByOne
+            .answer("/person/@I1@/chart/" + std::to_string(chart) + ".svg", {})
+            .body);
+  }
+}
+
 }  // namespace
 }  // namespace pedigree_serve

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -66,6 +67,28 @@ void prefixIds(std::string& svg, const std::string& prefix) {
   replaceAll(svg, " id=\"", " id=\"" + prefix + "-");
   replaceAll(svg, "href=\"#", "href=\"#" + prefix + "-");
   replaceAll(svg, "url(#", "url(#" + prefix + "-");
+}
+
+// cairo numbers its surfaces across the whole process; numbered again in
+// the order they appear, a page's picture is the same whenever it is made.
+void renumberSurfaces(std::string& svg, const std::string& prefix) {
+  const std::string name = prefix + "-surface";
+  std::map<std::string, int> numbers;
+  std::string out;
+  out.reserve(svg.size());
+  std::size_t at = 0;
+  for (std::size_t found; (found = svg.find(name, at)) != std::string::npos;) {
+    std::size_t end = found + name.size();
+    while (end < svg.size() && svg[end] >= '0' && svg[end] <= '9') ++end;
+    const std::string old =
+        svg.substr(found + name.size(), end - found - name.size());
+    const int shown = numbers.emplace(old, static_cast<int>(numbers.size()) + 1)
+                          .first->second;
+    out.append(svg, at, found - at).append(name + std::to_string(shown));
+    at = end;
+  }
+  out.append(svg, at, std::string::npos);
+  svg = std::move(out);
 }
 
 std::string number(double value) {
@@ -167,6 +190,7 @@ std::string svgDocument(const Typesetter& typesetter, const PageLayout& page,
   std::string svg =
       compactPaths(stylesAsAttributes(drawnSvg(typesetter, page)));
   prefixIds(svg, id);
+  renumberSurfaces(svg, id);
   // The root element named, and told to a reader as one picture.
   const std::size_t root = svg.find("<svg");
   if (root != std::string::npos) {
