@@ -158,11 +158,12 @@ Html chartBody(const ChartView& chart) {
     // with its persons' notes beneath it as paragraphs.
     body.markup(
             "</p>\n<div class=\"cascade typeset\"><div class=\"chart-area\">\n"
-            "<figure class=\"chart-picture\" id=\"chart-picture\" data-svg=\"")
-        .text(chart.pictureAddress)
-        .markup("\">\n")
+            "<figure class=\"chart-picture\" id=\"chart-picture\">\n")
         .drawing(chart.picture)
-        .markup("</figure>\n");
+        .markup("<figcaption>")
+        .link(chart.pictureAddress, "The chart alone, to zoom in",
+              "id=\"chart-alone\"")
+        .markup("</figcaption></figure>\n");
     if (!chart.pictureNotes.empty()) {
       body.markup(
           "<section class=\"chart-notes\" id=\"chart-notes\">\n"

@@ -550,6 +550,8 @@ TEST(SiteTypeset, ChartsTypesetWithTheirLinksAndThePrinterStyleOnRequest) {
               HasSubstr("<a href=\"/person/@I1@/charts.pdf?style=printer\" "
                         "id=\"other-pdf\" download=\"g1-ban1-printer.pdf\""));
 
+  EXPECT_THAT(first.body, HasSubstr("<a href=\"/person/@I1@/chart/1.svg\" "
+                                    "id=\"chart-alone\">"));
   // The picture alone: a document whose root line leads back to chart 1.
   const Reply alone = site.answer("/person/@I1@/chart/9.svg", {});
   ASSERT_EQ(200, alone.status) << alone.body;
