@@ -15,27 +15,31 @@
 namespace pedigree_serve {
 namespace {
 
-NamedLink named(const person_search::PersonEntry& person) {
-  return {person.name, personHref(person)};
+// A person's page in the style of the page that links to it: "" or
+// "?style=printer".
+NamedLink named(const person_search::PersonEntry& person,
+                const std::string& style) {
+  return {person.name, personHref(person) + style};
 }
 
 PersonView personView(const person_search::PersonEntry& person,
                       const PersonFacts& facts,
-                      const person_search::Directory& people) {
+                      const person_search::Directory& people,
+                      const std::string& style) {
   PersonView view;
   view.name = person.name;
   view.born = eventText(facts.birth, false);
   view.died = eventText(facts.death, false);
   for (uint16_t rin : facts.parents) {
     if (const person_search::PersonEntry* parent = people.byRin(rin)) {
-      view.parents.push_back(named(*parent));
+      view.parents.push_back(named(*parent, style));
     }
   }
-  auto namedAll = [&people](const std::vector<uint16_t>& rins) {
+  auto namedAll = [&people, &style](const std::vector<uint16_t>& rins) {
     std::vector<NamedLink> found;
     for (uint16_t rin : rins) {
       if (const person_search::PersonEntry* p = people.byRin(rin))
-        found.push_back(named(*p));
+        found.push_back(named(*p, style));
     }
     return found;
   };
@@ -43,9 +47,10 @@ PersonView personView(const person_search::PersonEntry& person,
     PersonView::Marriage shown;
     if (const person_search::PersonEntry* partner =
             marriage.partner ? people.byRin(marriage.partner) : nullptr) {
-      shown.partner = named(*partner);
-      shown.chartsAddress =
-          personHref(person) + "?spouse=" + addressPart(partner->xref);
+      shown.partner = named(*partner, style);
+      shown.chartsAddress = personHref(person) +
+                            "?spouse=" + addressPart(partner->xref) +
+                            (style.empty() ? "" : "&style=printer");
     }
     shown.married = eventText(marriage.married, false);
     shown.children = namedAll(marriage.children);
@@ -85,7 +90,7 @@ std::vector<PageLink> Site::chartLinks(const View& view,
   };
   for (const chart::PositionRecord& position : record.positions) {
     if (const person_search::PersonEntry* p = person(position.rin))
-      add(position.name, personHref(*p), "name");
+      add(position.name, personHref(*p) + view.style(), "name");
     if (position.crossReference) {
       if (auto address = chartAddress(position.refChart)) {
         add(position.reference[0], *address, "chart");
@@ -98,7 +103,7 @@ std::vector<PageLink> Site::chartLinks(const View& view,
     }
   }
   if (const person_search::PersonEntry* p = person(record.spouseRin))
-    add(record.spouseName, personHref(*p), "name");
+    add(record.spouseName, personHref(*p) + view.style(), "name");
   if (record.hasRootLine) {
     if (auto address = chartAddress(record.rootChart))
       add(record.rootLine, *address, "chart");
@@ -147,8 +152,8 @@ std::string Site::pictureSvg(const View& view, const ChartPicture& picture,
 }
 
 Reply Site::chartPage(const View& view, int chart) {
-  Html body = personBody(
-      personView(*view.person, facts(view), view.part.family->people));
+  Html body = personBody(personView(*view.person, facts(view),
+                                    view.part.family->people, view.style()));
   bool found = false;
   ChartView shown;
   chart::ChartRecord record;
@@ -220,8 +225,9 @@ ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
   }
   shown.complete = text.done;
   shown.charts = text.charts.size();
-  if (view.spouse) shown.spouse = named(*view.spouse);
-  shown.noSpouseAddress = view.base + "?spouse=none";
+  if (view.spouse) shown.spouse = named(*view.spouse, view.style());
+  shown.noSpouseAddress =
+      view.base + "?spouse=none" + (view.printer ? "&style=printer" : "");
   if (text.charts.count(chart - 1)) {
     shown.previousAddress = view.chartLink(chart - 1);
   }

@@ -182,11 +182,13 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
                         "href=\"/person/@I1@/chart/2?style=printer#chart\">"));
   EXPECT_THAT(
       person->body,
-      HasSubstr("<a class=\"name\" href=\"/person/@I3@\">Father3 Line-3</a>"));
+      HasSubstr("<a class=\"name\" href=\"/person/@I3@?style=printer\">Father3 "
+                "Line-3</a>"));
   // The mother, position 3, in a name with quotes.
-  EXPECT_THAT(person->body,
-              HasSubstr("<a class=\"name\" href=\"/person/@I9@\">Ann "
-                        "&quot;O&#39;Hara&quot; Quote-9</a>"));
+  EXPECT_THAT(
+      person->body,
+      HasSubstr("<a class=\"name\" href=\"/person/@I9@?style=printer\">Ann "
+                "&quot;O&#39;Hara&quot; Quote-9</a>"));
   EXPECT_THAT(person->body, HasSubstr("Download PDF"));
 
   // Once the cascade is complete, the page counts its charts.
@@ -204,10 +206,12 @@ TEST_F(ServeTest, StartPageSearchAndPersonPage) {
                 "href=\"/person/@I1@?style=printer#chart\">Number 1 on"));
   EXPECT_THAT(
       second->body,
-      HasSubstr("<a class=\"name\" href=\"/person/@I4@\">Father4 Line-4</a>"));
+      HasSubstr("<a class=\"name\" href=\"/person/@I4@?style=printer\">Father4 "
+                "Line-4</a>"));
   EXPECT_THAT(
       second->body,
-      HasSubstr("<a class=\"name\" href=\"/person/@I7@\">Father7 Line-7</a>"));
+      HasSubstr("<a class=\"name\" href=\"/person/@I7@?style=printer\">Father7 "
+                "Line-7</a>"));
 }
 
 // The cascades' reports are files of the work folder, kept while the cache

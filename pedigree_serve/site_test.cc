@@ -175,18 +175,27 @@ TEST(SiteLinks, NamesakesLinkToTheirOwnPersons) {
   const family_file::Family family =
       family_file::openFamily(paf, files.file("open"), "pedigree-serve");
   Site site(family, files.file("open"), 64 << 20, "pedigree-serve");
-  // The printer's page, its names as links.
+  // The printer's page, its names as links to persons' pages in the same
+  // style.
   const Reply chart = site.answer("/person/@I1@", {{"style", "printer"}});
   ASSERT_EQ(200, chart.status) << chart.body;
   for (const char* link : {
-           "<a class=\"name\" href=\"/person/@I1@\">John Smith-1</a>",
-           "<a class=\"name\" href=\"/person/@I2@\">John Smith-2</a>",
-           "<a class=\"name\" href=\"/person/@I4@\">John Smith-4</a>",
-           "<a class=\"name\" href=\"/person/@I6@\">Jane Smith-6</a>",
+           "<a class=\"name\" href=\"/person/@I1@?style=printer\">John "
+           "Smith-1</a>",
+           "<a class=\"name\" href=\"/person/@I2@?style=printer\">John "
+           "Smith-2</a>",
+           "<a class=\"name\" href=\"/person/@I4@?style=printer\">John "
+           "Smith-4</a>",
+           "<a class=\"name\" href=\"/person/@I6@?style=printer\">Jane "
+           "Smith-6</a>",
        }) {
     EXPECT_THAT(chart.body, HasSubstr(link));
   }
-  EXPECT_EQ(1u, countOf(chart.body, "class=\"name\" href=\"/person/@I1@\""));
+  EXPECT_EQ(1u, countOf(chart.body, "class=\"name\" href=\"/person/@I1@?"));
+  EXPECT_THAT(chart.body, HasSubstr("Beside: <a href=\"/person/@I6@?style="
+                                    "printer\">Jane Smith</a> <a "
+                                    "href=\"/person/@I1@?spouse=none&amp;style="
+                                    "printer\">"));
   // The typeset chart, each box a link to the person standing in it.
   const Reply typeset = site.answer("/person/@I1@", {});
   ASSERT_EQ(200, typeset.status) << typeset.body;

@@ -78,6 +78,8 @@ struct Site::View {
     if (!printerStyle) return spouseQuery;
     return spouseQuery + (spouseQuery.empty() ? "?" : "&") + "style=printer";
   }
+  // The query that keeps the style on the page of another person.
+  std::string style() const { return printer ? "?style=printer" : ""; }
   // The address of a page of the view in the style given.
   std::string styledAddress(const std::string& tail, bool printerStyle) const {
     return base + tail + styledQuery(printerStyle);
