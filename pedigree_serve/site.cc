@@ -67,11 +67,11 @@ Site::Site(std::unique_ptr<FamilySource> source, const std::string& work,
     : source_(std::move(source)),
       familyName_(std::filesystem::path(source_->input()).filename().string()),
       reportPages_(source_->losses()),
-      // A typeset chart is made again in milliseconds, a PDF in seconds:
-      // the pictures keep a small share of the bound.
+      // The PDFs and the typeset charts share a quarter: a chart's picture
+      // of a large family holds half a megabyte, and a page asks for one.
       cascades_(work, cacheBytes / 4 * 3, std::move(program), stop),
-      pdfs_(cascades_, cacheBytes / 4 - cacheBytes / 32, gedcom, stop),
-      pictures_(cacheBytes / 32, gedcom) {}
+      pdfs_(cascades_, cacheBytes / 8, gedcom, stop),
+      pictures_(cacheBytes / 8, gedcom) {}
 
 Reply Site::html(std::string_view title, const Html& body,
                  std::string_view words, int status) const {
