@@ -151,17 +151,29 @@ TEST(LargeSite, APersonsPagesComeFromTheirAncestry) {
                         "Berg</a> and <a href=\"/person/@I100005@\">G5 "
                         "Berg</a></dd>"));
   EXPECT_THAT(first.body, HasSubstr("<dd>@I100002@  RIN 1</dd>"));
-  EXPECT_THAT(first.body, HasSubstr("id=\"chart-picture\""));
-  EXPECT_THAT(first.body, HasSubstr("<a href=\"" + href(2) +
-                                    "/chart/2#chart\" class=\"chart\">"));
+  // Typeset, or the printer's page in a program built without the
+  // typesetter.
+  const bool typeset = ChartPictures::typesets();
+  EXPECT_THAT(first.body,
+              HasSubstr(typeset ? "id=\"chart-picture\"" : "PEDIGREE CHART"));
+  EXPECT_THAT(first.body,
+              HasSubstr(typeset ? "<a href=\"" + href(2) +
+                                      "/chart/2#chart\" class=\"chart\">"
+                                : "<a class=\"chart\" href=\"" + href(2) +
+                                      "/chart/2#chart\">2</a>"));
   expectNamesLinkByXref(first.body);
 
   // A continuation chart, and its way back to chart 1.
   const Reply second = large.get(href(2) + "/chart/2");
   ASSERT_EQ(200, second.status) << second.body;
-  EXPECT_THAT(second.body,
-              HasSubstr("<a href=\"" + href(2) +
-                        "#chart\" class=\"chart\"><title>Chart 1</title>"));
+  EXPECT_THAT(
+      second.body,
+      HasSubstr(
+          typeset
+              ? "<a href=\"" + href(2) +
+                    "#chart\" class=\"chart\"><title>Chart 1</title>"
+              : "<a class=\"chart\" href=\"" + href(2) +
+                    "#chart\">Number 1 on this chart is the same as no. 8"));
   expectNamesLinkByXref(second.body);
   EXPECT_EQ(404, large.get(href(2) + "/chart/99").status);
 

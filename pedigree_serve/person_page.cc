@@ -238,7 +238,7 @@ ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
   shown.canTypeset = ChartPictures::typesets();
   shown.printerStyle = view.printer || !shown.canTypeset;
   shown.pdfAddress = view.address("/charts.pdf");
-  shown.pdfName = pdfFileName(*view.person, shown.printerStyle);
+  shown.pdfName = pdfFileName(*view.person, view.printer);
   shown.pdfProgressAddress = view.address("/pdf-progress");
   if (shown.canTypeset) {
     shown.otherPdfAddress = view.styledAddress("/charts.pdf", !view.printer);

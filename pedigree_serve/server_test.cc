@@ -278,6 +278,7 @@ TEST_F(ServeTest, DownloadsAreTheRunsResults) {
   EXPECT_EQ(0u, pdf->body.rfind("%PDF-", 0));
   // A typeset chart as a picture, under the same security policy as the
   // pages: it holds no script and needs none.
+  if (!ChartPictures::typesets()) return;
   auto svg = get("/person/@I1@/chart/2.svg");
   ASSERT_TRUE(svg);
   EXPECT_EQ(200, svg->status);

@@ -25,6 +25,11 @@
 namespace pedigree_serve {
 namespace {
 
+// What a chart page shows of its chart: typeset, or the printer's page in
+// a program built without the typesetter.
+const std::string kChartShown =
+    ChartPictures::typesets() ? "id=\"chart-picture\"" : "PEDIGREE CHART";
+
 using testing::HasSubstr;
 using testing::Not;
 using testing_support::countOf;
@@ -148,7 +153,7 @@ TEST(SiteFailures, AFailedCascadeSaysWhyAndIsForgotten) {
   ASSERT_EQ(0, ::rename((names + ".away").c_str(), names.c_str()));
   const Reply again = site.answer("/person/@I1@", {});
   EXPECT_EQ(200, again.status);
-  EXPECT_THAT(again.body, HasSubstr("id=\"chart-picture\""));
+  EXPECT_THAT(again.body, HasSubstr(kChartShown));
   EXPECT_EQ(made + 1, site.cascadesMade());
 }
 
@@ -197,6 +202,7 @@ TEST(SiteLinks, NamesakesLinkToTheirOwnPersons) {
                                     "href=\"/person/@I1@?spouse=none&amp;style="
                                     "printer\">"));
   // The typeset chart, each box a link to the person standing in it.
+  if (!ChartPictures::typesets()) return;
   const Reply typeset = site.answer("/person/@I1@", {});
   ASSERT_EQ(200, typeset.status) << typeset.body;
   for (const char* link : {
@@ -230,7 +236,7 @@ TEST(SiteRuns, ARelativeWorkFolderAndCascadesSideBySide) {
     ASSERT_TRUE(pdf.file);
     EXPECT_EQ("%PDF-", pdf.file->read(0, 5));
     EXPECT_EQ(200, first.status) << first.body;
-    EXPECT_THAT(first.body, HasSubstr("id=\"chart-picture\""));
+    EXPECT_THAT(first.body, HasSubstr(kChartShown));
     EXPECT_EQ(200, whole.status) << whole.body;
     ASSERT_TRUE(whole.file);
     EXPECT_GT(whole.file->size(), 100000u);
