@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -671,6 +672,27 @@ TEST(SiteTypeset, ChartsTypesetSideBySideAreThoseMadeOneByOne) {
             .answer("/person/@I1@/chart/" + std::to_string(chart) + ".svg", {})
             .body);
   }
+}
+
+// A stop ends the typesetting of a PDF between its charts: the request
+// says so, and nothing of the PDF is kept.
+TEST(SiteTypeset, AStopEndsTheTypesetPdf) {
+  if (!ChartPictures::typesets()) GTEST_SKIP() << "built without Pango";
+  OpenFamily open(5);
+  platform::StopFlag stop;
+  Site site(open.family, open.work(), 64 << 20, "pedigree-serve", &stop);
+  ASSERT_EQ(200, site.answer("/person/@I1@/pedigree.rpt", {}).status);
+  auto pdfs = [&open] {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(open.work()))
+      n += entry.path().extension() == ".pdf";
+    return n;
+  };
+  stop.raise(SIGTERM);
+  const Reply stopped = site.answer("/person/@I1@/charts.pdf", {});
+  EXPECT_EQ(500, stopped.status);
+  EXPECT_THAT(stopped.body, HasSubstr("The server is stopping."));
+  EXPECT_EQ(0u, pdfs());
 }
 
 }  // namespace
