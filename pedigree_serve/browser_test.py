@@ -375,7 +375,7 @@ def large(driver, url, downloads):
           "the page follows its cascade without a reload: %d charts" % charts)
 
     for style, words, name in [
-            ("", r"Typesetting the PDF: [1-9]\d* charts", "given1-ban.pdf"),
+            ("", r"Typesetting the PDF: chart [1-9]\d* of [1-9]\d*", "given1-ban.pdf"),
             ("?style=printer", r"Drawing the PDF: page [1-9]\d* of [1-9]\d*",
              "given1-ban-printer.pdf")]:
         driver.get(url + "/person/@I1@" + style)

@@ -141,6 +141,11 @@ void PdfMaker::typeset(const std::shared_ptr<const Cascade>& made,
   // An ancestry's database has no GEDCOM text of its own.
   if (order.key.part == 0) request.gedcom = gedcom_;
   request.stop = stop_;
+  const long total = static_cast<long>(records.size());
+  request.written = [&underway, total](std::size_t charts) {
+    underway.tell(PdfProgress::Stage::kTypesetting, static_cast<long>(charts),
+                  total);
+  };
   try {
     typeset::TypesetSession session(*order.family, request,
                                     cascades_.program());

@@ -25,7 +25,7 @@ struct PdfProgress {
     kCharts,       // waiting for the cascade to be complete
     kWaiting,      // waiting for another PDF to be drawn
     kDrawing,      // `pages` of `total` drawn
-    kTypesetting,  // the `total` charts being typeset
+    kTypesetting,  // `pages` of the `total` charts typeset
   };
   Stage stage = Stage::kNone;
   long pages = 0;

@@ -259,6 +259,7 @@ struct TypesetSession::State {
         entries.insert(entries.end(),
                        std::make_move_iterator(chart.entries.begin()),
                        std::make_move_iterator(chart.entries.end()));
+        if (request.written) request.written(i + 1);
       }
     } catch (...) {
       fail(std::current_exception());

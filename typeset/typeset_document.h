@@ -31,6 +31,8 @@ struct TypesetRequest {
   int threads = 0;  // 0: as many as the machine has cores
   // Looked at between charts: a stop ends the drawing (platform::Stopped).
   const platform::StopFlag* stop = nullptr;
+  // Told, on the thread that writes the PDF, how many charts are in it.
+  std::function<void(std::size_t charts)> written;
 };
 
 // The typeset PDF made while the charts are made: each chart is laid out

@@ -199,7 +199,11 @@
   function words(p) {
     if (p.stage === 'charts') return 'Making the charts: ' + p.charts + ' so far…';
     if (p.stage === 'waiting') return 'Waiting for another PDF to be drawn…';
-    if (p.stage === 'typesetting') return 'Typesetting the PDF: ' + p.of + ' charts…';
+    if (p.stage === 'typesetting') {
+      const charts = Math.min(p.pages, p.of);
+      return 'Typesetting the PDF: chart ' + charts + ' of ' + p.of +
+        ' (' + Math.floor(100 * charts / Math.max(p.of, 1)) + '%)';
+    }
     if (p.stage === 'drawing' && p.of === 0) return 'Drawing the PDF: counting its pages…';
     if (p.stage === 'drawing') {
       const pages = Math.min(p.pages, p.of);
