@@ -83,12 +83,12 @@ std::shared_ptr<const ChartPicture> ChartPictures::picture(
 #ifdef PEDIGREE_TYPESET
 
 ChartPictures::Typesetting& ChartPictures::take() {
-  std::unique_lock<std::mutex> hold(pool_);
+  platform::MutexLock hold(pool_);
   if (idle_.empty() && typesetters_.size() < kTypesetters) {
     typesetters_.push_back(std::make_unique<Typesetting>());
     return *typesetters_.back();
   }
-  freed_.wait(hold, [this] { return !idle_.empty(); });
+  while (idle_.empty()) hold.wait(freed_);
   Typesetting* own = idle_.back();
   idle_.pop_back();
   return *own;
@@ -96,7 +96,7 @@ ChartPictures::Typesetting& ChartPictures::take() {
 
 void ChartPictures::giveBack(Typesetting& typesetting) {
   {
-    const std::lock_guard<std::mutex> hold(pool_);
+    platform::MutexLock hold(pool_);
     idle_.push_back(&typesetting);
   }
   freed_.notify_one();
@@ -109,7 +109,7 @@ std::shared_ptr<const typeset::FamilyTexts> ChartPictures::textsOf(
   if (order.key.part != 0) {
     return std::make_shared<const typeset::FamilyTexts>(*order.family, "");
   }
-  const std::lock_guard<std::mutex> hold(textsMutex_);
+  platform::MutexLock hold(textsMutex_);
   if (!wholeTexts_ || wholeFamily_ != order.family) {
     wholeTexts_ =
         std::make_shared<const typeset::FamilyTexts>(*order.family, gedcom_);

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,15 +11,16 @@
 #include "pedigree_serve/cascade.h"
 #include "pedigree_serve/cascade_maker.h"
 #include "pedigree_serve/made_once_cache.h"
+#include "platform/mutex.h"
+
+namespace typeset {
+class FamilyTexts;
+}
 
 // The charts of the cascades typeset for the browser: each chart laid out
 // from the run's record of it as the typeset PDF lays it out, drawn as an
 // SVG picture, and kept within a bound. The picture holds no links; what
 // it links to, and where, comes with it, for the site to make addresses of.
-namespace typeset {
-class FamilyTexts;
-}
-
 namespace pedigree_serve {
 
 // A rectangle of the picture, in points from its top left corner.
@@ -41,7 +41,7 @@ struct PictureLink {
 
 // A person's notes on the chart, as paragraphs with their labels apart.
 struct NotesParagraph {
-  std::string label;  // "Buried", or empty
+  std::string label;  // "Buried:", or empty
   std::string text;
 };
 struct PictureNotes {
@@ -86,8 +86,6 @@ class ChartPictures {
                                               const chart::ChartRecord& record);
   static bool typesets();
   std::size_t bytes() const { return cache_.bytes(); }
-  // The GEDCOM file that the typeset PDF of the whole family reads too.
-  const std::string& gedcom() const { return gedcom_; }
 
  private:
   struct Key {
@@ -101,23 +99,24 @@ class ChartPictures {
                     const chart::ChartRecord& record);
   // A typesetter of the pool for one chart, and back; waits while all are
   // busy.
-  Typesetting& take();
-  void giveBack(Typesetting& typesetting);
-  std::shared_ptr<const typeset::FamilyTexts> textsOf(
-      const CascadeOrder& order);
+  Typesetting& take() EXCLUDES(pool_);
+  void giveBack(Typesetting& typesetting) EXCLUDES(pool_);
+  std::shared_ptr<const typeset::FamilyTexts> textsOf(const CascadeOrder& order)
+      EXCLUDES(textsMutex_);
 
   const std::string gedcom_;
   MadeOnceCache<Key, ChartPicture> cache_;
   // A few typesetters, each laying out one chart at a time; made as they
   // are needed and kept until the pictures go.
-  std::mutex pool_;
+  platform::Mutex pool_;
   std::condition_variable freed_;
-  std::vector<std::unique_ptr<Typesetting>> typesetters_;
-  std::vector<Typesetting*> idle_;
+  std::vector<std::unique_ptr<Typesetting>> typesetters_ GUARDED_BY(pool_);
+  std::vector<Typesetting*> idle_ GUARDED_BY(pool_);
   // The whole family's texts, read once when they are first needed.
-  std::mutex textsMutex_;
-  std::shared_ptr<const typeset::FamilyTexts> wholeTexts_;
-  FamilyPointer wholeFamily_;
+  platform::Mutex textsMutex_;
+  std::shared_ptr<const typeset::FamilyTexts> wholeTexts_
+      GUARDED_BY(textsMutex_);
+  FamilyPointer wholeFamily_ GUARDED_BY(textsMutex_);
 };
 
 }  // namespace pedigree_serve
