@@ -262,9 +262,19 @@ def walk(driver, url, downloads):
 
 
 def sideways(driver):
-    """How far the page reaches past the viewport's width, in CSS pixels."""
+    """How far the page reaches past the viewport's width, in CSS pixels,
+    and the elements that reach past it (for the message)."""
     return driver.execute_script(
-        "return document.documentElement.scrollWidth - window.innerWidth")
+        "const past = [];"
+        " for (const e of document.querySelectorAll('body *')) {"
+        "   const r = e.getBoundingClientRect();"
+        "   if (r.right > window.innerWidth + 0.5 && e.offsetParent &&"
+        "       getComputedStyle(e.offsetParent).overflowX === 'visible')"
+        "     past.push(e.tagName + '#' + e.id + '.' + e.className + ' ' +"
+        "               Math.round(r.right));"
+        " }"
+        " return [document.documentElement.scrollWidth - window.innerWidth,"
+        "         past.slice(0, 5)]")
 
 
 def picture_box(driver):
@@ -281,7 +291,7 @@ def fitted(driver, url):
     viewport_width(driver, 1280)
     driver.get(url + "/person/@I1@")
     left, right, _, height, inner, _ = picture_box(driver)
-    check(sideways(driver) <= 0 and left >= 0 and right <= inner
+    check(sideways(driver)[0] <= 0 and left >= 0 and right <= inner
           and right - left > 1000,
           "at 1280 px the whole typeset chart is in view, %d px wide, no "
           "sideways scrolling" % (right - left))
@@ -297,7 +307,9 @@ def fitted(driver, url):
                  "/person/@I1@?style=printer", "/person/@I1@/index",
                  "/person/@I1@/charts", "/"]:
         driver.get(url + path)
-        check(sideways(driver) <= 0, "at 400 px %s does not scroll sideways" % path)
+        past, elements = sideways(driver)
+        check(past <= 0, "at 400 px %s does not scroll sideways%s" %
+              (path, " (past it: %s)" % elements if past > 0 else ""))
     driver.get(url + "/person/@I1@")
     left, right, _, _, inner, _ = picture_box(driver)
     check(left >= 0 and right <= inner, "at 400 px the chart scales to the width")
