@@ -16,7 +16,8 @@
 # Usage: bench/big_family_bench.sh [BUILD_DIR] [PERSONS...]
 #   DATA_DIR=/var/tmp/families COMPARE=1 bench/big_family_bench.sh build 3000000
 #   NOTE_BYTES=1100 makes every person's record that much longer (3,000,000
-#   persons then give a file past 4 GB).
+#   persons then give a file past 4 GB); XREFS=letters or XREFS=sparse
+#   spells the cross-references as make_family.py --xrefs does.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 shift || true
@@ -25,6 +26,7 @@ sizes=("$@")
 here=$(dirname "$(realpath "$0")")
 data=${DATA_DIR:-${TMPDIR:-/tmp}/pedigree-families}
 notes=${NOTE_BYTES:-0}
+xrefs=${XREFS:-numbered}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$data"
@@ -42,9 +44,11 @@ measure() {
 
 for persons in "${sizes[@]}"; do
   file=$data/family-$persons-$notes.ged
+  [ "$xrefs" = numbered ] || file=$data/family-$persons-$notes-$xrefs.ged
   if [ ! -s "$file" ] || [ ! -s "$file.root" ]; then
     echo "making $file ..." >&2
-    "$here/make_family.py" "$persons" "$file" --note-bytes "$notes" >"$file.root"
+    "$here/make_family.py" "$persons" "$file" --note-bytes "$notes" \
+      --xrefs "$xrefs" >"$file.root"
   fi
   root=$(cat "$file.root")
   bytes=$(stat -L -c %s "$file")

@@ -58,8 +58,9 @@ class FileIndex {
   // (without the file's name), when it cannot be read or is no GEDCOM
   // file. A UTF-16 file is read through a UTF-8 copy in the temporary
   // folder `temp`, removed from it at once. A file of several times
-  // `partBytes` is read in parts at once, on threads of their own.
-  static constexpr std::uint64_t kPartBytes = 64ull << 20;
+  // `partBytes` is read in parts of about that size, a few threads taking
+  // one part after another.
+  static constexpr std::uint64_t kPartBytes = 16ull << 20;
   static std::unique_ptr<const FileIndex> open(
       const std::string& path, const std::string& temp, std::string& why,
       std::uint64_t partBytes = kPartBytes);

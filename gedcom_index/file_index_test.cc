@@ -112,6 +112,54 @@ TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
   }
 }
 
+// Xrefs spelled in every way at once: letters and digits mixed, numbers
+// so far apart that they pass the spellings a pool holds, plain numbers;
+// a pointer to no record and an unnumbered xref defined twice. Read whole
+// and in parts, each ancestry is the import's.
+TEST(FileIndex, XrefsOfEverySpellingGiveTheSameAncestries) {
+  auto xref = [](unsigned k, char kind) {
+    switch (k % 3) {
+      case 0:
+        return "@" + std::string(1, kind) + "_a" + std::to_string(k) + "x@";
+      case 1:
+        return "@" + std::string(1, kind) +
+               std::to_string((std::uint64_t{k} << 24) + 5) + "@";
+      default:
+        return "@" + std::string(1, kind) + std::to_string(k) + "@";
+    }
+  };
+  constexpr unsigned kPersons = 255;  // a full tree of eight generations
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (unsigned p = 1; p <= kPersons; ++p) {
+    text += "0 " + xref(p, 'I') + " INDI\n1 NAME Name" + std::to_string(p) +
+            " /Tree/\n";
+    if (2 * p + 1 <= kPersons) text += "1 FAMC " + xref(p, 'F') + "\n";
+    if (p == 9) text += "1 FAMC @nowhere@\n1 FAMS @F_none1@\n";
+  }
+  for (unsigned f = 1; 2 * f + 1 <= kPersons; ++f) {
+    text += "0 " + xref(f, 'F') + " FAM\n1 HUSB " + xref(2 * f, 'I') +
+            "\n1 WIFE " + xref(2 * f + 1, 'I') + "\n1 CHIL " + xref(f, 'I') +
+            "\n";
+  }
+  text += "0 " + xref(3, 'I') + " INDI\n1 NAME Second /Definition/\n";
+  text += "0 TRLR\n";
+  TempDir dir;
+  dir.write("tree.ged", text);
+  for (const std::uint64_t part :
+       {FileIndex::kPartBytes, std::uint64_t{64}, std::uint64_t{700}}) {
+    SCOPED_TRACE(part);
+    const auto index = indexOf(dir.file("tree.ged"), part);
+    ASSERT_NE(nullptr, index);
+    EXPECT_EQ(kPersons + 1, index->personCount());
+    for (unsigned p : {1u, 2u, 3u, 9u, 40u, 127u, 200u}) {
+      expectSameAncestry(*index, dir.file("tree.ged"), xref(p, 'I'));
+    }
+    EXPECT_EQ(kPersons, importAncestry(*index, 0, "tree.ged").counts().persons);
+    EXPECT_EQ(kNoPerson, index->personByXref("@nowhere@"));
+    EXPECT_EQ(2u, index->personByXref(xref(3, 'I')));
+  }
+}
+
 // One index searched and read from many threads at once, its search made
 // by the first of them.
 TEST(FileIndex, ManyThreadsUseOneIndex) {
