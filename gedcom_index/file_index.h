@@ -96,6 +96,9 @@ class FileIndex {
   // death; ranked as person_search::Standing says, then in file order.
   // Empty words match nobody.
   std::vector<std::uint32_t> find(std::string_view words) const;
+  // The first `most` of find(words), and in `count` how many it finds.
+  std::vector<std::uint32_t> find(std::string_view words, std::size_t most,
+                                  std::size_t& count) const;
   // For a query that finds nobody, the persons that come nearest, as
   // person_search::Directory::nearest finds them.
   std::vector<std::uint32_t> nearest(std::string_view words) const;
@@ -155,6 +158,11 @@ class FileIndex {
   // The persons of the folded words of which `take` approves, each once.
   template <typename Take>
   std::vector<std::uint32_t> personsOfWords(Take take) const;
+  struct WordRange;
+  // The folded words a query word starts.
+  WordRange rangeOf(std::string_view word) const;
+  template <typename Take>
+  void eachPersonOf(const WordRange& range, Take take) const;
   std::vector<std::uint32_t> ranked(const person_search::Query& query,
                                     const std::vector<std::uint32_t>& among,
                                     bool near) const;
@@ -206,11 +214,12 @@ class FileIndex {
   std::vector<std::uint16_t> deathYear_;
 
   // Made by prepareSearch: the folded words (each once), all of them with
-  // their numbers sorted by text, the folded words of each name word, and
-  // the persons of each folded word.
+  // their numbers sorted by text and the place of each there, the folded
+  // words of each name word, and the persons of each folded word.
   struct SearchIndex {
     StringPool folded;
     std::vector<std::pair<std::string_view, std::uint32_t>> sorted;
+    std::vector<std::uint32_t> rank;
     std::vector<std::uint32_t> foldedStart, foldedOf;
     std::vector<std::uint32_t> personStart, personOf;
   };

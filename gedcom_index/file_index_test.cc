@@ -11,6 +11,7 @@
 
 #include "gedcom_index/ancestry_import.h"
 #include "paf/file_table.h"
+#include "person_search/folding.h"
 #include "platform/fatal.h"
 #include "tests/support/temp_dir.h"
 
@@ -295,6 +296,101 @@ TEST(FileIndex, FindsByEveryNameRanksAndOffersNearMisses) {
     SCOPED_TRACE(c.words);
     EXPECT_EQ(c.found, xrefs(index->find(c.words)));
     EXPECT_EQ(c.nearest, xrefs(index->nearest(c.words)));
+  }
+}
+
+// The search against a straightforward ranking of the same persons: each
+// person's folded words with their parts, the rules of person_search
+// applied to every person, all of them sorted; in the order found, and the
+// first few with the count of all.
+TEST(FileIndex, SearchRanksAsEveryPersonRankedInTurn) {
+  const char* kGiven[] = {"Anna",  "Annabel", "Ånna", "Jean-Pierre",
+                          "Marie", "Mariet",  "Zoë",  "Pierre"};
+  const char* kSurnames[] = {"Müller",     "Muller",   "Anna",
+                             "de la Cruz", "Ó Briain", "Marie"};
+  const int kYears[] = {0, 1850, 1851, 1900};
+  struct Person {
+    std::vector<person_search::NameWord> words;
+    std::vector<int> years;
+    std::vector<std::string> texts;  // what the words view
+  };
+  std::vector<Person> persons(700);
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (std::size_t p = 0; p < persons.size(); ++p) {
+    Person& person = persons[p];
+    std::vector<std::pair<std::string, person_search::NamePart>> pieces;
+    const std::string first = kGiven[next(8)];
+    const std::string second = next(3) == 0 ? kGiven[next(8)] : "";
+    const std::string surname = kSurnames[next(6)];
+    const std::string nick = next(4) == 0 ? kGiven[next(8)] : "";
+    pieces.emplace_back(first, person_search::NamePart::kFirstGiven);
+    if (!second.empty()) {
+      pieces.emplace_back(second, person_search::NamePart::kOtherGiven);
+    }
+    pieces.emplace_back(surname, person_search::NamePart::kSurname);
+    if (!nick.empty())
+      pieces.emplace_back(nick, person_search::NamePart::kOther);
+    text += "0 @I" + std::to_string(p) + "@ INDI\n1 NAME " + first +
+            (second.empty() ? "" : " " + second) + " /" + surname + "/\n";
+    if (!nick.empty()) text += "2 NICK " + nick + "\n";
+    for (const char* event : {"BIRT", "DEAT"}) {
+      const int year = kYears[next(4)];
+      if (year == 0) continue;
+      text += "1 " + std::string(event) + "\n2 DATE 5 MAR " +
+              std::to_string(year) + "\n";
+      person.years.push_back(year);
+    }
+    // The folded words first, then their views with the parts: a first
+    // given name that folds to several words is first by its first.
+    for (const auto& [piece, part] : pieces) {
+      for (std::string& word : person_search::foldedWords(piece)) {
+        person.texts.push_back(std::move(word));
+      }
+    }
+    std::size_t t = 0;
+    for (const auto& [piece, part] : pieces) {
+      auto kind = part;
+      for (std::size_t n = person_search::foldedWords(piece).size(); n > 0;
+           --n) {
+        person.words.push_back({person.texts[t++], kind});
+        if (kind == person_search::NamePart::kFirstGiven) {
+          kind = person_search::NamePart::kOtherGiven;
+        }
+      }
+    }
+  }
+  text += "0 TRLR\n";
+  TempDir dir;
+  dir.write("many.ged", text);
+  const auto index = indexOf(dir.file("many.ged"));
+  ASSERT_NE(nullptr, index);
+  for (const char* words :
+       {"anna", "an", "muller", "marie", "mari", "anna 1850", "1851",
+        "1850 1900", "jean pierre", "pierre", "zoe muller", "cruz de",
+        "o briain 1900", "annab anna", "xyz", "anna 1700"}) {
+    SCOPED_TRACE(words);
+    const person_search::Query query = person_search::parseQuery(words);
+    std::vector<std::pair<person_search::Standing, std::uint32_t>> ranked;
+    for (std::uint32_t p = 0; p < persons.size(); ++p) {
+      if (!person_search::yearsMatch(query, persons[p].years)) continue;
+      const auto standing =
+          person_search::standingOf(query.words, persons[p].words);
+      if (standing) ranked.emplace_back(*standing, p);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<std::uint32_t> expected;
+    for (const auto& [standing, p] : ranked) expected.push_back(p);
+    EXPECT_EQ(expected, index->find(words));
+    std::size_t count = 0;
+    const auto first = index->find(words, 5, count);
+    EXPECT_EQ(expected.size(), count);
+    expected.resize(std::min<std::size_t>(5, expected.size()));
+    EXPECT_EQ(expected, first);
   }
 }
 
