@@ -80,8 +80,11 @@ def main():
             time.sleep(0.5)
             print(f"memory at rest: {status_kb(server.pid, 'VmRSS')} KB")
 
-            for words in ["anna muller 1900", "helga", "johann schröder",
-                          "zoë", "brown 1950"]:
+            # A common word, a common surname, a given name and a year,
+            # prefixes, two names.
+            for words in ["anna", "müller", "helga 1950", "jo", "ma",
+                          "anna muller 1900", "johann schröder", "zoë",
+                          "brown 1950"]:
                 times = []
                 for _ in range(20):
                     code, body, took = get(

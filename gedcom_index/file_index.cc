@@ -9,6 +9,7 @@
 
 #include "gedcom/decode/decode.h"
 #include "gedcom/decode/utf8.h"
+#include "gedcom/line_syntax.h"
 #include "gedcom_import/import.h"
 #include "gedcom_index/index_builder.h"
 #include "platform/fatal.h"
@@ -205,7 +206,19 @@ std::uint32_t FileIndex::personByXref(std::string_view xref) const {
 std::string FileIndex::listing(std::uint32_t person) const {
   std::string text = headRecord_ == kNone ? std::string("0 HEAD\n")
                                           : decoded(recordBytes(headRecord_));
-  text += decoded(recordBytes(personRecord_[person]));
+  std::string record = decoded(recordBytes(personRecord_[person]));
+  // The import numbers a person by the number of their xref, and makes
+  // room for every number below it: under the number 1 the listing is the
+  // same, and made in a moment.
+  gedcom::LineParts first;
+  if (gedcom::parseLine(
+          std::string_view(record).substr(0, record.find_first_of("\r\n")),
+          first) == gedcom::LineStatus::kOk &&
+      !first.xref.empty()) {
+    record.replace(static_cast<std::size_t>(first.xref.data() - record.data()),
+                   first.xref.size(), "@I1@");
+  }
+  text += record;
   text += "\n0 TRLR\n";
   try {
     const gedcom_import::Import import =

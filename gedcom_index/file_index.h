@@ -161,8 +161,13 @@ class FileIndex {
   struct WordRange;
   // The folded words a query word starts.
   WordRange rangeOf(std::string_view word) const;
-  template <typename Take>
-  void eachPersonOf(const WordRange& range, Take take) const;
+  // Into fits[p], for each person p, how well the query word of `range`
+  // fits the person's words (a whole word before a start, then the lowest
+  // part: start * 4 + part), or kNoFit.
+  static constexpr std::uint8_t kNoFit = 0xFF;
+  void fitsOf(const WordRange& range, std::vector<std::uint8_t>& fits) const;
+  // Whether every year of the query is the person's birth or death.
+  bool yearsFit(const person_search::Query& query, std::uint32_t person) const;
   std::vector<std::uint32_t> ranked(const person_search::Query& query,
                                     const std::vector<std::uint32_t>& among,
                                     bool near) const;
@@ -214,12 +219,12 @@ class FileIndex {
   std::vector<std::uint16_t> deathYear_;
 
   // Made by prepareSearch: the folded words (each once), all of them with
-  // their numbers sorted by text and the place of each there, the folded
-  // words of each name word, and the persons of each folded word.
+  // their numbers sorted by text, the folded words of each name word, and
+  // the persons of each folded word (nameWord: the person's number and the
+  // part the word has there).
   struct SearchIndex {
     StringPool folded;
     std::vector<std::pair<std::string_view, std::uint32_t>> sorted;
-    std::vector<std::uint32_t> rank;
     std::vector<std::uint32_t> foldedStart, foldedOf;
     std::vector<std::uint32_t> personStart, personOf;
   };

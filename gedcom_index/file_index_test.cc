@@ -217,6 +217,17 @@ TEST(FileIndex, SharedFilesGiveTheSameAncestries) {
       expectSameAncestry(*index, path, index->xrefOf(p));
       EXPECT_EQ(index->ancestryText(p), inParts->ancestryText(p));
     }
+    // Every person's listing is the one the import of the file gives.
+    try {
+      const gedcom_import::Import whole = gedcom_import::importGedcom(path, {});
+      for (const gedcom_import::PersonXref& person : whole.xrefs()) {
+        const std::uint32_t p = index->personByXref(person.xref);
+        if (p == kNoPerson) continue;
+        EXPECT_EQ(person.listing, index->listing(p)) << person.xref;
+      }
+    } catch (const platform::FatalError&) {
+      // A file too large for one database has its ancestries alone.
+    }
   }
 }
 
@@ -372,7 +383,7 @@ TEST(FileIndex, SearchRanksAsEveryPersonRankedInTurn) {
   for (const char* words :
        {"anna", "an", "muller", "marie", "mari", "anna 1850", "1851",
         "1850 1900", "jean pierre", "pierre", "zoe muller", "cruz de",
-        "o briain 1900", "annab anna", "xyz", "anna 1700"}) {
+        "o briain 1900", "annab anna", "xyz", "anna 1700", "000"}) {
     SCOPED_TRACE(words);
     const person_search::Query query = person_search::parseQuery(words);
     std::vector<std::pair<person_search::Standing, std::uint32_t>> ranked;

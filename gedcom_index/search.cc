@@ -1,7 +1,6 @@
 // The person search of a file index: name words folded once each, at the
 // first search, and the persons of each folded word listed.
 #include <algorithm>
-#include <bit>
 
 #include "gedcom_index/file_index.h"
 #include "person_search/folding.h"
@@ -44,30 +43,33 @@ void FileIndex::prepareSearch() const {
       s->sorted.emplace_back(s->folded.text(f), f);
     }
     std::sort(s->sorted.begin(), s->sorted.end());
-    s->rank.resize(s->sorted.size());
-    for (std::uint32_t r = 0; r < s->sorted.size(); ++r) {
-      s->rank[s->sorted[r].second] = r;
-    }
-    // The persons of each folded word, by counting first.
+    // The persons of each folded word with the part it has there, by
+    // counting first.
     std::vector<std::uint32_t> count(s->folded.size() + 1, 0);
     auto eachFolded = [&](std::uint32_t person, auto take) {
       for (std::uint32_t i = personWordStart_[person];
            i < personWordStart_[person + 1]; ++i) {
         const std::uint32_t word = personWords_[i] & kLinkMask;
+        NamePart part = partOf(personWords_[i]);
         for (std::uint32_t k = s->foldedStart[word];
              k < s->foldedStart[word + 1]; ++k) {
-          take(s->foldedOf[k]);
+          take(s->foldedOf[k], part);
+          // A first given name that folds to several words ("Jean-Pierre")
+          // is first by its first word only, as in foldedWordsOf.
+          if (part == NamePart::kFirstGiven) part = NamePart::kOtherGiven;
         }
       }
     };
     for (std::uint32_t p = 0; p < personCount(); ++p) {
-      eachFolded(p, [&](std::uint32_t f) { ++count[f + 1]; });
+      eachFolded(p, [&](std::uint32_t f, NamePart) { ++count[f + 1]; });
     }
     for (std::size_t f = 1; f < count.size(); ++f) count[f] += count[f - 1];
     s->personStart = count;
     s->personOf.resize(count.back());
     for (std::uint32_t p = 0; p < personCount(); ++p) {
-      eachFolded(p, [&](std::uint32_t f) { s->personOf[count[f]++] = p; });
+      eachFolded(p, [&](std::uint32_t f, NamePart part) {
+        s->personOf[count[f]++] = nameWord(p, part);
+      });
     }
     search_ = std::move(s);
   });
@@ -97,8 +99,9 @@ std::vector<std::uint32_t> FileIndex::personsOfWords(Take take) const {
   std::vector<std::uint32_t> persons;
   for (const auto& [text, f] : s.sorted) {
     if (!take(text)) continue;
-    persons.insert(persons.end(), s.personOf.begin() + s.personStart[f],
-                   s.personOf.begin() + s.personStart[f + 1]);
+    for (std::uint32_t i = s.personStart[f]; i < s.personStart[f + 1]; ++i) {
+      persons.push_back(s.personOf[i] & kLinkMask);
+    }
   }
   std::sort(persons.begin(), persons.end());
   persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
@@ -139,7 +142,7 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words) const {
 }
 
 // A query word as the sorted folded words answer it: those it starts are
-// the ranks [from, to), the first of them the word itself when `exact`.
+// [from, to) of them, the first of them the word itself when `exact`.
 struct FileIndex::WordRange {
   std::uint32_t from = 0, to = 0;
   bool exact = false;
@@ -162,33 +165,49 @@ FileIndex::WordRange FileIndex::rangeOf(std::string_view word) const {
   return range;
 }
 
-// Calls take(person) for each person listed under the folded words of a
-// range, once each, in file order.
-template <typename Take>
-void FileIndex::eachPersonOf(const WordRange& range, Take take) const {
+void FileIndex::fitsOf(const WordRange& range,
+                       std::vector<std::uint8_t>& fits) const {
   const SearchIndex& s = *search_;
-  if (range.to == range.from + 1) {
-    const std::uint32_t f = s.sorted[range.from].second;
-    std::uint32_t last = kNoPerson;
-    for (std::uint32_t i = s.personStart[f]; i < s.personStart[f + 1]; ++i) {
-      if (s.personOf[i] != last) take(last = s.personOf[i]);
-    }
-    return;
-  }
-  // Several words: the persons marked, then taken in order.
-  std::vector<std::uint64_t> marked(personCount() / 64 + 1, 0);
+  std::fill(fits.begin(), fits.end(), kNoFit);
   for (std::uint32_t r = range.from; r < range.to; ++r) {
     const std::uint32_t f = s.sorted[r].second;
+    const unsigned prefix = range.exact && r == range.from ? 0 : 1;
     for (std::uint32_t i = s.personStart[f]; i < s.personStart[f + 1]; ++i) {
-      marked[s.personOf[i] / 64] |= std::uint64_t{1} << (s.personOf[i] % 64);
-    }
-  }
-  for (std::size_t w = 0; w < marked.size(); ++w) {
-    for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
-      take(static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits)));
+      const std::uint32_t p = s.personOf[i] & kLinkMask;
+      const auto fit = static_cast<std::uint8_t>(
+          prefix * 4 + static_cast<unsigned>(partOf(s.personOf[i])));
+      if (fit < fits[p]) fits[p] = fit;
     }
   }
 }
+
+bool FileIndex::yearsFit(const Query& query, std::uint32_t person) const {
+  // person_search::yearsMatch of the known years (0: none), without
+  // making their list.
+  for (const int year : query.years) {
+    if (year == 0 || (year != birthYear_[person] && year != deathYear_[person]))
+      return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The persons of the first `most` standings, best first, and how many
+// there are in `count`.
+std::vector<std::uint32_t> shownOf(
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& found,
+    std::size_t most, std::size_t& count) {
+  count = found.size();
+  const std::size_t shown = std::min(most, found.size());
+  std::partial_sort(found.begin(), found.begin() + shown, found.end());
+  std::vector<std::uint32_t> persons;
+  persons.reserve(shown);
+  for (std::size_t i = 0; i < shown; ++i) persons.push_back(found[i].second);
+  return persons;
+}
+
+}  // namespace
 
 std::vector<std::uint32_t> FileIndex::find(std::string_view words,
                                            std::size_t most,
@@ -204,71 +223,47 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words,
   const Query query = person_search::parseQuery(text);
   if (query.empty()) return {};
   prepareSearch();
-  const SearchIndex& s = *search_;
+  // Each person's standing (person_search::Standing, without edits) as
+  // one number: the query words that are only the start of a name word,
+  // then the sum of the parts of the words found. Of each query word the
+  // best fit counts, a whole word before a start, then the lowest part.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
   std::vector<WordRange> ranges;
   for (const std::string& word : query.words) ranges.push_back(rangeOf(word));
-  // Each person found answers every query word, so the persons of the
-  // rarest word are all that need a look.
-  std::size_t rarest = 0;
-  for (std::size_t j = 1; j < ranges.size(); ++j) {
-    if (ranges[j].persons < ranges[rarest].persons) rarest = j;
-  }
-  // A person's standing (person_search::Standing, without edits) as one
-  // number: the query words that are only the start of a name word, then
-  // the sum of the parts of the words found.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
-  auto look = [&](std::uint32_t p) {
-    int years[2];
-    int known = 0;
-    for (std::uint16_t year : {birthYear_[p], deathYear_[p]}) {
-      if (year != 0) years[known++] = year;
-    }
-    if (!person_search::yearsMatch(
-            query,
-            std::span<const int>(years, static_cast<std::size_t>(known)))) {
-      return;
-    }
-    std::uint32_t prefixes = 0, parts = 0;
-    for (const WordRange& range : ranges) {
-      // The best fit of the query word: a whole word before a start, then
-      // the lowest part.
-      unsigned best = ~0u;
-      for (std::uint32_t i = personWordStart_[p]; i < personWordStart_[p + 1];
-           ++i) {
-        const std::uint32_t name = personWords_[i] & kLinkMask;
-        auto part = static_cast<unsigned>(partOf(personWords_[i]));
-        for (std::uint32_t k = s.foldedStart[name]; k < s.foldedStart[name + 1];
-             ++k) {
-          const std::uint32_t r = s.rank[s.foldedOf[k]];
-          if (r >= range.from && r < range.to) {
-            const unsigned prefix = range.exact && r == range.from ? 0 : 1;
-            best = std::min(best, prefix * 4 + part);
-          }
-          // A first given name that folds to several words ("Jean-Pierre")
-          // is first by its first word only.
-          if (part == static_cast<unsigned>(NamePart::kFirstGiven)) {
-            part = static_cast<unsigned>(NamePart::kOtherGiven);
-          }
-        }
-      }
-      if (best == ~0u) return;
-      prefixes += best / 4;
-      parts += best % 4;
-    }
-    found.emplace_back(prefixes << 16 | parts, p);
-  };
   if (ranges.empty()) {
-    for (std::uint32_t p = 0; p < personCount(); ++p) look(p);
-  } else {
-    eachPersonOf(ranges[rarest], look);
+    for (std::uint32_t p = 0; p < personCount(); ++p) {
+      if (yearsFit(query, p)) found.emplace_back(0, p);
+    }
+    return shownOf(found, most, count);
   }
-  count = found.size();
-  const std::size_t shown = std::min(most, found.size());
-  std::partial_sort(found.begin(), found.begin() + shown, found.end());
-  std::vector<std::uint32_t> persons;
-  persons.reserve(shown);
-  for (std::size_t i = 0; i < shown; ++i) persons.push_back(found[i].second);
-  return persons;
+  // The persons of the rarest word first, in file order; each other word
+  // keeps those it fits.
+  std::sort(ranges.begin(), ranges.end(),
+            [](const WordRange& a, const WordRange& b) {
+              return a.persons < b.persons;
+            });
+  std::vector<std::uint8_t> fits(personCount());
+  auto standing = [](std::uint8_t fit) -> std::uint32_t {
+    return (fit / 4u) << 16 | fit % 4u;
+  };
+  fitsOf(ranges.front(), fits);
+  for (std::uint32_t p = 0; p < personCount(); ++p) {
+    if (fits[p] != kNoFit) found.emplace_back(standing(fits[p]), p);
+  }
+  for (std::size_t j = 1; j < ranges.size() && !found.empty(); ++j) {
+    fitsOf(ranges[j], fits);
+    std::size_t kept = 0;
+    for (const auto& [sum, p] : found) {
+      if (fits[p] != kNoFit) found[kept++] = {sum + standing(fits[p]), p};
+    }
+    found.resize(kept);
+  }
+  if (!query.years.empty()) {
+    std::erase_if(found, [&](const auto& entry) {
+      return !yearsFit(query, entry.second);
+    });
+  }
+  return shownOf(found, most, count);
 }
 
 std::vector<std::uint32_t> FileIndex::nearest(std::string_view words) const {
