@@ -141,6 +141,7 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
                                                  std::string& why,
                                                  std::uint64_t partBytes) {
   std::unique_ptr<FileIndex> index(new FileIndex);
+  index->name_ = path;
   if (!index->file_.open(path)) {
     why = std::strerror(errno);
     return nullptr;
@@ -158,9 +159,12 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
   return index;
 }
 
-std::string_view FileIndex::recordBytes(std::uint32_t record) const {
-  return file_.bytes().substr(recordStart_[record],
-                              recordStart_[record + 1] - recordStart_[record]);
+std::string FileIndex::recordBytes(std::uint32_t record) const {
+  std::string bytes;
+  if (!file_.copy(recordStart_[record], recordStart_[record + 1], bytes)) {
+    platform::fail(1, name_ + " changed while it was read\n");
+  }
+  return bytes;
 }
 
 std::string FileIndex::decoded(std::string_view bytes) const {

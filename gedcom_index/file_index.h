@@ -14,7 +14,10 @@
 //
 // What the charts need of a person comes from the records themselves, read
 // again from the file when asked for: ancestryText() gives the records that
-// an import of the person's ancestry reads, as one small GEDCOM text.
+// an import of the person's ancestry reads, as one small GEDCOM text. Those
+// readings (listing() and ancestryText()) end the command with "INPUT
+// changed while it was read" (platform::FatalError, status 1) once the
+// file is no longer as it was when indexed, cut short or written again.
 //
 // Once made, an index is not changed: any number of threads may use one.
 //
@@ -172,8 +175,11 @@ class FileIndex {
                                     const std::vector<std::uint32_t>& among,
                                     bool near) const;
 
-  // The bytes of record r, from its first line to the next record.
-  std::string_view recordBytes(std::uint32_t record) const;
+  // The bytes of record r, from its first line to the next record, read
+  // from the file again. Ends the command (platform::FatalError, status 1)
+  // with "INPUT changed while it was read" when the file is no longer as
+  // it was when indexed.
+  std::string recordBytes(std::uint32_t record) const;
   std::uint32_t personOfXref(std::uint32_t xref) const;
   std::uint32_t familyOfXref(std::uint32_t xref) const;
   // A record's text in UTF-8.
@@ -191,6 +197,7 @@ class FileIndex {
     return {familyLinkStart_[family], familyLinkStart_[family + 1]};
   }
 
+  std::string name_;  // of the file, as opened
   MappedFile file_;
   gedcom::Encoding encoding_ = gedcom::Encoding::kUtf8;
   // Records in file order: where each starts (and, last, where the records

@@ -2,7 +2,9 @@
 // is the database the import makes of the whole file for that person.
 #include "gedcom_index/file_index.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -452,6 +454,55 @@ TEST(FileIndex, AnAncestryOverTheBoundIsRefused) {
       "more than the 65535 a PAF database holds; nothing written\n",
       outcome([&] { return importAncestry(*index, 0, "tree.ged"); }));
   EXPECT_EQ(32768u, importAncestry(*index, 1, "tree.ged").counts().persons);
+}
+
+// A file cut short or written again after it was indexed: each reading of
+// its records says so, not a crash, and nothing is read from a changed file.
+TEST(FileIndex, AFileChangedAfterItWasIndexedIsNotRead) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  } kCases[] = {
+      {"cut in two",
+       [](const std::string& path) {
+         std::filesystem::resize_file(path,
+                                      std::filesystem::file_size(path) / 2);
+       }},
+      {"emptied",
+       [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+      {"written again, as long",
+       [](const std::string& path) {
+         std::string text(kFamily);
+         text.replace(text.find("Jürgen"), 6, "Jorgen");
+         testing_support::writeFile(path, text);
+         // A time of its own, whatever the clock's steps.
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+         ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("family.ged", kFamily);
+    const auto index = indexOf(dir.file("family.ged"));
+    ASSERT_NE(nullptr, index);
+    const std::uint32_t person = index->personByXref("@I8@");
+    c.change(dir.file("family.ged"));
+    const std::string changed =
+        "refused: " + dir.file("family.ged") + " changed while it was read\n";
+    EXPECT_EQ(changed, outcome([&] {
+                return importAncestry(*index, person, "family.ged");
+              }));
+    try {
+      index->listing(person);
+      ADD_FAILURE() << "listed";
+    } catch (const platform::FatalError& e) {
+      EXPECT_EQ(1, e.status);
+      EXPECT_EQ(changed.substr(9), e.message);
+    }
+    // The index itself still answers.
+    EXPECT_EQ(std::vector<std::uint32_t>{person}, index->find("@I8@"));
+  }
 }
 
 // ASCII text in UTF-16LE.
