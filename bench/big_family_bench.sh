@@ -6,6 +6,8 @@
 #     (hundreds of ancestors): wall time and peak resident memory, beside
 #     half the file's size, the bound it must stay under;
 #   - pedigree-pdf --find of a name and a year: the same figures;
+#   - pedigree-pdf --person again with the index kept between runs
+#     (XDG_CACHE_HOME), read from the kept index;
 #   - gedcom-index-bench: the index alone, a first and a second search, and
 #     the ancestry's database;
 #   - with COMPARE=1, paf-import --ancestors-of of the same person and the
@@ -59,6 +61,14 @@ for persons in "${sizes[@]}"; do
   echo "   pedigree-pdf --person: $s s, peak $kb KB"
   read -r s kb < <(measure "$pdf" --find "helga ostergard 1978" "$file")
   echo "   pedigree-pdf --find:   $s s, peak $kb KB"
+  # With the index kept between runs: the first run keeps it, the second
+  # reads it.
+  XDG_CACHE_HOME=$work/cache measure "$pdf" --quiet --person "$root" "$file" \
+    "$work/out.pdf" >/dev/null
+  read -r s kb < <(XDG_CACHE_HOME=$work/cache measure "$pdf" --quiet \
+    --person "$root" "$file" "$work/out.pdf")
+  echo "   pedigree-pdf --person, index kept: $s s, peak $kb KB"
+  rm -rf "$work/cache"
   if [ -x "$build/bench/gedcom-index-bench" ]; then
     "$build/bench/gedcom-index-bench" "$file" "$root" "" "anna muller 1900" |
       grep -v '^  ' | sed 's/^/   /'

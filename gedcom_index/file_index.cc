@@ -139,7 +139,8 @@ bool mayHoldMorePersons(const std::string& path, std::uint64_t persons) {
 std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
                                                  const std::string& temp,
                                                  std::string& why,
-                                                 std::uint64_t partBytes) {
+                                                 std::uint64_t partBytes,
+                                                 const std::string& kept) {
   std::unique_ptr<FileIndex> index(new FileIndex);
   index->name_ = path;
   if (!index->file_.open(path)) {
@@ -148,15 +149,31 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
   }
   const gedcom::Detection first =
       gedcom::detectEncoding(index->file_.bytes().substr(0, 256));
-  if (first.encoding == gedcom::Encoding::kUtf16Le ||
-      first.encoding == gedcom::Encoding::kUtf16Be) {
+  const bool utf16 = first.encoding == gedcom::Encoding::kUtf16Le ||
+                     first.encoding == gedcom::Encoding::kUtf16Be;
+  if (utf16) {
     if (!mapUtf8Copy(index->file_, first.encoding, first.bomLength, temp,
                      why)) {
       return nullptr;
     }
+  } else if (!kept.empty()) {
+    if (auto restored = readKept(kept, path, index->file_)) {
+      restored->name_ = path;
+      return restored;
+    }
   }
   if (!IndexBuilder::build(*index, partBytes, why)) return nullptr;
+  if (!utf16 && !kept.empty()) {
+    // Nothing changes the index from now on: it is written while used.
+    const FileIndex* made = index.get();
+    index->keeping_ =
+        std::thread([made, kept, path] { made->keep(kept, path); });
+  }
   return index;
+}
+
+FileIndex::~FileIndex() {
+  if (keeping_.joinable()) keeping_.join();
 }
 
 std::string FileIndex::recordBytes(std::uint32_t record) const {

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "gedcom/decode/encoding.h"
@@ -63,13 +64,27 @@ class FileIndex {
   // folder `temp`, removed from it at once. A file of several times
   // `partBytes` is read in parts of about that size, a few threads taking
   // one part after another.
+  //
+  // With a folder `kept`, the index is kept there between runs: an index
+  // kept for the file is read instead of the file when it was made of the
+  // file as it is now (its size, its time of change and the bytes at its
+  // two ends are as they were) and is whole; else the file is read and
+  // its index kept, replacing the one there (a UTF-16 file's is not
+  // kept), on a thread of its own while the index is used. Of the indexes
+  // in the folder only the last few used stay. A folder that cannot be
+  // written keeps nothing, silently.
   static constexpr std::uint64_t kPartBytes = 16ull << 20;
   static std::unique_ptr<const FileIndex> open(
       const std::string& path, const std::string& temp, std::string& why,
-      std::uint64_t partBytes = kPartBytes);
+      std::uint64_t partBytes = kPartBytes, const std::string& kept = {});
+
+  // Whether the index was read from the folder of kept indexes.
+  bool wasKept() const { return wasKept_; }
 
   FileIndex(const FileIndex&) = delete;
   FileIndex& operator=(const FileIndex&) = delete;
+  // Waits for the index to be kept, when it is being kept.
+  ~FileIndex();
 
   // Every INDI record of the file, numbered 0, 1, ... in file order.
   std::uint32_t personCount() const {
@@ -121,6 +136,10 @@ class FileIndex {
   // it as of the whole file.
   std::string ancestryText(std::uint32_t person) const;
 
+  // The folder of kept indexes for a user: $XDG_CACHE_HOME/pedigree, or
+  // nothing when XDG_CACHE_HOME is not set.
+  static std::string keptFolder();
+
   // The bytes the index holds (not counting the mapped file), for
   // benchmarks.
   std::size_t memoryBytes() const;
@@ -129,6 +148,13 @@ class FileIndex {
   friend class IndexBuilder;
   friend class AncestryWalk;
   FileIndex() = default;
+
+  // The kept index of `file` in the folder `kept`, when there is one that
+  // is whole and made of the file as it is; and keeping one.
+  static std::unique_ptr<FileIndex> readKept(const std::string& kept,
+                                             const std::string& path,
+                                             MappedFile& file);
+  void keep(const std::string& kept, const std::string& path) const;
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   // A link: an xref number in the low 30 bits, its kind in the top two.
@@ -198,6 +224,8 @@ class FileIndex {
   }
 
   std::string name_;  // of the file, as opened
+  bool wasKept_ = false;
+  std::thread keeping_;  // writes the index to the kept folder
   MappedFile file_;
   gedcom::Encoding encoding_ = gedcom::Encoding::kUtf8;
   // Records in file order: where each starts (and, last, where the records

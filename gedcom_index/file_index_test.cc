@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "gedcom_index/ancestry_import.h"
@@ -115,37 +116,49 @@ TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
   }
 }
 
-// Xrefs spelled in every way at once: letters and digits mixed, numbers
-// so far apart that they pass the spellings a pool holds, plain numbers;
-// a pointer to no record and an unnumbered xref defined twice. Read whole
-// and in parts, each ancestry is the import's.
-TEST(FileIndex, XrefsOfEverySpellingGiveTheSameAncestries) {
-  auto xref = [](unsigned k, char kind) {
-    switch (k % 3) {
-      case 0:
-        return "@" + std::string(1, kind) + "_a" + std::to_string(k) + "x@";
-      case 1:
-        return "@" + std::string(1, kind) +
-               std::to_string((std::uint64_t{k} << 24) + 5) + "@";
-      default:
-        return "@" + std::string(1, kind) + std::to_string(k) + "@";
-    }
-  };
-  constexpr unsigned kPersons = 255;  // a full tree of eight generations
+// Person k's xref, spelled in one of three ways by k: letters and digits
+// mixed, numbers so far apart that they pass the spellings a pool holds,
+// plain numbers.
+std::string spelledXref(unsigned k, char kind) {
+  switch (k % 3) {
+    case 0:
+      return "@" + std::string(1, kind) + "_a" + std::to_string(k) + "x@";
+    case 1:
+      return "@" + std::string(1, kind) +
+             std::to_string((std::uint64_t{k} << 24) + 5) + "@";
+    default:
+      return "@" + std::string(1, kind) + std::to_string(k) + "@";
+  }
+}
+
+constexpr unsigned kTreePersons = 255;  // a full tree of eight generations
+
+// The tree of person 1's ancestors by those xrefs, with a pointer to no
+// record and an xref defined twice.
+std::string spelledTree() {
+  const auto xref = spelledXref;
   std::string text = "0 HEAD\n1 CHAR UTF-8\n";
-  for (unsigned p = 1; p <= kPersons; ++p) {
+  for (unsigned p = 1; p <= kTreePersons; ++p) {
     text += "0 " + xref(p, 'I') + " INDI\n1 NAME Name" + std::to_string(p) +
             " /Tree/\n";
-    if (2 * p + 1 <= kPersons) text += "1 FAMC " + xref(p, 'F') + "\n";
+    if (2 * p + 1 <= kTreePersons) text += "1 FAMC " + xref(p, 'F') + "\n";
     if (p == 9) text += "1 FAMC @nowhere@\n1 FAMS @F_none1@\n";
   }
-  for (unsigned f = 1; 2 * f + 1 <= kPersons; ++f) {
+  for (unsigned f = 1; 2 * f + 1 <= kTreePersons; ++f) {
     text += "0 " + xref(f, 'F') + " FAM\n1 HUSB " + xref(2 * f, 'I') +
             "\n1 WIFE " + xref(2 * f + 1, 'I') + "\n1 CHIL " + xref(f, 'I') +
             "\n";
   }
   text += "0 " + xref(3, 'I') + " INDI\n1 NAME Second /Definition/\n";
-  text += "0 TRLR\n";
+  return text + "0 TRLR\n";
+}
+
+// Xrefs spelled in every way at once. Read whole and in parts, each
+// ancestry is the import's.
+TEST(FileIndex, XrefsOfEverySpellingGiveTheSameAncestries) {
+  const auto xref = spelledXref;
+  constexpr unsigned kPersons = kTreePersons;
+  const std::string text = spelledTree();
   TempDir dir;
   dir.write("tree.ged", text);
   for (const std::uint64_t part :
@@ -503,6 +516,147 @@ TEST(FileIndex, AFileChangedAfterItWasIndexedIsNotRead) {
     // The index itself still answers.
     EXPECT_EQ(std::vector<std::uint32_t>{person}, index->find("@I8@"));
   }
+}
+
+// An index kept between runs: read instead of the file while the file is
+// as it was, its answers those of an index made of the file.
+TEST(FileIndex, AKeptIndexAnswersAsTheFileDoes) {
+  TempDir dir;
+  dir.write("tree.ged", spelledTree());
+  const std::string kept = dir.file("kept");
+  std::string why;
+  // Kept once the index that keeps it is gone.
+  EXPECT_FALSE(FileIndex::open(dir.file("tree.ged"), dir.path(), why, 64, kept)
+                   ->wasKept());
+  const auto made = FileIndex::open(dir.file("tree.ged"), dir.path(), why, 64);
+  ASSERT_NE(nullptr, made);
+  const auto again =
+      FileIndex::open(dir.file("tree.ged"), dir.path(), why, 64, kept);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(again->wasKept());
+  EXPECT_EQ(made->personCount(), again->personCount());
+  EXPECT_EQ(made->familyCount(), again->familyCount());
+  EXPECT_EQ(made->find("name1"), again->find("name1"));
+  EXPECT_EQ(made->nearest("nane12"), again->nearest("nane12"));
+  for (std::uint32_t p = 0; p < made->personCount(); p += 7) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(made->xrefOf(p), again->xrefOf(p));
+    EXPECT_EQ(p, again->personByXref(made->xrefOf(p)));
+    EXPECT_EQ(made->listing(p), again->listing(p));
+    EXPECT_EQ(made->ancestryText(p), again->ancestryText(p));
+  }
+  EXPECT_EQ(kNoPerson, again->personByXref("@nowhere@"));
+}
+
+// A kept index is not used for a file changed since, nor when it is
+// damaged: the file is read again and its index kept anew.
+TEST(FileIndex, AKeptIndexOfAChangedFileOrDamagedIsNotUsed) {
+  auto timeOf = [](const std::string& path) {
+    struct stat info;
+    EXPECT_EQ(0, ::stat(path.c_str(), &info));
+    return info.st_mtim;
+  };
+  auto setTime = [](const std::string& path, struct timespec time) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+  };
+  auto keptFile = [](const std::string& kept) {
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+      return entry.path().string();
+    }
+    return std::string();
+  };
+  auto damageAt = [&](std::size_t part, std::size_t of) {
+    return [=](const std::string&, const std::string& kept) {
+      const std::string path = keptFile(kept);
+      std::string bytes = testing_support::readFile(path);
+      bytes[bytes.size() * part / of] ^= 0x10;
+      testing_support::writeFile(path, bytes);
+    };
+  };
+  const struct {
+    const char* what;
+    // Changes the GEDCOM file `ged` or its kept index `kept`.
+    std::function<void(const std::string& ged, const std::string& kept)> change;
+  } kCases[] = {
+      {"longer",
+       [](const std::string& ged, const std::string&) {
+         testing_support::writeFile(ged, testing_support::readFile(ged) + "\n");
+       }},
+      {"same size, another time",
+       [&](const std::string& ged, const std::string&) {
+         setTime(ged, {12345, 0});
+       }},
+      {"same size and time, another last line",
+       [&](const std::string& ged, const std::string&) {
+         const struct timespec time = timeOf(ged);
+         std::string text = testing_support::readFile(ged);
+         text.replace(text.rfind("Second"), 6, "Latter");
+         testing_support::writeFile(ged, text);
+         setTime(ged, time);
+       }},
+      // A byte changed where it leaves every array its size.
+      {"kept index damaged at a third", damageAt(1, 3)},
+      {"kept index damaged in the middle", damageAt(1, 2)},
+      {"kept index damaged at nine tenths", damageAt(9, 10)},
+      {"kept index cut short",
+       [&](const std::string&, const std::string& kept) {
+         const std::string path = keptFile(kept);
+         std::filesystem::resize_file(path,
+                                      std::filesystem::file_size(path) - 9);
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("tree.ged", spelledTree());
+    const std::string ged = dir.file("tree.ged"), kept = dir.file("kept");
+    std::string why;
+    ASSERT_NE(nullptr, FileIndex::open(ged, dir.path(), why, 64, kept));
+    c.change(ged, kept);
+    const auto read = FileIndex::open(ged, dir.path(), why, 64, kept);
+    ASSERT_NE(nullptr, read);
+    EXPECT_FALSE(read->wasKept());
+    const auto fresh = FileIndex::open(ged, dir.path(), why);
+    EXPECT_EQ(fresh->find("latter"), read->find("latter"));
+    EXPECT_EQ(fresh->listing(2), read->listing(2));
+    EXPECT_EQ(fresh->ancestryText(0), read->ancestryText(0));
+    // Kept anew.
+    EXPECT_TRUE(FileIndex::open(ged, dir.path(), why, 64, kept)->wasKept());
+  }
+}
+
+// A folder keeps the indexes of the last few files used.
+TEST(FileIndex, AFolderKeepsTheLastIndexesUsed) {
+  TempDir dir;
+  const std::string kept = dir.file("kept");
+  std::string why;
+  std::set<std::string> seen;
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "f" + std::to_string(k) + ".ged";
+    dir.write(name, kFamily);
+    ASSERT_NE(nullptr, FileIndex::open(dir.file(name), dir.path(), why,
+                                       FileIndex::kPartBytes, kept));
+    // Each kept index a second after the one before, whatever the clock's
+    // steps.
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+      if (!seen.insert(entry.path().string()).second) continue;
+      const struct timespec times[2] = {{0, UTIME_OMIT}, {1000 + k, 0}};
+      ASSERT_EQ(0, ::utimensat(AT_FDCWD, entry.path().c_str(), times, 0));
+    }
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+    EXPECT_EQ(".index", entry.path().extension());
+    ++files;
+  }
+  EXPECT_EQ(4, files);
+  EXPECT_TRUE(FileIndex::open(dir.file("f5.ged"), dir.path(), why,
+                              FileIndex::kPartBytes, kept)
+                  ->wasKept());
+  EXPECT_FALSE(FileIndex::open(dir.file("f0.ged"), dir.path(), why,
+                               FileIndex::kPartBytes, kept)
+                   ->wasKept());
 }
 
 // ASCII text in UTF-16LE.

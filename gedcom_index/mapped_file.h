@@ -32,6 +32,9 @@ class MappedFile {
     return {static_cast<const char*>(data_), size_};
   }
   std::uint64_t size() const { return size_; }
+  // The time of the file's last change when it was mapped.
+  std::int64_t changedSeconds() const { return changedSeconds_; }
+  std::int64_t changedNanoseconds() const { return changedNanoseconds_; }
 
   // Copies [from, to) of the file into `out` by reading it, not through
   // the mapping; false when the file is no longer as it was when mapped

@@ -12,6 +12,9 @@
 // millions of them cost a few bytes each beyond their letters.
 namespace gedcom_index {
 
+class KeptReader;
+class KeptWriter;
+
 class StringPool {
  public:
   static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
@@ -56,6 +59,11 @@ class StringPool {
   // Lets the table go, keeping the texts: text() still answers, find()
   // and add() may no longer be called.
   void dropTable() { slots_ = {}; }
+  // Writes the pool to a kept index, and reads it back; false when what
+  // is read is no pool.
+  void keep(KeptWriter& out) const;
+  bool restore(KeptReader& in);
+
   std::size_t memoryBytes() const {
     return chars_.capacity() + starts_.capacity() * sizeof(std::uint32_t) +
            slots_.capacity() * sizeof(Slot);

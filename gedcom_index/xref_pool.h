@@ -18,6 +18,9 @@
 // kept in a StringPool.
 namespace gedcom_index {
 
+class KeptReader;
+class KeptWriter;
+
 class XrefPool {
  public:
   static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
@@ -39,6 +42,10 @@ class XrefPool {
 
   void shrink();
   std::size_t memoryBytes() const;
+  // Writes the pool to a kept index, and reads it back; false when what
+  // is read is no pool.
+  void keep(KeptWriter& out) const;
+  bool restore(KeptReader& in);
 
   // A file read in parts, on threads of their own, shares one pool made
   // ahead of the parts from the xrefs that records define: the spellings
