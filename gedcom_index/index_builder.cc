@@ -485,10 +485,10 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     life_.close();
     famcLine_ = false;
     nameLine_ = false;
-    if (parts.tag == "FAMS" && link(parts, x.personLinks_, FileIndex::kFams)) {
-    } else if (parts.tag == "FAMC" &&
-               link(parts, x.personLinks_, FileIndex::kFamc)) {
-      famcLine_ = true;
+    if (parts.tag == "FAMS") {
+      link(parts, x.personLinks_, FileIndex::kFams);
+    } else if (parts.tag == "FAMC") {
+      famcLine_ = link(parts, x.personLinks_, FileIndex::kFamc);
     } else if (parts.tag == "NAME") {
       nameLine_ = true;
       nameWords(parts.value, !named_);
