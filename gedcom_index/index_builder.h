@@ -110,7 +110,7 @@ class IndexBuilder {
     std::uint32_t at;
     std::string_view xref;  // in the mapped file
   };
-  static constexpr std::size_t kWaiting = 32;
+  static constexpr std::size_t kWaiting = 64;
   std::vector<Waiting> waiting_;
 };
 
