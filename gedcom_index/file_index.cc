@@ -163,6 +163,11 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
     }
   }
   if (!IndexBuilder::build(*index, partBytes, why)) return nullptr;
+  // An index of a file written to while it was read is of no one file.
+  if (!index->file_.unchanged()) {
+    why = "the file changed while it was read";
+    return nullptr;
+  }
   if (!utf16 && !kept.empty()) {
     // Nothing changes the index from now on: it is written while used.
     const FileIndex* made = index.get();

@@ -41,6 +41,10 @@ class MappedFile {
   // (its size or time of change are not) or cannot be read.
   bool copy(std::uint64_t from, std::uint64_t to, std::string& out) const;
 
+  // Whether the file's size and time of change are those it had when
+  // mapped.
+  bool unchanged() const;
+
   // Hints that [from, to) is read next, from start to end.
   void willRead(std::uint64_t from, std::uint64_t to) const;
   // Drops the pages of [from, to) from the process's memory; a later read
@@ -49,10 +53,6 @@ class MappedFile {
 
  private:
   void unmap();
-
-  // Whether the file's size and time of change are those it had when
-  // mapped.
-  bool unchanged() const;
 
   void* data_ = nullptr;
   std::uint64_t size_ = 0;
