@@ -207,6 +207,26 @@ std::vector<std::uint32_t> shownOf(
   return persons;
 }
 
+// The same for a query of one word, whose standings are its fits
+// (FileIndex::fitsOf): counted, and the persons of the best taken in file
+// order, fit after fit, without a list of all.
+std::vector<std::uint32_t> firstOfFits(const std::vector<std::uint8_t>& fits,
+                                       std::uint8_t noFit, std::size_t most,
+                                       std::size_t& count) {
+  std::size_t ofFit[256] = {};
+  for (const std::uint8_t fit : fits) ++ofFit[fit];
+  count = fits.size() - ofFit[noFit];
+  std::vector<std::uint32_t> persons;
+  for (unsigned fit = 0; fit < 256 && persons.size() < most; ++fit) {
+    if (fit == noFit) continue;
+    if (ofFit[fit] == 0) continue;
+    for (std::uint32_t p = 0; p < fits.size() && persons.size() < most; ++p) {
+      if (fits[p] == fit) persons.push_back(p);
+    }
+  }
+  return persons;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> FileIndex::find(std::string_view words,
@@ -247,6 +267,9 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words,
     return (fit / 4u) << 16 | fit % 4u;
   };
   fitsOf(ranges.front(), fits);
+  if (ranges.size() == 1 && query.years.empty()) {
+    return firstOfFits(fits, kNoFit, most, count);
+  }
   for (std::uint32_t p = 0; p < personCount(); ++p) {
     if (fits[p] != kNoFit) found.emplace_back(standing(fits[p]), p);
   }
