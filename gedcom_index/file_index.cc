@@ -257,13 +257,10 @@ std::string FileIndex::listing(std::uint32_t person) const {
 }
 
 std::size_t FileIndex::memoryBytes() const {
-  auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-  return bytes(recordStart_) + bytes(recordKind_) + bytes(recordItem_) +
-         bytes(recordXref_) + bytes(personRecord_) + bytes(personLinkStart_) +
-         bytes(personLinks_) + bytes(familyRecord_) + bytes(familyLinkStart_) +
-         bytes(familyLinks_) + bytes(childOf_) + bytes(personWordStart_) +
-         bytes(personWords_) + bytes(birthYear_) + bytes(deathYear_) +
-         xrefs_.memoryBytes() + names_.memoryBytes();
+  std::size_t bytes = xrefs_.memoryBytes() + names_.memoryBytes();
+  eachArray(*this,
+            [&bytes](const auto& v) { bytes += v.capacity() * sizeof(v[0]); });
+  return bytes;
 }
 
 }  // namespace gedcom_index

@@ -155,6 +155,27 @@ class FileIndex {
                                              const std::string& path,
                                              MappedFile& file);
   void keep(const std::string& kept, const std::string& path) const;
+  // Calls each(array) for every array of the index made by reading the
+  // file, in the order a kept index holds them: what keep(), readKept()
+  // and memoryBytes() go through, so that an array added here is kept.
+  template <typename Self, typename Each>
+  static void eachArray(Self& x, Each each) {
+    each(x.recordStart_);
+    each(x.recordKind_);
+    each(x.recordItem_);
+    each(x.recordXref_);
+    each(x.personRecord_);
+    each(x.personLinkStart_);
+    each(x.personLinks_);
+    each(x.familyRecord_);
+    each(x.familyLinkStart_);
+    each(x.familyLinks_);
+    each(x.childOf_);
+    each(x.personWordStart_);
+    each(x.personWords_);
+    each(x.birthYear_);
+    each(x.deathYear_);
+  }
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   // A link: an xref number in the low 30 bits, its kind in the top two.

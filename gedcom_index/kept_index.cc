@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'P', 'E', 'D', 'I', 'N', 'D', 'X', '\n'};
-// Changed whenever what is kept changes.
+// Changed whenever what is kept changes (FileIndex::eachArray among it).
 constexpr std::uint32_t kLayout = 1;
 constexpr std::uint64_t kEnds = 64 * 1024;
 // The most kept indexes a folder holds; those used least recently go.
@@ -183,17 +183,9 @@ std::unique_ptr<FileIndex> FileIndex::readKept(const std::string& kept,
   }
   std::unique_ptr<FileIndex> x(new FileIndex);
   std::uint8_t encoding = 0;
-  const bool read =
-      in.value(encoding) && in.value(x->headRecord_) &&
-      in.array(x->recordStart_) && in.array(x->recordKind_) &&
-      in.array(x->recordItem_) && in.array(x->recordXref_) &&
-      in.array(x->personRecord_) && in.array(x->personLinkStart_) &&
-      in.array(x->personLinks_) && in.array(x->familyRecord_) &&
-      in.array(x->familyLinkStart_) && in.array(x->familyLinks_) &&
-      in.array(x->childOf_) && in.array(x->personWordStart_) &&
-      in.array(x->personWords_) && in.array(x->birthYear_) &&
-      in.array(x->deathYear_) && x->names_.restore(in) &&
-      x->xrefs_.restore(in) && in.finish();
+  bool read = in.value(encoding) && in.value(x->headRecord_);
+  eachArray(*x, [&](auto& v) { read = read && in.array(v); });
+  read = read && x->names_.restore(in) && x->xrefs_.restore(in) && in.finish();
   // The check value tells a damaged file; the sizes that must agree are
   // looked at too, so that nothing is read past an array's end.
   const bool fits =
@@ -230,21 +222,7 @@ void FileIndex::keep(const std::string& kept, const std::string& path) const {
   out.value(id);
   out.value(static_cast<std::uint8_t>(encoding_));
   out.value(headRecord_);
-  out.array(recordStart_);
-  out.array(recordKind_);
-  out.array(recordItem_);
-  out.array(recordXref_);
-  out.array(personRecord_);
-  out.array(personLinkStart_);
-  out.array(personLinks_);
-  out.array(familyRecord_);
-  out.array(familyLinkStart_);
-  out.array(familyLinks_);
-  out.array(childOf_);
-  out.array(personWordStart_);
-  out.array(personWords_);
-  out.array(birthYear_);
-  out.array(deathYear_);
+  eachArray(*this, [&out](const auto& v) { out.array(v); });
   names_.keep(out);
   xrefs_.keep(out);
   if (!out.finish() || ::rename(work.c_str(), keptPath.c_str()) != 0) {
