@@ -6,6 +6,8 @@
 #     (hundreds of ancestors): wall time and peak resident memory, beside
 #     half the file's size, the bound it must stay under;
 #   - pedigree-pdf --find of a name and a year: the same figures;
+#   - pedigree-pdf --person again with the index kept between runs
+#     (XDG_CACHE_HOME), read from the kept index;
 #   - gedcom-index-bench: the index alone, a first and a second search, and
 #     the ancestry's database;
 #   - with COMPARE=1, paf-import --ancestors-of of the same person and the
@@ -16,7 +18,8 @@
 # Usage: bench/big_family_bench.sh [BUILD_DIR] [PERSONS...]
 #   DATA_DIR=/var/tmp/families COMPARE=1 bench/big_family_bench.sh build 3000000
 #   NOTE_BYTES=1100 makes every person's record that much longer (3,000,000
-#   persons then give a file past 4 GB).
+#   persons then give a file past 4 GB); XREFS=letters or XREFS=sparse
+#   spells the cross-references as make_family.py --xrefs does.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 shift || true
@@ -25,6 +28,7 @@ sizes=("$@")
 here=$(dirname "$(realpath "$0")")
 data=${DATA_DIR:-${TMPDIR:-/tmp}/pedigree-families}
 notes=${NOTE_BYTES:-0}
+xrefs=${XREFS:-numbered}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$data"
@@ -42,9 +46,11 @@ measure() {
 
 for persons in "${sizes[@]}"; do
   file=$data/family-$persons-$notes.ged
+  [ "$xrefs" = numbered ] || file=$data/family-$persons-$notes-$xrefs.ged
   if [ ! -s "$file" ] || [ ! -s "$file.root" ]; then
     echo "making $file ..." >&2
-    "$here/make_family.py" "$persons" "$file" --note-bytes "$notes" >"$file.root"
+    "$here/make_family.py" "$persons" "$file" --note-bytes "$notes" \
+      --xrefs "$xrefs" >"$file.root"
   fi
   root=$(cat "$file.root")
   bytes=$(stat -L -c %s "$file")
@@ -55,6 +61,14 @@ for persons in "${sizes[@]}"; do
   echo "   pedigree-pdf --person: $s s, peak $kb KB"
   read -r s kb < <(measure "$pdf" --find "helga ostergard 1978" "$file")
   echo "   pedigree-pdf --find:   $s s, peak $kb KB"
+  # With the index kept between runs: the first run keeps it, the second
+  # reads it.
+  XDG_CACHE_HOME=$work/cache measure "$pdf" --quiet --person "$root" "$file" \
+    "$work/out.pdf" >/dev/null
+  read -r s kb < <(XDG_CACHE_HOME=$work/cache measure "$pdf" --quiet \
+    --person "$root" "$file" "$work/out.pdf")
+  echo "   pedigree-pdf --person, index kept: $s s, peak $kb KB"
+  rm -rf "$work/cache"
   if [ -x "$build/bench/gedcom-index-bench" ]; then
     "$build/bench/gedcom-index-bench" "$file" "$root" "" "anna muller 1900" |
       grep -v '^  ' | sed 's/^/   /'

@@ -13,7 +13,9 @@ free port on 127.0.0.1) and reports:
   - memory after those, resident and peak.
 The page cache is warmed first. It prints figures; it is not a test.
 
-  bench/big_serve_bench.py [--build build] FILE [PERSON]
+  bench/big_serve_bench.py [--build build] [--xrefs STYLE] FILE [PERSON]
+STYLE is that of make_family.py --xrefs, told from FILE's name when not
+given (family-N-B-letters.ged).
 """
 
 import argparse
@@ -24,6 +26,8 @@ import subprocess
 import tempfile
 import time
 import urllib.parse
+
+from make_family import STYLES, xref as xref_of
 
 
 def status_kb(pid, field):
@@ -50,7 +54,10 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("file")
     parser.add_argument("person", nargs="?", default="")
+    parser.add_argument("--xrefs", choices=STYLES)
     args = parser.parse_args()
+    style = args.xrefs or next(
+        (s for s in STYLES if args.file.endswith(f"-{s}.ged")), "numbered")
     program = os.path.join(args.build, "pedigree_serve", "pedigree-serve")
     size = os.path.getsize(args.file)
     with open(args.file, "rb") as warm:
@@ -80,8 +87,11 @@ def main():
             time.sleep(0.5)
             print(f"memory at rest: {status_kb(server.pid, 'VmRSS')} KB")
 
-            for words in ["anna muller 1900", "helga", "johann schröder",
-                          "zoë", "brown 1950"]:
+            # A common word, a common surname, a given name and a year,
+            # prefixes, two names.
+            for words in ["anna", "müller", "helga 1950", "jo", "ma",
+                          "anna muller 1900", "johann schröder", "zoë",
+                          "brown 1950"]:
                 times = []
                 for _ in range(20):
                     code, body, took = get(
@@ -93,7 +103,7 @@ def main():
 
             people = [person] if person else []
             for n in (1, 500000 % 1000000 or 1, 777777, 999000):
-                people.append(f"@I{n}@")
+                people.append(xref_of("I", n, style))
             for xref in people:
                 address = "/person/" + urllib.parse.quote(xref, safe="@")
                 code, body, took = get(port, address)

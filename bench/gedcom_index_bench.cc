@@ -58,6 +58,14 @@ int main(int argc, char** argv) {
       std::printf("  %s\t%s\n", std::string(index->xrefOf(found[i])).c_str(),
                   index->listing(found[i]).c_str());
     }
+    // As a server answers a search: the first 50 and their listings.
+    start = std::chrono::steady_clock::now();
+    std::size_t count = 0;
+    const auto shown = index->find(argv[4], 50, count);
+    const double first50 = seconds(start);
+    for (std::uint32_t p : shown) index->listing(p);
+    std::printf("find of the first 50: %.6f s of %zu; their listings %.6f s\n",
+                first50, count, seconds(start) - first50);
     start = std::chrono::steady_clock::now();
     const auto nearest = index->nearest(argv[4]);
     std::printf("nearest: %.6f s, %zu persons\n", seconds(start),

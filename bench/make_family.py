@@ -9,10 +9,15 @@ death and a burial, occupations, residences, a few notes and sources with
 citations. A person of the last generation has hundreds of ancestors.
 
 Usage: bench/make_family.py PERSONS OUTPUT.ged [--seed N] [--note-bytes N]
+                             [--xrefs numbered|letters|sparse]
 --note-bytes gives every person a note of about N bytes more (in CONC
 lines), for files past 4 GB.
-The persons' cross-references are @I1@ to @IPERSONS@, the families' @F1@...;
-the first person of the last generation is printed on standard output.
+The persons' cross-references are @I1@ to @IPERSONS@, the families' @F1@...,
+the sources' @S1@...; with --xrefs letters they are spelled as some programs
+write them, letters and digits mixed (@P_a8f3c2d1@, @F_...@, @S_...@), with
+--xrefs sparse as large numbers far apart (@I406138507761@, ...); the k-th
+record's xref is xref(kind, k, style) below. The first person of the last
+generation is printed on standard output.
 """
 
 import argparse
@@ -39,6 +44,19 @@ OCCUPATIONS = ["Farmer", "Smith", "Weaver", "Carpenter", "Miller", "Baker",
 MONTHS = ["JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP",
           "OCT", "NOV", "DEC"]
 SOURCES = 2000
+STYLES = ("numbered", "letters", "sparse")
+PREFIX = {"I": "P", "F": "F", "S": "S"}
+
+
+def xref(kind, k, style="numbered"):
+    """The cross-reference of the k-th record of a kind ("I", "F", "S")."""
+    if style == "letters":
+        # Multiplying by an odd number is one to one modulo 2**32.
+        return f"@{PREFIX[kind]}_{(k * 2654435761) % (1 << 32):08x}@"
+    if style == "sparse":
+        # The multiplier is prime to 10**12: one to one below it.
+        return f"@{kind}{(k * 2654435761) % 10 ** 12}@"
+    return f"@{kind}{k}@"
 
 
 def date(rng, year):
@@ -53,10 +71,14 @@ def date(rng, year):
 
 
 class Writer:
-    def __init__(self, out, rng, note_bytes):
+    def __init__(self, out, rng, note_bytes, style):
         self.out = out
         self.rng = rng
         self.note_bytes = note_bytes
+        self.style = style
+
+    def x(self, kind, k):
+        return xref(kind, k, self.style)
 
     def person(self, p, sex, year, last_generation, famc, fams):
         rng = self.rng
@@ -66,11 +88,11 @@ class Writer:
         if rng.random() < 0.4:
             given += " " + rng.choice(names)
         surname = rng.choice(SURNAMES)
-        w(f"0 @I{p}@ INDI\n1 NAME {given} /{surname}/\n")
+        w(f"0 {self.x('I', p)} INDI\n1 NAME {given} /{surname}/\n")
         w(f"2 GIVN {given}\n2 SURN {surname}\n1 SEX {sex}\n")
         w(f"1 BIRT\n2 DATE {date(rng, year)}\n2 PLAC {rng.choice(PLACES)}\n")
         if rng.random() < 0.3:
-            w(f"2 SOUR @S{rng.randint(1, SOURCES)}@\n3 PAGE p. {rng.randint(1, 400)}\n")
+            w(f"2 SOUR {self.x('S', rng.randint(1, SOURCES))}\n3 PAGE p. {rng.randint(1, 400)}\n")
         if not last_generation or rng.random() < 0.3:
             death = year + rng.randint(20, 85)
             w(f"1 DEAT\n2 DATE {date(rng, death)}\n2 PLAC {rng.choice(PLACES)}\n")
@@ -81,22 +103,22 @@ class Writer:
         if rng.random() < 0.4:
             w(f"1 RESI\n2 DATE {year + 30}\n2 PLAC {rng.choice(PLACES)}\n")
             if rng.random() < 0.5:
-                w(f"2 SOUR @S{rng.randint(1, SOURCES)}@\n3 PAGE entry {rng.randint(1, 9999)}\n")
+                w(f"2 SOUR {self.x('S', rng.randint(1, SOURCES))}\n3 PAGE entry {rng.randint(1, 9999)}\n")
         if rng.random() < 0.1:
             w("1 NOTE Remembered in the parish chronicle as a kind and "
               "hard-working soul;\n2 CONT the family kept the house near "
               "the church for three generations.\n")
         if rng.random() < 0.2:
-            w(f"1 SOUR @S{rng.randint(1, SOURCES)}@\n2 PAGE folio {rng.randint(1, 300)}\n")
+            w(f"1 SOUR {self.x('S', rng.randint(1, SOURCES))}\n2 PAGE folio {rng.randint(1, 300)}\n")
         if self.note_bytes:
             piece = "The chronicle of the parish tells of this life at length. "
             w("1 NOTE " + piece + "\n")
             for _ in range(self.note_bytes // (len(piece) + 7)):
                 w("2 CONC " + piece + "\n")
         for f in fams:
-            w(f"1 FAMS @F{f}@\n")
+            w(f"1 FAMS {self.x('F', f)}\n")
         if famc:
-            w(f"1 FAMC @F{famc}@\n")
+            w(f"1 FAMC {self.x('F', famc)}\n")
 
 
 def generation_sizes(persons):
@@ -114,6 +136,7 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--note-bytes", type=int, default=0)
+    parser.add_argument("--xrefs", choices=STYLES, default="numbered")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     sizes = generation_sizes(args.persons)
@@ -192,24 +215,26 @@ def main():
     with open(args.output, "w", encoding="utf-8", newline="\n") as out:
         out.write("0 HEAD\n1 SOUR bench\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
                   "1 CHAR UTF-8\n")
-        writer = Writer(out, rng, args.note_bytes)
+        writer = Writer(out, rng, args.note_bytes, args.xrefs)
+        x = writer.x
         last = generation_start[-1]
         for p in range(1, len(sex)):
             writer.person(p, sex[p], year[p], p >= last, famc[p], fams[p])
         for f in range(1, len(families)):
             husband, wife, married, children = families[f]
-            out.write(f"0 @F{f}@ FAM\n1 HUSB @I{husband}@\n1 WIFE @I{wife}@\n")
+            out.write(f"0 {x('F', f)} FAM\n1 HUSB {x('I', husband)}\n"
+                      f"1 WIFE {x('I', wife)}\n")
             for c in children:
-                out.write(f"1 CHIL @I{c}@\n")
+                out.write(f"1 CHIL {x('I', c)}\n")
             out.write(f"1 MARR\n2 DATE {date(rng, married)}\n"
                       f"2 PLAC {rng.choice(PLACES)}\n")
             if rng.random() < 0.1:
-                out.write(f"2 SOUR @S{rng.randint(1, SOURCES)}@\n")
+                out.write(f"2 SOUR {x('S', rng.randint(1, SOURCES))}\n")
         for s in range(1, SOURCES + 1):
-            out.write(f"0 @S{s}@ SOUR\n1 TITL Kirchenbuch {s}, Taufen und "
+            out.write(f"0 {x('S', s)} SOUR\n1 TITL Kirchenbuch {s}, Taufen und "
                       f"Trauungen\n1 AUTH Pfarramt {rng.choice(SURNAMES)}\n")
         out.write("0 TRLR\n")
-    print(f"@I{generation_start[-1]}@")
+    print(xref("I", generation_start[-1], args.xrefs))
 
 
 if __name__ == "__main__":

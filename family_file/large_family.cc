@@ -19,7 +19,9 @@ std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
     return nullptr;
   }
   std::string why;
-  auto index = gedcom_index::FileIndex::open(input, work, why);
+  auto index = gedcom_index::FileIndex::open(
+      input, work, why, gedcom_index::FileIndex::kPartBytes,
+      gedcom_index::FileIndex::keptFolder());
   if (!index || index->personCount() <= largeAbove) {
     return nullptr;
   }

@@ -19,7 +19,8 @@ namespace family_file {
 // persons (as many as one PAF database holds, but for tests); nothing for
 // a folder, a smaller file, or a file the index cannot read (openFamily
 // then says why). `work` is a folder of the caller's own for a UTF-8 copy
-// of a UTF-16 file, which leaves nothing in it.
+// of a UTF-16 file, which leaves nothing in it. With XDG_CACHE_HOME set,
+// the index is kept under it between runs (FileIndex::keptFolder).
 std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
     const std::string& input, const std::string& work,
     std::uint32_t largeAbove = gedcom_import::kMaxRecords);

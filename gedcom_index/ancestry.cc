@@ -125,7 +125,8 @@ class AncestryWalk {
       const std::uint32_t record = todo.back();
       todo.pop_back();
       const RecordKind kind = x_.recordKind_[record];
-      std::string_view text = x_.recordBytes(record);
+      const std::string bytes = x_.recordBytes(record);
+      std::string_view text = bytes;
       while (!text.empty()) {
         std::size_t end = text.find_first_of("\r\n");
         if (end == std::string_view::npos) end = text.size();

@@ -9,6 +9,7 @@
 
 #include "gedcom/decode/decode.h"
 #include "gedcom/decode/utf8.h"
+#include "gedcom/line_syntax.h"
 #include "gedcom_import/import.h"
 #include "gedcom_index/index_builder.h"
 #include "platform/fatal.h"
@@ -138,28 +139,54 @@ bool mayHoldMorePersons(const std::string& path, std::uint64_t persons) {
 std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
                                                  const std::string& temp,
                                                  std::string& why,
-                                                 std::uint64_t partBytes) {
+                                                 std::uint64_t partBytes,
+                                                 const std::string& kept) {
   std::unique_ptr<FileIndex> index(new FileIndex);
+  index->name_ = path;
   if (!index->file_.open(path)) {
     why = std::strerror(errno);
     return nullptr;
   }
   const gedcom::Detection first =
       gedcom::detectEncoding(index->file_.bytes().substr(0, 256));
-  if (first.encoding == gedcom::Encoding::kUtf16Le ||
-      first.encoding == gedcom::Encoding::kUtf16Be) {
+  const bool utf16 = first.encoding == gedcom::Encoding::kUtf16Le ||
+                     first.encoding == gedcom::Encoding::kUtf16Be;
+  if (utf16) {
     if (!mapUtf8Copy(index->file_, first.encoding, first.bomLength, temp,
                      why)) {
       return nullptr;
     }
+  } else if (!kept.empty()) {
+    if (auto restored = readKept(kept, path, index->file_)) {
+      restored->name_ = path;
+      return restored;
+    }
   }
   if (!IndexBuilder::build(*index, partBytes, why)) return nullptr;
+  // An index of a file written to while it was read is of no one file.
+  if (!index->file_.unchanged()) {
+    why = "the file changed while it was read";
+    return nullptr;
+  }
+  if (!utf16 && !kept.empty()) {
+    // Nothing changes the index from now on: it is written while used.
+    const FileIndex* made = index.get();
+    index->keeping_ =
+        std::thread([made, kept, path] { made->keep(kept, path); });
+  }
   return index;
 }
 
-std::string_view FileIndex::recordBytes(std::uint32_t record) const {
-  return file_.bytes().substr(recordStart_[record],
-                              recordStart_[record + 1] - recordStart_[record]);
+FileIndex::~FileIndex() {
+  if (keeping_.joinable()) keeping_.join();
+}
+
+std::string FileIndex::recordBytes(std::uint32_t record) const {
+  std::string bytes;
+  if (!file_.copy(recordStart_[record], recordStart_[record + 1], bytes)) {
+    platform::fail(1, name_ + " changed while it was read\n");
+  }
+  return bytes;
 }
 
 std::string FileIndex::decoded(std::string_view bytes) const {
@@ -205,7 +232,19 @@ std::uint32_t FileIndex::personByXref(std::string_view xref) const {
 std::string FileIndex::listing(std::uint32_t person) const {
   std::string text = headRecord_ == kNone ? std::string("0 HEAD\n")
                                           : decoded(recordBytes(headRecord_));
-  text += decoded(recordBytes(personRecord_[person]));
+  std::string record = decoded(recordBytes(personRecord_[person]));
+  // The import numbers a person by the number of their xref, and makes
+  // room for every number below it: under the number 1 the listing is the
+  // same, and made in a moment.
+  gedcom::LineParts first;
+  if (gedcom::parseLine(
+          std::string_view(record).substr(0, record.find_first_of("\r\n")),
+          first) == gedcom::LineStatus::kOk &&
+      !first.xref.empty()) {
+    record.replace(static_cast<std::size_t>(first.xref.data() - record.data()),
+                   first.xref.size(), "@I1@");
+  }
+  text += record;
   text += "\n0 TRLR\n";
   try {
     const gedcom_import::Import import =
@@ -218,13 +257,10 @@ std::string FileIndex::listing(std::uint32_t person) const {
 }
 
 std::size_t FileIndex::memoryBytes() const {
-  auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-  return bytes(recordStart_) + bytes(recordKind_) + bytes(recordItem_) +
-         bytes(recordXref_) + bytes(personRecord_) + bytes(personLinkStart_) +
-         bytes(personLinks_) + bytes(familyRecord_) + bytes(familyLinkStart_) +
-         bytes(familyLinks_) + bytes(childOf_) + bytes(personWordStart_) +
-         bytes(personWords_) + bytes(birthYear_) + bytes(deathYear_) +
-         xrefs_.memoryBytes() + names_.memoryBytes();
+  std::size_t bytes = xrefs_.memoryBytes() + names_.memoryBytes();
+  eachArray(*this,
+            [&bytes](const auto& v) { bytes += v.capacity() * sizeof(v[0]); });
+  return bytes;
 }
 
 }  // namespace gedcom_index

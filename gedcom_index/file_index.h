@@ -14,7 +14,10 @@
 //
 // What the charts need of a person comes from the records themselves, read
 // again from the file when asked for: ancestryText() gives the records that
-// an import of the person's ancestry reads, as one small GEDCOM text.
+// an import of the person's ancestry reads, as one small GEDCOM text. Those
+// readings (listing() and ancestryText()) end the command with "INPUT
+// changed while it was read" (platform::FatalError, status 1) once the
+// file is no longer as it was when indexed, cut short or written again.
 //
 // Once made, an index is not changed: any number of threads may use one.
 //
@@ -31,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "gedcom/decode/encoding.h"
@@ -58,14 +62,29 @@ class FileIndex {
   // (without the file's name), when it cannot be read or is no GEDCOM
   // file. A UTF-16 file is read through a UTF-8 copy in the temporary
   // folder `temp`, removed from it at once. A file of several times
-  // `partBytes` is read in parts at once, on threads of their own.
-  static constexpr std::uint64_t kPartBytes = 64ull << 20;
+  // `partBytes` is read in parts of about that size, a few threads taking
+  // one part after another.
+  //
+  // With a folder `kept`, the index is kept there between runs: an index
+  // kept for the file is read instead of the file when it was made of the
+  // file as it is now (its size, its time of change and the bytes at its
+  // two ends are as they were) and is whole; else the file is read and
+  // its index kept, replacing the one there (a UTF-16 file's is not
+  // kept), on a thread of its own while the index is used. Of the indexes
+  // in the folder only the last few used stay. A folder that cannot be
+  // written keeps nothing, silently.
+  static constexpr std::uint64_t kPartBytes = 16ull << 20;
   static std::unique_ptr<const FileIndex> open(
       const std::string& path, const std::string& temp, std::string& why,
-      std::uint64_t partBytes = kPartBytes);
+      std::uint64_t partBytes = kPartBytes, const std::string& kept = {});
+
+  // Whether the index was read from the folder of kept indexes.
+  bool wasKept() const { return wasKept_; }
 
   FileIndex(const FileIndex&) = delete;
   FileIndex& operator=(const FileIndex&) = delete;
+  // Waits for the index to be kept, when it is being kept.
+  ~FileIndex();
 
   // Every INDI record of the file, numbered 0, 1, ... in file order.
   std::uint32_t personCount() const {
@@ -95,6 +114,9 @@ class FileIndex {
   // death; ranked as person_search::Standing says, then in file order.
   // Empty words match nobody.
   std::vector<std::uint32_t> find(std::string_view words) const;
+  // The first `most` of find(words), and in `count` how many it finds.
+  std::vector<std::uint32_t> find(std::string_view words, std::size_t most,
+                                  std::size_t& count) const;
   // For a query that finds nobody, the persons that come nearest, as
   // person_search::Directory::nearest finds them.
   std::vector<std::uint32_t> nearest(std::string_view words) const;
@@ -114,6 +136,10 @@ class FileIndex {
   // it as of the whole file.
   std::string ancestryText(std::uint32_t person) const;
 
+  // The folder of kept indexes for a user: $XDG_CACHE_HOME/pedigree, or
+  // nothing when XDG_CACHE_HOME is not set.
+  static std::string keptFolder();
+
   // The bytes the index holds (not counting the mapped file), for
   // benchmarks.
   std::size_t memoryBytes() const;
@@ -122,6 +148,34 @@ class FileIndex {
   friend class IndexBuilder;
   friend class AncestryWalk;
   FileIndex() = default;
+
+  // The kept index of `file` in the folder `kept`, when there is one that
+  // is whole and made of the file as it is; and keeping one.
+  static std::unique_ptr<FileIndex> readKept(const std::string& kept,
+                                             const std::string& path,
+                                             MappedFile& file);
+  void keep(const std::string& kept, const std::string& path) const;
+  // Calls each(array) for every array of the index made by reading the
+  // file, in the order a kept index holds them: what keep(), readKept()
+  // and memoryBytes() go through, so that an array added here is kept.
+  template <typename Self, typename Each>
+  static void eachArray(Self& x, Each each) {
+    each(x.recordStart_);
+    each(x.recordKind_);
+    each(x.recordItem_);
+    each(x.recordXref_);
+    each(x.personRecord_);
+    each(x.personLinkStart_);
+    each(x.personLinks_);
+    each(x.familyRecord_);
+    each(x.familyLinkStart_);
+    each(x.familyLinks_);
+    each(x.childOf_);
+    each(x.personWordStart_);
+    each(x.personWords_);
+    each(x.birthYear_);
+    each(x.deathYear_);
+  }
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   // A link: an xref number in the low 30 bits, its kind in the top two.
@@ -154,12 +208,25 @@ class FileIndex {
   // The persons of the folded words of which `take` approves, each once.
   template <typename Take>
   std::vector<std::uint32_t> personsOfWords(Take take) const;
+  struct WordRange;
+  // The folded words a query word starts.
+  WordRange rangeOf(std::string_view word) const;
+  // Into fits[p], for each person p, how well the query word of `range`
+  // fits the person's words (a whole word before a start, then the lowest
+  // part: start * 4 + part), or kNoFit.
+  static constexpr std::uint8_t kNoFit = 0xFF;
+  void fitsOf(const WordRange& range, std::vector<std::uint8_t>& fits) const;
+  // Whether every year of the query is the person's birth or death.
+  bool yearsFit(const person_search::Query& query, std::uint32_t person) const;
   std::vector<std::uint32_t> ranked(const person_search::Query& query,
                                     const std::vector<std::uint32_t>& among,
                                     bool near) const;
 
-  // The bytes of record r, from its first line to the next record.
-  std::string_view recordBytes(std::uint32_t record) const;
+  // The bytes of record r, from its first line to the next record, read
+  // from the file again. Ends the command (platform::FatalError, status 1)
+  // with "INPUT changed while it was read" when the file is no longer as
+  // it was when indexed.
+  std::string recordBytes(std::uint32_t record) const;
   std::uint32_t personOfXref(std::uint32_t xref) const;
   std::uint32_t familyOfXref(std::uint32_t xref) const;
   // A record's text in UTF-8.
@@ -177,6 +244,9 @@ class FileIndex {
     return {familyLinkStart_[family], familyLinkStart_[family + 1]};
   }
 
+  std::string name_;  // of the file, as opened
+  bool wasKept_ = false;
+  std::thread keeping_;  // writes the index to the kept folder
   MappedFile file_;
   gedcom::Encoding encoding_ = gedcom::Encoding::kUtf8;
   // Records in file order: where each starts (and, last, where the records
@@ -206,7 +276,8 @@ class FileIndex {
 
   // Made by prepareSearch: the folded words (each once), all of them with
   // their numbers sorted by text, the folded words of each name word, and
-  // the persons of each folded word.
+  // the persons of each folded word (nameWord: the person's number and the
+  // part the word has there).
   struct SearchIndex {
     StringPool folded;
     std::vector<std::pair<std::string_view, std::uint32_t>> sorted;

@@ -2,15 +2,19 @@
 // is the database the import makes of the whole file for that person.
 #include "gedcom_index/file_index.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "gedcom_index/ancestry_import.h"
 #include "paf/file_table.h"
+#include "person_search/folding.h"
 #include "platform/fatal.h"
 #include "tests/support/temp_dir.h"
 
@@ -112,6 +116,66 @@ TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
   }
 }
 
+// Person k's xref, spelled in one of three ways by k: letters and digits
+// mixed, numbers so far apart that they pass the spellings a pool holds,
+// plain numbers.
+std::string spelledXref(unsigned k, char kind) {
+  switch (k % 3) {
+    case 0:
+      return "@" + std::string(1, kind) + "_a" + std::to_string(k) + "x@";
+    case 1:
+      return "@" + std::string(1, kind) +
+             std::to_string((std::uint64_t{k} << 24) + 5) + "@";
+    default:
+      return "@" + std::string(1, kind) + std::to_string(k) + "@";
+  }
+}
+
+constexpr unsigned kTreePersons = 255;  // a full tree of eight generations
+
+// The tree of person 1's ancestors by those xrefs, with a pointer to no
+// record and an xref defined twice.
+std::string spelledTree() {
+  const auto xref = spelledXref;
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (unsigned p = 1; p <= kTreePersons; ++p) {
+    text += "0 " + xref(p, 'I') + " INDI\n1 NAME Name" + std::to_string(p) +
+            " /Tree/\n";
+    if (2 * p + 1 <= kTreePersons) text += "1 FAMC " + xref(p, 'F') + "\n";
+    if (p == 9) text += "1 FAMC @nowhere@\n1 FAMS @F_none1@\n";
+  }
+  for (unsigned f = 1; 2 * f + 1 <= kTreePersons; ++f) {
+    text += "0 " + xref(f, 'F') + " FAM\n1 HUSB " + xref(2 * f, 'I') +
+            "\n1 WIFE " + xref(2 * f + 1, 'I') + "\n1 CHIL " + xref(f, 'I') +
+            "\n";
+  }
+  text += "0 " + xref(3, 'I') + " INDI\n1 NAME Second /Definition/\n";
+  return text + "0 TRLR\n";
+}
+
+// Xrefs spelled in every way at once. Read whole and in parts, each
+// ancestry is the import's.
+TEST(FileIndex, XrefsOfEverySpellingGiveTheSameAncestries) {
+  const auto xref = spelledXref;
+  constexpr unsigned kPersons = kTreePersons;
+  const std::string text = spelledTree();
+  TempDir dir;
+  dir.write("tree.ged", text);
+  for (const std::uint64_t part :
+       {FileIndex::kPartBytes, std::uint64_t{64}, std::uint64_t{700}}) {
+    SCOPED_TRACE(part);
+    const auto index = indexOf(dir.file("tree.ged"), part);
+    ASSERT_NE(nullptr, index);
+    EXPECT_EQ(kPersons + 1, index->personCount());
+    for (unsigned p : {1u, 2u, 3u, 9u, 40u, 127u, 200u}) {
+      expectSameAncestry(*index, dir.file("tree.ged"), xref(p, 'I'));
+    }
+    EXPECT_EQ(kPersons, importAncestry(*index, 0, "tree.ged").counts().persons);
+    EXPECT_EQ(kNoPerson, index->personByXref("@nowhere@"));
+    EXPECT_EQ(2u, index->personByXref(xref(3, 'I')));
+  }
+}
+
 // One index searched and read from many threads at once, its search made
 // by the first of them.
 TEST(FileIndex, ManyThreadsUseOneIndex) {
@@ -167,6 +231,17 @@ TEST(FileIndex, SharedFilesGiveTheSameAncestries) {
       if (index->xrefOf(p).empty()) continue;
       expectSameAncestry(*index, path, index->xrefOf(p));
       EXPECT_EQ(index->ancestryText(p), inParts->ancestryText(p));
+    }
+    // Every person's listing is the one the import of the file gives.
+    try {
+      const gedcom_import::Import whole = gedcom_import::importGedcom(path, {});
+      for (const gedcom_import::PersonXref& person : whole.xrefs()) {
+        const std::uint32_t p = index->personByXref(person.xref);
+        if (p == kNoPerson) continue;
+        EXPECT_EQ(person.listing, index->listing(p)) << person.xref;
+      }
+    } catch (const platform::FatalError&) {
+      // A file too large for one database has its ancestries alone.
     }
   }
 }
@@ -250,6 +325,101 @@ TEST(FileIndex, FindsByEveryNameRanksAndOffersNearMisses) {
   }
 }
 
+// The search against a straightforward ranking of the same persons: each
+// person's folded words with their parts, the rules of person_search
+// applied to every person, all of them sorted; in the order found, and the
+// first few with the count of all.
+TEST(FileIndex, SearchRanksAsEveryPersonRankedInTurn) {
+  const char* kGiven[] = {"Anna",  "Annabel", "Ånna", "Jean-Pierre",
+                          "Marie", "Mariet",  "Zoë",  "Pierre"};
+  const char* kSurnames[] = {"Müller",     "Muller",   "Anna",
+                             "de la Cruz", "Ó Briain", "Marie"};
+  const int kYears[] = {0, 1850, 1851, 1900};
+  struct Person {
+    std::vector<person_search::NameWord> words;
+    std::vector<int> years;
+    std::vector<std::string> texts;  // what the words view
+  };
+  std::vector<Person> persons(700);
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (std::size_t p = 0; p < persons.size(); ++p) {
+    Person& person = persons[p];
+    std::vector<std::pair<std::string, person_search::NamePart>> pieces;
+    const std::string first = kGiven[next(8)];
+    const std::string second = next(3) == 0 ? kGiven[next(8)] : "";
+    const std::string surname = kSurnames[next(6)];
+    const std::string nick = next(4) == 0 ? kGiven[next(8)] : "";
+    pieces.emplace_back(first, person_search::NamePart::kFirstGiven);
+    if (!second.empty()) {
+      pieces.emplace_back(second, person_search::NamePart::kOtherGiven);
+    }
+    pieces.emplace_back(surname, person_search::NamePart::kSurname);
+    if (!nick.empty())
+      pieces.emplace_back(nick, person_search::NamePart::kOther);
+    text += "0 @I" + std::to_string(p) + "@ INDI\n1 NAME " + first +
+            (second.empty() ? "" : " " + second) + " /" + surname + "/\n";
+    if (!nick.empty()) text += "2 NICK " + nick + "\n";
+    for (const char* event : {"BIRT", "DEAT"}) {
+      const int year = kYears[next(4)];
+      if (year == 0) continue;
+      text += "1 " + std::string(event) + "\n2 DATE 5 MAR " +
+              std::to_string(year) + "\n";
+      person.years.push_back(year);
+    }
+    // The folded words first, then their views with the parts: a first
+    // given name that folds to several words is first by its first.
+    for (const auto& [piece, part] : pieces) {
+      for (std::string& word : person_search::foldedWords(piece)) {
+        person.texts.push_back(std::move(word));
+      }
+    }
+    std::size_t t = 0;
+    for (const auto& [piece, part] : pieces) {
+      auto kind = part;
+      for (std::size_t n = person_search::foldedWords(piece).size(); n > 0;
+           --n) {
+        person.words.push_back({person.texts[t++], kind});
+        if (kind == person_search::NamePart::kFirstGiven) {
+          kind = person_search::NamePart::kOtherGiven;
+        }
+      }
+    }
+  }
+  text += "0 TRLR\n";
+  TempDir dir;
+  dir.write("many.ged", text);
+  const auto index = indexOf(dir.file("many.ged"));
+  ASSERT_NE(nullptr, index);
+  for (const char* words :
+       {"anna", "an", "muller", "marie", "mari", "anna 1850", "1851",
+        "1850 1900", "jean pierre", "pierre", "zoe muller", "cruz de",
+        "o briain 1900", "annab anna", "xyz", "anna 1700", "000"}) {
+    SCOPED_TRACE(words);
+    const person_search::Query query = person_search::parseQuery(words);
+    std::vector<std::pair<person_search::Standing, std::uint32_t>> ranked;
+    for (std::uint32_t p = 0; p < persons.size(); ++p) {
+      if (!person_search::yearsMatch(query, persons[p].years)) continue;
+      const auto standing =
+          person_search::standingOf(query.words, persons[p].words);
+      if (standing) ranked.emplace_back(*standing, p);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<std::uint32_t> expected;
+    for (const auto& [standing, p] : ranked) expected.push_back(p);
+    EXPECT_EQ(expected, index->find(words));
+    std::size_t count = 0;
+    const auto first = index->find(words, 5, count);
+    EXPECT_EQ(expected.size(), count);
+    expected.resize(std::min<std::size_t>(5, expected.size()));
+    EXPECT_EQ(expected, first);
+  }
+}
+
 TEST(FileIndex, RefusesWhatIsNoGedcomFile) {
   TempDir dir;
   dir.write("empty.ged", "");
@@ -297,6 +467,196 @@ TEST(FileIndex, AnAncestryOverTheBoundIsRefused) {
       "more than the 65535 a PAF database holds; nothing written\n",
       outcome([&] { return importAncestry(*index, 0, "tree.ged"); }));
   EXPECT_EQ(32768u, importAncestry(*index, 1, "tree.ged").counts().persons);
+}
+
+// A file cut short or written again after it was indexed: each reading of
+// its records says so, not a crash, and nothing is read from a changed file.
+TEST(FileIndex, AFileChangedAfterItWasIndexedIsNotRead) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  } kCases[] = {
+      {"cut in two",
+       [](const std::string& path) {
+         std::filesystem::resize_file(path,
+                                      std::filesystem::file_size(path) / 2);
+       }},
+      {"emptied",
+       [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+      {"written again, as long",
+       [](const std::string& path) {
+         std::string text(kFamily);
+         text.replace(text.find("Jürgen"), 6, "Jorgen");
+         testing_support::writeFile(path, text);
+         // A time of its own, whatever the clock's steps.
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+         ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("family.ged", kFamily);
+    const auto index = indexOf(dir.file("family.ged"));
+    ASSERT_NE(nullptr, index);
+    const std::uint32_t person = index->personByXref("@I8@");
+    c.change(dir.file("family.ged"));
+    const std::string changed =
+        "refused: " + dir.file("family.ged") + " changed while it was read\n";
+    EXPECT_EQ(changed, outcome([&] {
+                return importAncestry(*index, person, "family.ged");
+              }));
+    try {
+      index->listing(person);
+      ADD_FAILURE() << "listed";
+    } catch (const platform::FatalError& e) {
+      EXPECT_EQ(1, e.status);
+      EXPECT_EQ(changed.substr(9), e.message);
+    }
+    // The index itself still answers.
+    EXPECT_EQ(std::vector<std::uint32_t>{person}, index->find("@I8@"));
+  }
+}
+
+// An index kept between runs: read instead of the file while the file is
+// as it was, its answers those of an index made of the file.
+TEST(FileIndex, AKeptIndexAnswersAsTheFileDoes) {
+  TempDir dir;
+  dir.write("tree.ged", spelledTree());
+  const std::string kept = dir.file("kept");
+  std::string why;
+  // Kept once the index that keeps it is gone.
+  EXPECT_FALSE(FileIndex::open(dir.file("tree.ged"), dir.path(), why, 64, kept)
+                   ->wasKept());
+  const auto made = FileIndex::open(dir.file("tree.ged"), dir.path(), why, 64);
+  ASSERT_NE(nullptr, made);
+  const auto again =
+      FileIndex::open(dir.file("tree.ged"), dir.path(), why, 64, kept);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(again->wasKept());
+  EXPECT_EQ(made->personCount(), again->personCount());
+  EXPECT_EQ(made->familyCount(), again->familyCount());
+  EXPECT_EQ(made->find("name1"), again->find("name1"));
+  EXPECT_EQ(made->nearest("nane12"), again->nearest("nane12"));
+  for (std::uint32_t p = 0; p < made->personCount(); p += 7) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(made->xrefOf(p), again->xrefOf(p));
+    EXPECT_EQ(p, again->personByXref(made->xrefOf(p)));
+    EXPECT_EQ(made->listing(p), again->listing(p));
+    EXPECT_EQ(made->ancestryText(p), again->ancestryText(p));
+  }
+  EXPECT_EQ(kNoPerson, again->personByXref("@nowhere@"));
+}
+
+// A kept index is not used for a file changed since, nor when it is
+// damaged: the file is read again and its index kept anew.
+TEST(FileIndex, AKeptIndexOfAChangedFileOrDamagedIsNotUsed) {
+  auto timeOf = [](const std::string& path) {
+    struct stat info;
+    EXPECT_EQ(0, ::stat(path.c_str(), &info));
+    return info.st_mtim;
+  };
+  auto setTime = [](const std::string& path, struct timespec time) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+  };
+  auto keptFile = [](const std::string& kept) {
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+      return entry.path().string();
+    }
+    return std::string();
+  };
+  auto damageAt = [&](std::size_t part, std::size_t of) {
+    return [=](const std::string&, const std::string& kept) {
+      const std::string path = keptFile(kept);
+      std::string bytes = testing_support::readFile(path);
+      bytes[bytes.size() * part / of] ^= 0x10;
+      testing_support::writeFile(path, bytes);
+    };
+  };
+  const struct {
+    const char* what;
+    // Changes the GEDCOM file `ged` or its kept index `kept`.
+    std::function<void(const std::string& ged, const std::string& kept)> change;
+  } kCases[] = {
+      {"longer",
+       [](const std::string& ged, const std::string&) {
+         testing_support::writeFile(ged, testing_support::readFile(ged) + "\n");
+       }},
+      {"same size, another time",
+       [&](const std::string& ged, const std::string&) {
+         setTime(ged, {12345, 0});
+       }},
+      {"same size and time, another last line",
+       [&](const std::string& ged, const std::string&) {
+         const struct timespec time = timeOf(ged);
+         std::string text = testing_support::readFile(ged);
+         text.replace(text.rfind("Second"), 6, "Latter");
+         testing_support::writeFile(ged, text);
+         setTime(ged, time);
+       }},
+      // A byte changed where it leaves every array its size.
+      {"kept index damaged at a third", damageAt(1, 3)},
+      {"kept index damaged in the middle", damageAt(1, 2)},
+      {"kept index damaged at nine tenths", damageAt(9, 10)},
+      {"kept index cut short",
+       [&](const std::string&, const std::string& kept) {
+         const std::string path = keptFile(kept);
+         std::filesystem::resize_file(path,
+                                      std::filesystem::file_size(path) - 9);
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("tree.ged", spelledTree());
+    const std::string ged = dir.file("tree.ged"), kept = dir.file("kept");
+    std::string why;
+    ASSERT_NE(nullptr, FileIndex::open(ged, dir.path(), why, 64, kept));
+    c.change(ged, kept);
+    const auto read = FileIndex::open(ged, dir.path(), why, 64, kept);
+    ASSERT_NE(nullptr, read);
+    EXPECT_FALSE(read->wasKept());
+    const auto fresh = FileIndex::open(ged, dir.path(), why);
+    EXPECT_EQ(fresh->find("latter"), read->find("latter"));
+    EXPECT_EQ(fresh->listing(2), read->listing(2));
+    EXPECT_EQ(fresh->ancestryText(0), read->ancestryText(0));
+    // Kept anew.
+    EXPECT_TRUE(FileIndex::open(ged, dir.path(), why, 64, kept)->wasKept());
+  }
+}
+
+// A folder keeps the indexes of the last few files used.
+TEST(FileIndex, AFolderKeepsTheLastIndexesUsed) {
+  TempDir dir;
+  const std::string kept = dir.file("kept");
+  std::string why;
+  std::set<std::string> seen;
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "f" + std::to_string(k) + ".ged";
+    dir.write(name, kFamily);
+    ASSERT_NE(nullptr, FileIndex::open(dir.file(name), dir.path(), why,
+                                       FileIndex::kPartBytes, kept));
+    // Each kept index a second after the one before, whatever the clock's
+    // steps.
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+      if (!seen.insert(entry.path().string()).second) continue;
+      const struct timespec times[2] = {{0, UTIME_OMIT}, {1000 + k, 0}};
+      ASSERT_EQ(0, ::utimensat(AT_FDCWD, entry.path().c_str(), times, 0));
+    }
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+    EXPECT_EQ(".index", entry.path().extension());
+    ++files;
+  }
+  EXPECT_EQ(4, files);
+  EXPECT_TRUE(FileIndex::open(dir.file("f5.ged"), dir.path(), why,
+                              FileIndex::kPartBytes, kept)
+                  ->wasKept());
+  EXPECT_FALSE(FileIndex::open(dir.file("f0.ged"), dir.path(), why,
+                               FileIndex::kPartBytes, kept)
+                   ->wasKept());
 }
 
 // ASCII text in UTF-16LE.

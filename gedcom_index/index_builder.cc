@@ -4,9 +4,11 @@
 #include "gedcom_index/index_builder.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -24,6 +26,8 @@ namespace {
 
 // How much of the file is read before the pages behind are let go.
 constexpr std::uint64_t kWindow = 8ull << 20;
+// The most parts a file is read in.
+constexpr std::uint64_t kMaxParts = 4096;
 
 std::string_view trimTrailingBlanks(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
@@ -106,18 +110,151 @@ std::uint64_t recordAfter(std::string_view text, std::uint64_t at) {
   return text.size();
 }
 
+// Calls `take(line, offset)` for each line that starts in [from, to) until
+// it answers false, letting go of the pages read as it goes; gives where
+// it stopped.
+template <typename Take>
+std::uint64_t forEachLine(const MappedFile& file, std::uint64_t from,
+                          std::uint64_t to, Take take) {
+  const std::string_view text = file.bytes();
+  std::uint64_t pos = from;
+  std::uint64_t released = from;
+  file.willRead(from, from + kWindow);
+  while (pos < to) {
+    const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    std::uint64_t end = lf ? static_cast<std::uint64_t>(
+                                 static_cast<const char*>(lf) - text.data())
+                           : text.size();
+    // A line ends at CR too; a file of CR line ends has no LF at all.
+    const void* cr = std::memchr(text.data() + pos, '\r', end - pos);
+    if (cr) {
+      end = static_cast<std::uint64_t>(static_cast<const char*>(cr) -
+                                       text.data());
+    }
+    if (!take(text.substr(pos, end - pos), pos)) break;
+    pos = end + 1;
+    if (pos - released >= kWindow) {
+      file.willRead(pos, pos + kWindow);
+      file.release(released, pos);
+      released = pos;
+    }
+  }
+  file.release(released, std::min(pos, to));
+  return pos;
+}
+
+// The threads that read a file at once.
+std::size_t readingThreads() {
+  return std::max<std::size_t>(
+      1, std::min<std::size_t>(std::thread::hardware_concurrency(), 8));
+}
+
+// Runs `work(k)` for every k in [0, count) on readingThreads() threads,
+// each taking the next k when done with one: parts that take longer
+// than others (a file's families, dense with pointers) keep one thread
+// busy while the others go on.
+template <typename Work>
+void onThreads(std::size_t count, Work work) {
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < count;) work(k);
+  };
+  std::vector<std::thread> running;
+  const std::size_t threads = std::min(count, readingThreads());
+  for (std::size_t t = 1; t < threads; ++t) running.emplace_back(worker);
+  worker();
+  for (std::thread& t : running) t.join();
+}
+
 }  // namespace
+
+void IndexBuilder::readDefinitions(const MappedFile& file, std::uint64_t from,
+                                   std::uint64_t to, const XrefPool* spelled,
+                                   Definitions& found) {
+  forEachLine(file, from, to, [&](std::string_view line, std::uint64_t) {
+    // Only a line of level 0 defines; its level starts with a 0.
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size() || line[i] != '0') return true;
+    gedcom::LineParts parts;
+    if (gedcom::parseLine(line, parts) != gedcom::LineStatus::kOk ||
+        parts.level != 0) {
+      return true;
+    }
+    if (parts.tag == "TRLR") return false;
+    if (parts.xref.empty() || parts.xref == "@VOID@") return true;
+    XrefPool::SpellingKey key;
+    if (XrefPool::keyOf(parts.xref, key) &&
+        (spelled ? spelled->hasSpelling(key) : true)) {
+      if (!spelled && found.spellings.size() <= XrefPool::kMaxSpellings &&
+          std::find(found.spellings.begin(), found.spellings.end(), key) ==
+              found.spellings.end()) {
+        found.spellings.push_back(std::move(key));
+      }
+      return true;
+    }
+    found.chars.append(parts.xref);
+    if (found.chars.size() > 0xFFFFFFF0u) {
+      throw std::length_error("more than 4 GB of xrefs in one part");
+    }
+    found.ends.push_back(static_cast<std::uint32_t>(found.chars.size()));
+    return true;
+  });
+}
+
+void IndexBuilder::prepareXrefs(const MappedFile& file,
+                                const std::vector<std::uint64_t>& starts,
+                                XrefPool& shared) {
+  const std::size_t parts = starts.size() - 1;
+  std::vector<Definitions> found(parts);
+  auto readAll = [&](const XrefPool* spelled) {
+    found.assign(parts, {});
+    onThreads(parts, [&](std::size_t k) {
+      readDefinitions(file, starts[k], starts[k + 1], spelled, found[k]);
+    });
+  };
+  readAll(nullptr);
+  std::vector<XrefPool::SpellingKey> spellings;
+  for (const Definitions& part : found) {
+    for (const XrefPool::SpellingKey& key : part.spellings) {
+      if (std::find(spellings.begin(), spellings.end(), key) ==
+          spellings.end()) {
+        spellings.push_back(key);
+      }
+    }
+  }
+  if (spellings.size() > XrefPool::kMaxSpellings) {
+    // More spellings than numbers hold: those past the first are read
+    // again, as xrefs without numbers.
+    spellings.resize(XrefPool::kMaxSpellings);
+    XrefPool spelled;
+    spelled.prepare(spellings, {}, 1);
+    readAll(&spelled);
+  }
+  std::size_t chars = 0, count = 0;
+  for (const Definitions& part : found) {
+    chars += part.chars.size();
+    count += part.ends.size();
+  }
+  StringPool defined;
+  defined.reserveTexts(count, chars);
+  for (Definitions& part : found) {
+    defined.appendAll(part.chars, part.ends);
+    part = {};
+  }
+  shared.prepare(spellings, std::move(defined),
+                 static_cast<unsigned>(readingThreads()));
+}
 
 bool IndexBuilder::build(FileIndex& index, std::uint64_t partBytes,
                          std::string& why) {
   const std::string_view text = index.file_.bytes();
   const gedcom::Detection detection = detect(index.file_);
   index.encoding_ = detection.encoding;
-  // Parts of at least partBytes, one a thread.
-  const std::uint64_t threads = std::max<std::uint64_t>(
-      1, std::min<std::uint64_t>(std::thread::hardware_concurrency(), 8));
-  const std::uint64_t count =
-      std::max<std::uint64_t>(1, std::min(threads, text.size() / partBytes));
+  // Parts of at least partBytes, many more than threads when the file is
+  // large, so that the threads share the work evenly.
+  const std::uint64_t count = std::max<std::uint64_t>(
+      1, std::min<std::uint64_t>(kMaxParts, text.size() / partBytes));
   std::vector<std::uint64_t> starts{detection.bomLength};
   for (std::uint64_t k = 1; k < count; ++k) {
     const std::uint64_t at =
@@ -130,19 +267,15 @@ bool IndexBuilder::build(FileIndex& index, std::uint64_t partBytes,
   std::vector<std::unique_ptr<IndexBuilder>> builders(parts);
   std::vector<std::string> failures(parts);
   std::vector<char> read(parts, 0);
+  prepareXrefs(index.file_, starts, index.xrefs_);
   for (std::size_t k = 0; k < parts; ++k) {
     indexes[k].reset(new FileIndex);
-    builders[k].reset(new IndexBuilder(*indexes[k], index.file_, k == 0));
+    builders[k].reset(
+        new IndexBuilder(*indexes[k], index.file_, index.xrefs_, k == 0));
   }
-  auto scanPart = [&](std::size_t k) {
+  onThreads(parts, [&](std::size_t k) {
     read[k] = builders[k]->scan(starts[k], starts[k + 1], failures[k]);
-  };
-  {
-    std::vector<std::thread> running;
-    for (std::size_t k = 1; k < parts; ++k) running.emplace_back(scanPart, k);
-    scanPart(0);
-    for (std::thread& t : running) t.join();
-  }
+  });
   if (!read[0]) {
     why = failures[0];
     return false;
@@ -169,6 +302,9 @@ bool IndexBuilder::build(FileIndex& index, std::uint64_t partBytes,
   for (std::size_t k = 0; k < joined; ++k) {
     join(index, *indexes[k]);
     indexes[k].reset();
+    // What the parts' threads held goes back to the system as they are
+    // joined, not at the end: the whole grows meanwhile.
+    if (k % 4 == 3) ::malloc_trim(0);
     if (builders[k]->ended_) end = builders[k]->trailer_;
   }
   finish(index, end);
@@ -215,33 +351,15 @@ gedcom::Detection IndexBuilder::detect(const MappedFile& file) {
 
 bool IndexBuilder::scan(std::uint64_t from, std::uint64_t to,
                         std::string& why) {
-  const std::string_view text = file_.bytes();
-  std::uint64_t pos = from;
-  std::uint64_t released = from;
-  file_.willRead(from, from + kWindow);
   part_.recordStart_.reserve((to - from) / 256);
-  while (pos < to) {
-    const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
-    std::uint64_t end = lf ? static_cast<std::uint64_t>(
-                                 static_cast<const char*>(lf) - text.data())
-                           : text.size();
-    // A line ends at CR too; a file of CR line ends has no LF at all.
-    const void* cr = std::memchr(text.data() + pos, '\r', end - pos);
-    if (cr) {
-      end = static_cast<std::uint64_t>(static_cast<const char*>(cr) -
-                                       text.data());
-    }
-    if (!readLine(text.substr(pos, end - pos), pos, why)) return false;
-    if (ended_) break;
-    pos = end + 1;
-    if (pos - released >= kWindow) {
-      file_.willRead(pos, pos + kWindow);
-      file_.release(released, pos);
-      released = pos;
-    }
-  }
-  file_.release(released, std::min(pos, to));
+  bool read = true;
+  forEachLine(file_, from, to, [&](std::string_view line, std::uint64_t at) {
+    read = readLine(line, at, why);
+    return read && !ended_;
+  });
+  if (!read) return false;
   endRecord();
+  resolveWaiting();
   return true;
 }
 
@@ -286,11 +404,11 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
                                : RecordKind::kOther;
   x.recordStart_.push_back(offset);
   x.recordKind_.push_back(kind_);
-  std::uint32_t xref = FileIndex::kNone;
   if (!parts.xref.empty() && parts.xref != "@VOID@") {
-    xref = x.xrefs_.add(parts.xref);
+    addXref(x.recordXref_, parts.xref, 0);
+  } else {
+    x.recordXref_.push_back(FileIndex::kNone);
   }
-  x.recordXref_.push_back(xref);
   if (x.headRecord_ == FileIndex::kNone && parts.tag == "HEAD") {
     x.headRecord_ = record;
   }
@@ -325,12 +443,39 @@ void IndexBuilder::endRecord() {
   kind_ = RecordKind::kOther;
 }
 
-// The pointer of a link line, or false when its value is no pointer.
-bool IndexBuilder::pointer(const gedcom::LineParts& parts,
-                           std::uint32_t& xref) {
+void IndexBuilder::addXref(std::vector<std::uint32_t>& into,
+                           std::string_view xref, std::uint32_t kind) {
+  std::uint32_t id;
+  if (shared_.findSpelled(xref, id)) {
+    into.push_back(id | kind);
+    return;
+  }
+  waiting_.push_back({&into, static_cast<std::uint32_t>(into.size()), xref});
+  into.push_back(kind);
+  if (waiting_.size() == kWaiting) resolveWaiting();
+}
+
+void IndexBuilder::resolveWaiting() {
+  std::string_view xrefs[kWaiting];
+  std::uint32_t ids[kWaiting];
+  const std::size_t count = waiting_.size();
+  for (std::size_t i = 0; i < count; ++i) xrefs[i] = waiting_[i].xref;
+  shared_.findPooled({xrefs, count}, {ids, count});
+  for (std::size_t i = 0; i < count; ++i) {
+    const Waiting& w = waiting_[i];
+    const std::uint32_t id = ids[i] != XrefPool::kAbsent
+                                 ? ids[i]
+                                 : part_.xrefs_.addBeside(shared_, w.xref);
+    (*w.into)[w.at] |= id;
+  }
+  waiting_.clear();
+}
+
+bool IndexBuilder::link(const gedcom::LineParts& parts,
+                        std::vector<std::uint32_t>& into, std::uint32_t kind) {
   const std::string_view value = trimTrailingBlanks(parts.value);
   if (!gedcom::isPointerValue(value) || value == "@VOID@") return false;
-  xref = part_.xrefs_.add(value);
+  addXref(into, value, kind);
   return true;
 }
 
@@ -340,12 +485,10 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     life_.close();
     famcLine_ = false;
     nameLine_ = false;
-    std::uint32_t xref = 0;
-    if (parts.tag == "FAMS" && pointer(parts, xref)) {
-      x.personLinks_.push_back(xref | FileIndex::kFams);
-    } else if (parts.tag == "FAMC" && pointer(parts, xref)) {
-      x.personLinks_.push_back(xref | FileIndex::kFamc);
-      famcLine_ = true;
+    if (parts.tag == "FAMS") {
+      link(parts, x.personLinks_, FileIndex::kFams);
+    } else if (parts.tag == "FAMC") {
+      famcLine_ = link(parts, x.personLinks_, FileIndex::kFamc);
     } else if (parts.tag == "NAME") {
       nameLine_ = true;
       nameWords(parts.value, !named_);
@@ -394,8 +537,7 @@ void IndexBuilder::familyLine(const gedcom::LineParts& parts) {
   } else {
     return;
   }
-  std::uint32_t xref = 0;
-  if (pointer(parts, xref)) part_.familyLinks_.push_back(xref | kind);
+  link(parts, part_.familyLinks_, kind);
 }
 
 void IndexBuilder::nameWords(std::string_view name, bool first) {
@@ -460,7 +602,7 @@ void IndexBuilder::reserve(FileIndex& x,
 }
 
 void IndexBuilder::join(FileIndex& x, FileIndex& part) {
-  XrefPool::Adoption learned;
+  std::vector<std::uint32_t> learned;
   auto xref = [&](std::uint32_t id) {
     return id == FileIndex::kNone ? id
                                   : x.xrefs_.adopt(part.xrefs_, id, learned);
@@ -529,18 +671,29 @@ void IndexBuilder::join(FileIndex& x, FileIndex& part) {
 
 void IndexBuilder::finish(FileIndex& x, std::uint64_t end) {
   x.recordStart_.push_back(end);
+  // The families are shared among threads; of two that list a child, the
+  // first in the file stays.
   x.childOf_.assign(x.personRecord_.size(), FileIndex::kNone);
-  for (std::uint32_t f = 0; f < x.familyRecord_.size(); ++f) {
-    const FileIndex::Range links = x.familyLinks(f);
-    for (std::uint32_t i = links.first; i < links.end; ++i) {
-      const std::uint32_t link = x.familyLinks_[i];
-      if (FileIndex::linkKind(link) != FileIndex::kChild) continue;
-      const std::uint32_t child = x.personOfXref(link & FileIndex::kLinkMask);
-      if (child != kNoPerson && x.childOf_[child] == FileIndex::kNone) {
-        x.childOf_[child] = f;
+  const std::size_t shares = readingThreads() * 4;
+  const auto families = static_cast<std::uint64_t>(x.familyRecord_.size());
+  onThreads(shares, [&](std::size_t k) {
+    const auto to = static_cast<std::uint32_t>(families * (k + 1) / shares);
+    for (auto f = static_cast<std::uint32_t>(families * k / shares); f < to;
+         ++f) {
+      const FileIndex::Range links = x.familyLinks(f);
+      for (std::uint32_t i = links.first; i < links.end; ++i) {
+        const std::uint32_t link = x.familyLinks_[i];
+        if (FileIndex::linkKind(link) != FileIndex::kChild) continue;
+        const std::uint32_t child = x.personOfXref(link & FileIndex::kLinkMask);
+        if (child == kNoPerson) continue;
+        std::atomic_ref<std::uint32_t> first(x.childOf_[child]);
+        std::uint32_t seen = first.load(std::memory_order_relaxed);
+        while (f < seen && !first.compare_exchange_weak(
+                               seen, f, std::memory_order_relaxed)) {
+        }
       }
     }
-  }
+  });
   x.recordStart_.shrink_to_fit();
   for (auto* v :
        {&x.recordItem_, &x.recordXref_, &x.personRecord_, &x.personLinkStart_,

@@ -13,8 +13,10 @@
 namespace gedcom_index {
 
 // Fills a FileIndex whose file is mapped. A large file is cut into parts
-// where records start, each part read on a thread of its own into an index
-// of its own, and the parts joined in file order.
+// where records start; the xrefs the records define are read first, into
+// one pool that the parts share; then each part is read into an index of
+// its own, a few threads taking one part after another, and the parts
+// joined in file order.
 class IndexBuilder {
  public:
   // False, with the reason, for a file that is no GEDCOM file. Parts are
@@ -23,8 +25,28 @@ class IndexBuilder {
                     std::string& why);
 
  private:
-  IndexBuilder(FileIndex& part, const MappedFile& file, bool first)
-      : part_(part), file_(file), seenHead_(!first) {}
+  IndexBuilder(FileIndex& part, const MappedFile& file, const XrefPool& shared,
+               bool first)
+      : part_(part), file_(file), shared_(shared), seenHead_(!first) {}
+
+  // What the reading ahead of a part finds of the xrefs its records
+  // define: the spellings of the numbered ones, each once in the order met
+  // (past kMaxSpellings, no more), and the others, back to back.
+  struct Definitions {
+    std::vector<XrefPool::SpellingKey> spellings;
+    std::string chars;
+    std::vector<std::uint32_t> ends;
+  };
+  // Reads the xrefs of the records that start in [from, to) of the file.
+  // With `spelled`, the numbered ones whose spelling it lacks are among
+  // the others.
+  static void readDefinitions(const MappedFile& file, std::uint64_t from,
+                              std::uint64_t to, const XrefPool* spelled,
+                              Definitions& found);
+  // Makes `shared` of the definitions of the parts that start at `starts`.
+  static void prepareXrefs(const MappedFile& file,
+                           const std::vector<std::uint64_t>& starts,
+                           XrefPool& shared);
 
   // The life events of the person being read: for births (0) and deaths
   // (1), the year of the first event of each rank (BIRT, CHR, BAPM; DEAT,
@@ -53,7 +75,16 @@ class IndexBuilder {
   // Adds the words of a NAME (the person's first when `first`) or of
   // another text that names the person.
   void nameWords(std::string_view name, bool first);
-  bool pointer(const gedcom::LineParts& parts, std::uint32_t& xref);
+  // Adds to `into` the link of `kind` to the pointer of a link line; false
+  // when its value is no pointer.
+  bool link(const gedcom::LineParts& parts, std::vector<std::uint32_t>& into,
+            std::uint32_t kind);
+  // Adds to `into` the number of `xref` with `kind` in its top bits: at
+  // once when the shared pool spells it, else once a few wait
+  // (resolveWaiting), so that their lookups in the pool overlap.
+  void addXref(std::vector<std::uint32_t>& into, std::string_view xref,
+               std::uint32_t kind);
+  void resolveWaiting();
   // Room in the index for the first `count` parts.
   static void reserve(FileIndex& index,
                       const std::vector<std::unique_ptr<FileIndex>>& parts,
@@ -64,6 +95,7 @@ class IndexBuilder {
 
   FileIndex& part_;
   const MappedFile& file_;
+  const XrefPool& shared_;
   RecordKind kind_ = RecordKind::kOther;
   bool seenHead_;
   bool ended_ = false;  // at TRLR
@@ -72,6 +104,14 @@ class IndexBuilder {
   bool famcLine_ = false;
   bool nameLine_ = false;  // the lines below a NAME
   Life life_;
+  // Xrefs added to a vector of the part without their numbers yet.
+  struct Waiting {
+    std::vector<std::uint32_t>* into;
+    std::uint32_t at;
+    std::string_view xref;  // in the mapped file
+  };
+  static constexpr std::size_t kWaiting = 64;
+  std::vector<Waiting> waiting_;
 };
 
 }  // namespace gedcom_index

@@ -20,13 +20,19 @@ std::uint64_t pageSize() {
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)) {}
+      size_(std::exchange(other.size_, 0)),
+      fd_(std::exchange(other.fd_, -1)),
+      changedSeconds_(other.changedSeconds_),
+      changedNanoseconds_(other.changedNanoseconds_) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
     unmap();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    fd_ = std::exchange(other.fd_, -1);
+    changedSeconds_ = other.changedSeconds_;
+    changedNanoseconds_ = other.changedNanoseconds_;
   }
   return *this;
 }
@@ -35,8 +41,10 @@ MappedFile::~MappedFile() { unmap(); }
 
 void MappedFile::unmap() {
   if (data_) ::munmap(data_, size_);
+  if (fd_ >= 0) ::close(fd_);
   data_ = nullptr;
   size_ = 0;
+  fd_ = -1;
 }
 
 bool MappedFile::open(const std::string& path) {
@@ -67,7 +75,32 @@ bool MappedFile::open(const std::string& path) {
     data_ = data;
     size_ = size;
   }
-  ::close(fd);  // the mapping keeps the file
+  fd_ = fd;
+  changedSeconds_ = info.st_mtim.tv_sec;
+  changedNanoseconds_ = info.st_mtim.tv_nsec;
+  return true;
+}
+
+bool MappedFile::unchanged() const {
+  struct stat info;
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 &&
+         static_cast<std::uint64_t>(info.st_size) == size_ &&
+         info.st_mtim.tv_sec == changedSeconds_ &&
+         info.st_mtim.tv_nsec == changedNanoseconds_;
+}
+
+bool MappedFile::copy(std::uint64_t from, std::uint64_t to,
+                      std::string& out) const {
+  out.clear();
+  if (from > to || to > size_ || !unchanged()) return false;
+  out.resize(to - from);
+  for (std::uint64_t done = 0; done < out.size();) {
+    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                static_cast<off_t>(from + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // cut short since the check
+    done += static_cast<std::uint64_t>(got);
+  }
   return true;
 }
 

@@ -43,26 +43,33 @@ void FileIndex::prepareSearch() const {
       s->sorted.emplace_back(s->folded.text(f), f);
     }
     std::sort(s->sorted.begin(), s->sorted.end());
-    // The persons of each folded word, by counting first.
+    // The persons of each folded word with the part it has there, by
+    // counting first.
     std::vector<std::uint32_t> count(s->folded.size() + 1, 0);
     auto eachFolded = [&](std::uint32_t person, auto take) {
       for (std::uint32_t i = personWordStart_[person];
            i < personWordStart_[person + 1]; ++i) {
         const std::uint32_t word = personWords_[i] & kLinkMask;
+        NamePart part = partOf(personWords_[i]);
         for (std::uint32_t k = s->foldedStart[word];
              k < s->foldedStart[word + 1]; ++k) {
-          take(s->foldedOf[k]);
+          take(s->foldedOf[k], part);
+          // A first given name that folds to several words ("Jean-Pierre")
+          // is first by its first word only, as in foldedWordsOf.
+          if (part == NamePart::kFirstGiven) part = NamePart::kOtherGiven;
         }
       }
     };
     for (std::uint32_t p = 0; p < personCount(); ++p) {
-      eachFolded(p, [&](std::uint32_t f) { ++count[f + 1]; });
+      eachFolded(p, [&](std::uint32_t f, NamePart) { ++count[f + 1]; });
     }
     for (std::size_t f = 1; f < count.size(); ++f) count[f] += count[f - 1];
     s->personStart = count;
     s->personOf.resize(count.back());
     for (std::uint32_t p = 0; p < personCount(); ++p) {
-      eachFolded(p, [&](std::uint32_t f) { s->personOf[count[f]++] = p; });
+      eachFolded(p, [&](std::uint32_t f, NamePart part) {
+        s->personOf[count[f]++] = nameWord(p, part);
+      });
     }
     search_ = std::move(s);
   });
@@ -92,8 +99,9 @@ std::vector<std::uint32_t> FileIndex::personsOfWords(Take take) const {
   std::vector<std::uint32_t> persons;
   for (const auto& [text, f] : s.sorted) {
     if (!take(text)) continue;
-    persons.insert(persons.end(), s.personOf.begin() + s.personStart[f],
-                   s.personOf.begin() + s.personStart[f + 1]);
+    for (std::uint32_t i = s.personStart[f]; i < s.personStart[f + 1]; ++i) {
+      persons.push_back(s.personOf[i] & kLinkMask);
+    }
   }
   std::sort(persons.begin(), persons.end());
   persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
@@ -129,37 +137,156 @@ std::vector<std::uint32_t> FileIndex::ranked(
 }
 
 std::vector<std::uint32_t> FileIndex::find(std::string_view words) const {
+  std::size_t count = 0;
+  return find(words, personCount(), count);
+}
+
+// A query word as the sorted folded words answer it: those it starts are
+// [from, to) of them, the first of them the word itself when `exact`.
+struct FileIndex::WordRange {
+  std::uint32_t from = 0, to = 0;
+  bool exact = false;
+  std::size_t persons = 0;  // listed under those words, repeats counted
+};
+
+FileIndex::WordRange FileIndex::rangeOf(std::string_view word) const {
+  const SearchIndex& s = *search_;
+  const auto from = std::lower_bound(
+      s.sorted.begin(), s.sorted.end(), word,
+      [](const auto& entry, std::string_view w) { return entry.first < w; });
+  WordRange range;
+  range.from = static_cast<std::uint32_t>(from - s.sorted.begin());
+  range.exact = from != s.sorted.end() && from->first == word;
+  auto to = from;
+  for (; to != s.sorted.end() && to->first.starts_with(word); ++to) {
+    range.persons += s.personStart[to->second + 1] - s.personStart[to->second];
+  }
+  range.to = static_cast<std::uint32_t>(to - s.sorted.begin());
+  return range;
+}
+
+void FileIndex::fitsOf(const WordRange& range,
+                       std::vector<std::uint8_t>& fits) const {
+  const SearchIndex& s = *search_;
+  std::fill(fits.begin(), fits.end(), kNoFit);
+  for (std::uint32_t r = range.from; r < range.to; ++r) {
+    const std::uint32_t f = s.sorted[r].second;
+    const unsigned prefix = range.exact && r == range.from ? 0 : 1;
+    for (std::uint32_t i = s.personStart[f]; i < s.personStart[f + 1]; ++i) {
+      const std::uint32_t p = s.personOf[i] & kLinkMask;
+      const auto fit = static_cast<std::uint8_t>(
+          prefix * 4 + static_cast<unsigned>(partOf(s.personOf[i])));
+      if (fit < fits[p]) fits[p] = fit;
+    }
+  }
+}
+
+bool FileIndex::yearsFit(const Query& query, std::uint32_t person) const {
+  // person_search::yearsMatch of the known years (0: none), without
+  // making their list.
+  for (const int year : query.years) {
+    if (year == 0 || (year != birthYear_[person] && year != deathYear_[person]))
+      return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The persons of the first `most` standings, best first, and how many
+// there are in `count`.
+std::vector<std::uint32_t> shownOf(
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& found,
+    std::size_t most, std::size_t& count) {
+  count = found.size();
+  const std::size_t shown = std::min(most, found.size());
+  std::partial_sort(found.begin(), found.begin() + shown, found.end());
+  std::vector<std::uint32_t> persons;
+  persons.reserve(shown);
+  for (std::size_t i = 0; i < shown; ++i) persons.push_back(found[i].second);
+  return persons;
+}
+
+// The same for a query of one word, whose standings are its fits
+// (FileIndex::fitsOf): counted, and the persons of the best taken in file
+// order, fit after fit, without a list of all.
+std::vector<std::uint32_t> firstOfFits(const std::vector<std::uint8_t>& fits,
+                                       std::uint8_t noFit, std::size_t most,
+                                       std::size_t& count) {
+  std::size_t ofFit[256] = {};
+  for (const std::uint8_t fit : fits) ++ofFit[fit];
+  count = fits.size() - ofFit[noFit];
+  std::vector<std::uint32_t> persons;
+  for (unsigned fit = 0; fit < 256 && persons.size() < most; ++fit) {
+    if (fit == noFit) continue;
+    if (ofFit[fit] == 0) continue;
+    for (std::uint32_t p = 0; p < fits.size() && persons.size() < most; ++p) {
+      if (fits[p] == fit) persons.push_back(p);
+    }
+  }
+  return persons;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> FileIndex::find(std::string_view words,
+                                           std::size_t most,
+                                           std::size_t& count) const {
+  count = 0;
   const std::string_view text = trimmed(words);
   if (isXref(text)) {
     const std::uint32_t person = personByXref(text);
     if (person == kNoPerson) return {};
+    count = 1;
     return {person};
   }
   const Query query = person_search::parseQuery(text);
   if (query.empty()) return {};
   prepareSearch();
-  std::vector<std::uint32_t> among;
-  if (!query.words.empty()) {
-    // The persons of the first word are the only ones to look at; its
-    // words are one range of the sorted ones.
-    const SearchIndex& s = *search_;
-    const std::string& first = query.words.front();
-    auto from = std::lower_bound(
-        s.sorted.begin(), s.sorted.end(), std::string_view(first),
-        [](const auto& entry, std::string_view p) { return entry.first < p; });
-    auto to = from;
-    while (to != s.sorted.end() && to->first.starts_with(first)) ++to;
-    for (auto it = from; it != to; ++it) {
-      among.insert(among.end(), s.personOf.begin() + s.personStart[it->second],
-                   s.personOf.begin() + s.personStart[it->second + 1]);
+  // Each person's standing (person_search::Standing, without edits) as
+  // one number: the query words that are only the start of a name word,
+  // then the sum of the parts of the words found. Of each query word the
+  // best fit counts, a whole word before a start, then the lowest part.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+  std::vector<WordRange> ranges;
+  for (const std::string& word : query.words) ranges.push_back(rangeOf(word));
+  if (ranges.empty()) {
+    for (std::uint32_t p = 0; p < personCount(); ++p) {
+      if (yearsFit(query, p)) found.emplace_back(0, p);
     }
-    std::sort(among.begin(), among.end());
-    among.erase(std::unique(among.begin(), among.end()), among.end());
-  } else {
-    among.resize(personCount());
-    for (std::uint32_t p = 0; p < personCount(); ++p) among[p] = p;
+    return shownOf(found, most, count);
   }
-  return ranked(query, among, false);
+  // The persons of the rarest word first, in file order; each other word
+  // keeps those it fits.
+  std::sort(ranges.begin(), ranges.end(),
+            [](const WordRange& a, const WordRange& b) {
+              return a.persons < b.persons;
+            });
+  std::vector<std::uint8_t> fits(personCount());
+  auto standing = [](std::uint8_t fit) -> std::uint32_t {
+    return (fit / 4u) << 16 | fit % 4u;
+  };
+  fitsOf(ranges.front(), fits);
+  if (ranges.size() == 1 && query.years.empty()) {
+    return firstOfFits(fits, kNoFit, most, count);
+  }
+  for (std::uint32_t p = 0; p < personCount(); ++p) {
+    if (fits[p] != kNoFit) found.emplace_back(standing(fits[p]), p);
+  }
+  for (std::size_t j = 1; j < ranges.size() && !found.empty(); ++j) {
+    fitsOf(ranges[j], fits);
+    std::size_t kept = 0;
+    for (const auto& [sum, p] : found) {
+      if (fits[p] != kNoFit) found[kept++] = {sum + standing(fits[p]), p};
+    }
+    found.resize(kept);
+  }
+  if (!query.years.empty()) {
+    std::erase_if(found, [&](const auto& entry) {
+      return !yearsFit(query, entry.second);
+    });
+  }
+  return shownOf(found, most, count);
 }
 
 std::vector<std::uint32_t> FileIndex::nearest(std::string_view words) const {

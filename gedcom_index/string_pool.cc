@@ -1,7 +1,11 @@
 #include "gedcom_index/string_pool.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace gedcom_index {
 
@@ -32,6 +36,36 @@ std::uint32_t StringPool::find(std::string_view text) const {
   return slots_[slotOf(text, hashOf(text))].id;
 }
 
+void StringPool::findMany(std::span<const std::string_view> texts,
+                          std::span<std::uint32_t> ids) const {
+  constexpr std::size_t kMost = 64;
+  if (texts.size() > kMost) throw std::length_error("findMany of too many");
+  if (slots_.empty()) {
+    std::fill(ids.begin(), ids.end(), kAbsent);
+    return;
+  }
+  // Each step asks the memory for what the next needs of every text, so
+  // that the waits for it overlap: the home slots, the starts and the
+  // letters of the texts there, then the lookups themselves.
+  const std::size_t mask = slots_.size() - 1;
+  std::uint64_t hashes[kMost];
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    hashes[i] = hashOf(texts[i]);
+    __builtin_prefetch(&slots_[hashes[i] & mask]);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::uint32_t id = slots_[hashes[i] & mask].id;
+    if (id != kAbsent) __builtin_prefetch(&starts_[id]);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::uint32_t id = slots_[hashes[i] & mask].id;
+    if (id != kAbsent) __builtin_prefetch(chars_.data() + starts_[id]);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ids[i] = slots_[slotOf(texts[i], hashes[i])].id;
+  }
+}
+
 std::uint32_t StringPool::add(std::string_view text) {
   if ((size() + 1) * 4 > slots_.size() * 3) grow();
   const std::uint64_t hash = hashOf(text);
@@ -52,16 +86,71 @@ std::uint32_t StringPool::append(std::string_view text) {
   return id;
 }
 
+void StringPool::appendAll(std::string_view chars,
+                           std::span<const std::uint32_t> ends) {
+  if (this->chars_.size() + chars.size() > 0xFFFFFFF0u ||
+      size() + ends.size() >= kAbsent - 1) {
+    throw std::length_error("more than 4 GB of names in one index");
+  }
+  const auto base = static_cast<std::uint32_t>(chars_.size());
+  chars_.append(chars);
+  starts_.reserve(starts_.size() + ends.size());
+  for (std::uint32_t end : ends) starts_.push_back(base + end);
+}
+
+void StringPool::place(std::uint32_t id) {
+  const std::string_view text = this->text(id);
+  const std::uint64_t hash = hashOf(text);
+  const Slot mine{id, static_cast<std::uint32_t>(hash >> 32)};
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    std::atomic_ref<Slot> slot(slots_[i]);
+    Slot seen = slot.load(std::memory_order_relaxed);
+    for (;;) {
+      const bool empty = seen.id == kAbsent;
+      const bool same =
+          !empty && seen.tag == mine.tag && this->text(seen.id) == text;
+      if (!empty && !same) break;  // another text's: on to the next slot
+      if (same && seen.id <= id) return;
+      // Empty, or the same text under a later number: take the slot.
+      if (slot.compare_exchange_weak(seen, mine, std::memory_order_relaxed)) {
+        return;
+      }
+    }
+  }
+}
+
+void StringPool::makeTable(unsigned threads) {
+  std::size_t wanted = 16;
+  while (wanted * 3 < static_cast<std::size_t>(size()) * 4) wanted *= 2;
+  slots_.assign(wanted, Slot{});
+  threads = std::max(1u, threads);
+  const std::uint32_t count = size();
+  auto placeShare = [&](unsigned k) {
+    const std::uint32_t from = static_cast<std::uint64_t>(count) * k / threads;
+    const std::uint32_t to =
+        static_cast<std::uint64_t>(count) * (k + 1) / threads;
+    for (std::uint32_t id = from; id < to; ++id) place(id);
+  };
+  std::vector<std::thread> running;
+  for (unsigned k = 1; k < threads; ++k) running.emplace_back(placeShare, k);
+  placeShare(0);
+  for (std::thread& t : running) t.join();
+}
+
 void StringPool::reserve(std::size_t count) {
   starts_.reserve(count + 1);
   std::size_t wanted = 16;
   while (wanted * 3 < count * 4) wanted *= 2;
   if (wanted > slots_.size()) {
     slots_.assign(wanted, Slot{});
+    // In order, so that of a text given twice the first number stays.
     for (std::uint32_t id = 0; id < size(); ++id) {
       const std::uint64_t hash = hashOf(text(id));
-      slots_[slotOf(text(id), hash)] = {id,
-                                        static_cast<std::uint32_t>(hash >> 32)};
+      Slot& slot = slots_[slotOf(text(id), hash)];
+      if (slot.id == kAbsent) {
+        slot = {id, static_cast<std::uint32_t>(hash >> 32)};
+      }
     }
   }
 }

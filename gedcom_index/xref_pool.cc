@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace gedcom_index {
 
@@ -68,6 +69,18 @@ std::uint32_t XrefPool::add(std::string_view xref) {
   return id;
 }
 
+bool XrefPool::findSpelled(std::string_view xref, std::uint32_t& id) const {
+  Numbered n;
+  if (!numbered(xref, n)) return false;
+  for (std::size_t k = 0; k < spellings_.size(); ++k) {
+    if (spellings_[k].is(n)) {
+      id = static_cast<std::uint32_t>(k + 1) << kNumberBits | n.number;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::uint32_t XrefPool::find(std::string_view xref) const {
   Numbered n;
   if (numbered(xref, n)) {
@@ -76,8 +89,8 @@ std::uint32_t XrefPool::find(std::string_view xref) const {
         return static_cast<std::uint32_t>(k + 1) << kNumberBits | n.number;
       }
     }
-    if (spellings_.size() < 63) return kAbsent;  // a spelling never added
   }
+  // Also a numbered xref may be pooled: one of a spelling past the last.
   return pool_.find(xref);
 }
 
@@ -134,27 +147,58 @@ bool XrefPool::define(std::uint32_t id, std::uint32_t record) {
   return true;
 }
 
-std::uint32_t XrefPool::adopt(const XrefPool& other, std::uint32_t id,
-                              Adoption& learned) {
-  constexpr std::uint32_t kUnknown = 0, kNoRoom = 0xFFFFFFFFu;
-  if (id < kNumberCap) {
-    if (id >= learned.pooled.size()) learned.pooled.resize(id + 1, kAbsent);
-    std::uint32_t& here = learned.pooled[id];
-    if (here == kAbsent) here = pool_.add(other.pool_.text(id));
-    return here;
+bool XrefPool::keyOf(std::string_view xref, SpellingKey& key) {
+  Numbered n;
+  if (!numbered(xref, n)) return false;
+  key = {std::string(n.letters), n.width, n.block};
+  return true;
+}
+
+void XrefPool::prepare(const std::vector<SpellingKey>& spellings,
+                       StringPool defined, unsigned threads) {
+  for (const SpellingKey& key : spellings) {
+    if (spellings_.size() >= kMaxSpellings) break;
+    spellingOf({key.letters, key.width, key.block, 0}, true);
   }
-  const std::uint32_t place = id >> kNumberBits;
-  if (place >= learned.spellings.size()) {
-    learned.spellings.resize(place + 1, kUnknown);
+  pool_ = std::move(defined);
+  pool_.makeTable(threads);
+  poolRecords_.assign(pool_.size(), kNoRecord);
+  if (pool_.size() >= kNumberCap) {
+    throw std::length_error("more than 16 million unnumbered xrefs");
   }
-  std::uint32_t& spelling = learned.spellings[place];
-  if (spelling == kUnknown) {
-    const Spelling& there = other.spellings_[place - 1];
-    spelling = spellingOf({there.letters, there.width, there.block, 0}, true);
-    if (spelling == 0) spelling = kNoRoom;
+}
+
+bool XrefPool::hasSpelling(const SpellingKey& key) const {
+  const Numbered n{key.letters, key.width, key.block, 0};
+  for (const Spelling& spelling : spellings_) {
+    if (spelling.is(n)) return true;
   }
-  if (spelling == kNoRoom) return add(other.text(id));
-  return spelling << kNumberBits | (id & (kNumberCap - 1));
+  return false;
+}
+
+std::uint32_t XrefPool::addBeside(const XrefPool& shared,
+                                  std::string_view xref) {
+  base_ = shared.pool_.size();
+  const std::uint32_t id = shared.find(xref);
+  if (id != kAbsent) return id;
+  const std::uint32_t own = base_ + pool_.add(xref);
+  if (own >= kNumberCap) {
+    throw std::length_error("more than 16 million unnumbered xrefs");
+  }
+  return own;
+}
+
+std::uint32_t XrefPool::adopt(const XrefPool& part, std::uint32_t id,
+                              std::vector<std::uint32_t>& learned) {
+  // Numbers below the part's own are this pool's.
+  if (id >= kNumberCap || part.pool_.size() == 0 || id < part.base_) {
+    return id;
+  }
+  const std::uint32_t own = id - part.base_;
+  if (own >= learned.size()) learned.resize(own + 1, kAbsent);
+  std::uint32_t& here = learned[own];
+  if (here == kAbsent) here = add(part.pool_.text(own));
+  return here;
 }
 
 void XrefPool::shrink() {

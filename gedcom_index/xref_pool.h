@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,9 @@
 // lies in one array per spelling, indexed by that number. Other xrefs are
 // kept in a StringPool.
 namespace gedcom_index {
+
+class KeptReader;
+class KeptWriter;
 
 class XrefPool {
  public:
@@ -37,22 +41,59 @@ class XrefPool {
   bool define(std::uint32_t id, std::uint32_t record);
 
   void shrink();
-  // Keeps only what adopt() reads of this pool, for a pool that is to be
-  // adopted and then dropped.
-  void keepForAdoption() {
-    pool_.dropTable();
-    poolRecords_ = {};
-  }
   std::size_t memoryBytes() const;
+  // Writes the pool to a kept index, and reads it back; false when what
+  // is read is no pool.
+  void keep(KeptWriter& out) const;
+  bool restore(KeptReader& in);
 
-  // What adopt() learns of another pool, kept between its calls.
-  struct Adoption {
-    std::vector<std::uint32_t> spellings;  // by place there: here, or 0
-    std::vector<std::uint32_t> pooled;     // by number there: here
+  // A file read in parts, on threads of their own, shares one pool made
+  // ahead of the parts from the xrefs that records define: the spellings
+  // of the numbered ones, and the others in a table made once. Each part
+  // then reads its pointers against that pool without changing it, and
+  // keeps in a pool of its own only the xrefs that name no record there.
+
+  // The letters, width of digits with leading zeros (0 without: "I0012" is
+  // not "I12") and block of 2^24 numbers that numbered xrefs share.
+  struct SpellingKey {
+    std::string letters;
+    std::uint32_t width = 0;
+    std::uint32_t block = 0;
+    friend bool operator==(const SpellingKey&, const SpellingKey&) = default;
   };
-  // The number here of xref `id` of the pool `other`, added when new.
-  std::uint32_t adopt(const XrefPool& other, std::uint32_t id,
-                      Adoption& learned);
+  // The spelling of a numbered xref; false for another.
+  static bool keyOf(std::string_view xref, SpellingKey& key);
+  // The most spellings a pool holds.
+  static constexpr std::size_t kMaxSpellings = 63;
+
+  // Makes an empty pool the shared one: `spellings` (at most
+  // kMaxSpellings) numbered in the order given, and the other xrefs that
+  // records define, in file order (repeats allowed), whose table is made
+  // on up to `threads` threads.
+  void prepare(const std::vector<SpellingKey>& spellings, StringPool defined,
+               unsigned threads);
+  // Whether a spelling is one of the pool's.
+  bool hasSpelling(const SpellingKey& key) const;
+
+  // The number of a numbered xref of one of the pool's spellings; false
+  // for another.
+  bool findSpelled(std::string_view xref, std::uint32_t& id) const;
+  // What find() gives of xrefs that findSpelled() does not know, for many
+  // at once (their lookups overlap).
+  void findPooled(std::span<const std::string_view> xrefs,
+                  std::span<std::uint32_t> ids) const {
+    pool_.findMany(xrefs, ids);
+  }
+
+  // For a part's own pool: the number of an xref in `shared` when it has
+  // one, else a number of this pool above all of shared's, added when new.
+  std::uint32_t addBeside(const XrefPool& shared, std::string_view xref);
+  // Keeps only what adopt() reads of this part's pool.
+  void keepForAdoption() { pool_.dropTable(); }
+  // For the shared pool: the number here of xref `id` of the part `part`,
+  // added when new; `learned` keeps what is known between calls.
+  std::uint32_t adopt(const XrefPool& part, std::uint32_t id,
+                      std::vector<std::uint32_t>& learned);
 
  private:
   // Numbers from 2^24 on are spelled: the spelling's place (1 to 63) in
@@ -72,7 +113,7 @@ class XrefPool {
   };
   static bool numbered(std::string_view xref, Numbered& n);
 
-  // The letters, width and block that xrefs share.
+  // A spelling and the records of its numbers.
   struct Spelling {
     std::string letters;
     std::uint32_t width = 0;
@@ -91,6 +132,8 @@ class XrefPool {
   std::size_t last_ = 0;             // the spelling found last
   StringPool pool_;
   std::vector<std::uint32_t> poolRecords_;  // by pool number, as given
+  // In a part's pool: the number of the first xref of its own.
+  std::uint32_t base_ = 0;
 };
 
 }  // namespace gedcom_index

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace gedcom_index {
 namespace {
@@ -38,29 +39,46 @@ TEST(XrefPool, EveryXrefIsOneOfItsOwnAndKeepsItsSpelling) {
   }
 }
 
-TEST(XrefPool, TheFirstRecordOfAnXrefCountsAlsoWhenAdopted) {
-  XrefPool first;
-  for (const char* xref : kXrefs) first.define(first.add(xref), 1);
-  XrefPool joined;
-  XrefPool::Adoption learned;
-  for (const char* xref : kXrefs) {
+// A pool shared by the parts of a file: the spellings and the unnumbered
+// xrefs that records define, made ahead; a part reads every xref against
+// it and keeps only the others, which the shared pool adopts.
+TEST(XrefPool, PartsShareOnePoolMadeOfTheDefinitions) {
+  XrefPool shared;
+  XrefPool::SpellingKey i, f;
+  ASSERT_TRUE(XrefPool::keyOf("@I5@", i));
+  ASSERT_TRUE(XrefPool::keyOf("@F0012@", f));
+  EXPECT_FALSE(XrefPool::keyOf("@abc@", f));
+  ASSERT_TRUE(XrefPool::keyOf("@F0012@", f));
+  StringPool defined;
+  const std::string chars = "@abc@@P_x@@abc@";
+  const std::uint32_t ends[] = {5, 10, 15};  // @abc@ given twice
+  defined.appendAll(chars, ends);
+  shared.prepare({i, f}, std::move(defined), 3);
+  EXPECT_TRUE(shared.hasSpelling(f));
+  EXPECT_EQ(0u, shared.find("@abc@"));  // the first of the two
+  EXPECT_EQ(1u, shared.find("@P_x@"));
+
+  XrefPool part;
+  std::vector<std::uint32_t> learned;
+  for (const char* xref : {"@I5@", "@F0099@", "@abc@", "@P_x@", "@I999@"}) {
     SCOPED_TRACE(xref);
-    const std::uint32_t id = joined.adopt(first, first.find(xref), learned);
-    EXPECT_EQ(xref, joined.text(id));
-    EXPECT_EQ(XrefPool::kNoRecord, joined.record(id));
-    EXPECT_TRUE(joined.define(id, 7));
-    EXPECT_FALSE(joined.define(id, 8));
-    EXPECT_EQ(7u, joined.record(id));
+    const std::uint32_t id = part.addBeside(shared, xref);
+    EXPECT_EQ(shared.find(xref), id);
+    EXPECT_EQ(id, shared.adopt(part, id, learned));
   }
-  // A pool whose spellings came in another order gives the same numbers.
-  XrefPool other;
-  for (auto it = std::rbegin(kXrefs); it != std::rend(kXrefs); ++it) {
-    other.add(*it);
-  }
-  XrefPool::Adoption again;
-  for (const char* xref : kXrefs) {
-    EXPECT_EQ(joined.find(xref), joined.adopt(other, other.find(xref), again))
-        << xref;
+  // Xrefs the shared pool lacks are the part's own until adopted.
+  for (const char* xref : {"@zz@", "@Q7@", "@I0005@"}) {
+    SCOPED_TRACE(xref);
+    const std::uint32_t own = part.addBeside(shared, xref);
+    EXPECT_EQ(own, part.addBeside(shared, xref));
+    EXPECT_EQ(XrefPool::kAbsent, shared.find(xref));
+    const std::uint32_t adopted = shared.adopt(part, own, learned);
+    EXPECT_EQ(xref, shared.text(adopted));
+    EXPECT_EQ(adopted, shared.find(xref));
+    EXPECT_EQ(adopted, shared.adopt(part, own, learned));
+    EXPECT_TRUE(shared.define(adopted, 7));
+    EXPECT_FALSE(shared.define(adopted, 8));
+    EXPECT_EQ(7u, shared.record(adopted));
   }
 }
 

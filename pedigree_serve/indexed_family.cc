@@ -77,9 +77,7 @@ class IndexedFamily final : public FamilySource {
 
   std::vector<FoundPerson> find(std::string_view words, std::size_t shown,
                                 std::size_t& count) const override {
-    const auto found = index_->find(words);
-    count = found.size();
-    return listed(found, shown);
+    return listed(index_->find(words, shown, count), shown);
   }
 
   std::vector<FoundPerson> nearest(std::string_view words) const override {

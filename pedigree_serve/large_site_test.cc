@@ -291,5 +291,24 @@ TEST(LargeSite, AnAncestryGoesWithItsCascades) {
   EXPECT_EQ(1, ancestryFolders(large.files.path()));
 }
 
+// The file cut short while the server has it: a new person's pages, a
+// search and the start page (its first person) say so; what was made
+// before the change is still served.
+TEST(LargeSite, AFileCutShortIsReportedNotACrash) {
+  LargeSite large;
+  ASSERT_EQ(200, large.get(href(2)).status);
+  std::filesystem::resize_file(large.files.file("big.ged"), 100);
+  const std::string changed =
+      large.files.file("big.ged") + " changed while it was read";
+  const Reply person = large.get(href(40));
+  EXPECT_EQ(500, person.status);
+  EXPECT_THAT(person.body, HasSubstr(changed));
+  const Reply search = large.get("/search", {{"q", "berg"}});
+  EXPECT_EQ(500, search.status);
+  EXPECT_THAT(search.body, HasSubstr(changed));
+  EXPECT_THAT(large.get("/").body, HasSubstr(changed));
+  EXPECT_EQ(200, large.get(href(2) + "/chart/2").status);
+}
+
 }  // namespace
 }  // namespace pedigree_serve
