@@ -233,6 +233,7 @@ void FactWriter::aliases(gedcom::NodeId name, std::string_view indent,
 
 void FactWriter::fact(const gedcom::Fact& fact, std::string label,
                       std::string_view xref, std::vector<FactLine>& out) {
+  if (written_) written_->insert(fact.line);
   const std::string text = details(lineage_, fact);
   out.push_back({text.empty() ? label : label + ": " + text, false});
   if (fact.kind == FactKind::kName) aliases(fact.node, "  ", out);
@@ -274,6 +275,7 @@ gedcom::Fact withoutDatePlace(gedcom::Fact fact) {
 void FactWriter::person(const gedcom::Person& person, std::string_view xref,
                         const ShownEvents& shown, std::vector<FactLine>& out) {
   for (const gedcom::Fact& f : person.facts()) {
+    if (hidden(f.line)) continue;
     if (f.line == shown.name) {
       // The name the box shows: only its nicknames, notes and citations.
       aliases(f.node, "", out);
@@ -306,6 +308,7 @@ void FactWriter::family(const gedcom::Family& family, std::string_view xref,
   std::string partner;
   bool named = false;
   for (const gedcom::Fact& f : family.facts()) {
+    if (hidden(f.line)) continue;
     if (f.line == marriage && !holdsMore(lineage_, f, sources_)) continue;
     std::string label = labelOf(f);
     // A DIV N without a date or a place says there was no divorce: nothing

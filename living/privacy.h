@@ -25,6 +25,9 @@ struct Day {
   auto operator<=>(const Day&) const = default;
 };
 
+// Today on this machine's calendar (local time).
+Day currentDay();
+
 inline constexpr int kDefaultYears = 110;
 inline constexpr int kMaxYears = 999;
 
@@ -35,13 +38,10 @@ struct Privacy {
   bool modeGiven = false;
   int years = kDefaultYears;
   bool showRestricted = false;
-  // The day the rule counts back from: the doors pass the real date, tests a
-  // fixed one.
-  Day today{};
+  // The day the rule counts back from: today by default; tests set a fixed
+  // one.
+  Day today = currentDay();
 };
-
-// Today on this machine's calendar (local time).
-Day currentDay();
 
 // "full", "names", "private".
 const char* modeWord(Mode mode);
