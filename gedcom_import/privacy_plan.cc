@@ -51,6 +51,7 @@ class Planner {
       : lineage_(lineage), links_(links), privacy_(privacy) {}
 
   PrivacyPlan plan() {
+    plan_.mode = privacy_.mode;
     const size_t n = links_.persons.size();
     std::vector<living::PersonFacts> facts(n);
     for (size_t p = 0; p < n; ++p) facts[p] = personFacts(p);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "living/dates.h"
+#include "living/note_names.h"
 
 namespace living {
 namespace {
@@ -322,6 +323,55 @@ class Rewriter {
   bool changed_ = false;
 };
 
+// A person's name as the notes of others write it, given names first, with
+// the title and without.
+std::vector<std::string> namesOf(const paf::DatabaseImage& records,
+                                 const paf::IndividualRecord& person) {
+  std::string given;
+  for (const uint16_t n : person.givenNames) {
+    if (n == 0) continue;
+    if (!given.empty()) given += ' ';
+    given += records.pieceText(n, quiet());
+  }
+  const std::string surname =
+      person.surname ? records.pieceText(person.surname, quiet()) : "";
+  if (given.empty() || surname.empty()) return {};  // too short to be sure
+  std::vector<std::string> names{given + " " + surname};
+  if (person.title) {
+    names.push_back(names.front() + " " +
+                    records.pieceText(person.title, quiet()));
+  }
+  return names;
+}
+
+// The hidden persons' names in the notes of the persons shown in full.
+bool renameHidden(PafFiles& files, const paf::DatabaseImage& records,
+                  const std::vector<Decision>& shown, const Privacy& privacy,
+                  const Marks& marks) {
+  std::vector<NameChange> changes;
+  std::vector<uint16_t> firstNotes;
+  const bool restrictedShown =
+      privacy.mode == Mode::kFull && privacy.showRestricted;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const auto rin = static_cast<uint16_t>(i + 1);
+    const paf::IndividualRecord person = records.individual(rin, quiet());
+    if (person.sex == 'D') continue;
+    if (shown[i].shown == Shown::kHidden) {
+      const ShownName& name = shown[i].name;
+      const std::string standIn =
+          name.surname.empty() ? name.given : name.given + " " + name.surname;
+      for (std::string& original : namesOf(records, person)) {
+        if (original != standIn)
+          changes.push_back({std::move(original), standIn});
+      }
+    } else if (shown[i].shown == Shown::kFull && person.firstNote != 0 &&
+               (restrictedShown || !marks.notes.contains(rin))) {
+      firstNotes.push_back(person.firstNote);
+    }
+  }
+  return renameInNotes(files[paf::kNoteFile], firstNotes, std::move(changes));
+}
+
 }  // namespace
 
 std::vector<PersonFacts> databaseFacts(const paf::DatabaseImage& records,
@@ -341,6 +391,8 @@ FilterResult filterDatabase(PafFiles& files, const paf::DatabaseImage& records,
   }
   result.changed =
       Rewriter(files, privacy, marks, result.shown).rewrite();
+  result.changed = renameHidden(files, records, result.shown, privacy, marks) ||
+                   result.changed;
   return result;
 }
 

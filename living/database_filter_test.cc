@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "living/note_names.h"
 #include "paf/date_fields.h"
 #include "paf/paf_writer.h"
 #include "tests/support/temp_dir.h"
@@ -38,7 +39,8 @@ struct Fixture {
     const uint16_t sam =
         b.addPerson({.given = {"Sam"},
                      .surname = "Tarrow",
-                     .notes = "Buried: 1950, Stourhill\nA carter"});
+                     .notes = "Buried: 1950, Stourhill\nA carter, "
+                              "grandfather of Ann Tarrow"});
     const uint16_t eli = b.addPerson({.given = {"Eli"}, .surname = "Voss"});
     const uint16_t mae =
         b.addPerson({.given = {"Mae"}, .surname = "Voss", .sex = 'F'});
@@ -99,7 +101,7 @@ TEST(DatabaseFilter, PrivateLeavesNoHiddenTextInTheFiles) {
   for (const char* word : {"Sam", "Tarrow", "carter", "Eli", "Mae"}) {
     EXPECT_NE(std::string::npos, all.find(word)) << word;
   }
-  EXPECT_NE(std::string::npos, all.find("Living"));
+  EXPECT_NE(std::string::npos, all.find("grandfather of Living Tarrow"));
   EXPECT_NE(std::string::npos, all.find("Private"));  // Ida Quill
   EXPECT_EQ("Private", r.shown[2].name.given);
   // The marriages keep their partners and links; the living's lose their
@@ -127,6 +129,30 @@ TEST(DatabaseFilter, MarksHideRestrictedRecordsAndEvents) {
   // The marriage of a hidden partner loses its date: 1880 is gone.
   EXPECT_EQ(std::string(4, '\0'),
             f.files[paf::kMarriageFile].substr(3 * 28 + 6, 4));
+}
+
+// A name that grows into its stand-in takes a record more at the end of
+// the file when the chain is full; the rest of the text stays whole.
+TEST(NoteNames, AChainThatGrowsTakesARecordMore) {
+  paf::PafBuilder b;
+  const std::string filler(254 - 1 - 9, 'x');  // one record, the name last
+  const uint16_t first = b.addNoteText(filler + " Ida Lund");
+  b.addNoteText("Ida Lundqvist stays");  // another chain, untouched
+  std::string notes = b.fileBytes(paf::kNoteFile);
+  ASSERT_EQ(3u * 256, notes.size());
+  ASSERT_TRUE(renameInNotes(notes, {first},
+                            {{"Ida Lund", "Private"}, {"Ida", "Living Lund"}}));
+  // "Ida Lund" (the longer name first) becomes "Private": shorter, in place.
+  EXPECT_EQ(3u * 256, notes.size());
+  EXPECT_NE(std::string::npos, notes.find(filler + " Private"));
+  ASSERT_TRUE(renameInNotes(notes, {first}, {{"Private", "Living Lundberg"}}));
+  EXPECT_EQ(4u * 256, notes.size());
+  EXPECT_EQ(" 3        ", notes.substr(0, 10));
+  EXPECT_EQ(3, notes[256]);  // the chain goes on in record 3
+  std::string text =
+      notes.substr(256 + 2, 254) + notes.substr(3 * 256 + 2, 254);
+  EXPECT_EQ(0u, text.find(filler + " Living Lundberg"));
+  EXPECT_NE(std::string::npos, notes.find("Ida Lundqvist stays"));
 }
 
 TEST(DatabaseFilter, MarksReadBack) {
