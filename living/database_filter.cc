@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -258,6 +259,14 @@ class Rewriter {
   // The number of a name piece of `text`: one the file holds, else a new
   // one at its end.
   uint16_t piece(const std::string& text) {
+    const auto known = pieces_.find(text);
+    if (known != pieces_.end()) return known->second;
+    const uint16_t n = findOrAddPiece(text);
+    pieces_.emplace(text, n);
+    return n;
+  }
+
+  uint16_t findOrAddPiece(const std::string& text) {
     std::string& bytes = files_[paf::kNameFile];
     const size_t length = paf::kPafFiles[paf::kNameFile].recordLength;
     for (size_t n = 1; (n + 1) * length <= bytes.size(); ++n) {
@@ -320,6 +329,7 @@ class Rewriter {
   const Marks& marks_;
   const std::vector<Decision>& shown_;
   std::set<uint16_t> removed_;  // pieces of the fields removed
+  std::map<std::string, uint16_t> pieces_;  // of the stand-in words
   bool changed_ = false;
 };
 

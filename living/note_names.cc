@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 
 #include "paf/file_table.h"
 
@@ -42,22 +43,51 @@ bool wordByte(char c) {
          (b >= 'a' && b <= 'z');
 }
 
-bool replaceNames(std::string& text, const std::vector<NameChange>& changes) {
-  bool changed = false;
+// The changes by the first word of their names, longest names first, so
+// that a text is read once whatever the number of names.
+using ChangesByWord =
+    std::unordered_map<std::string, std::vector<const NameChange*>>;
+
+ChangesByWord byFirstWord(const std::vector<NameChange>& changes) {
+  ChangesByWord byWord;
   for (const NameChange& change : changes) {
-    for (size_t at = text.find(change.name); at != std::string::npos;
-         at = text.find(change.name, at)) {
-      const size_t end = at + change.name.size();
-      const bool whole = (at == 0 || !wordByte(text[at - 1])) &&
-                         (end == text.size() || !wordByte(text[end]));
-      if (!whole) {
-        ++at;
-        continue;
-      }
-      text.replace(at, change.name.size(), change.standIn);
-      at += change.standIn.size();
-      changed = true;
+    size_t end = 0;
+    while (end < change.name.size() && wordByte(change.name[end])) ++end;
+    if (end == 0) continue;
+    byWord[change.name.substr(0, end)].push_back(&change);
+  }
+  return byWord;
+}
+
+// Replaces every name of `byWord` that stands as whole words in `text`.
+bool replaceNames(std::string& text, const ChangesByWord& byWord) {
+  bool changed = false;
+  for (size_t at = 0; at < text.size();) {
+    if (!wordByte(text[at]) || (at > 0 && wordByte(text[at - 1]))) {
+      ++at;
+      continue;
     }
+    size_t word = at;
+    while (word < text.size() && wordByte(text[word])) ++word;
+    const auto found = byWord.find(text.substr(at, word - at));
+    const NameChange* hit = nullptr;
+    if (found != byWord.end()) {
+      for (const NameChange* change : found->second) {
+        const size_t end = at + change->name.size();
+        if (text.compare(at, change->name.size(), change->name) == 0 &&
+            (end == text.size() || !wordByte(text[end]))) {
+          hit = change;
+          break;
+        }
+      }
+    }
+    if (!hit) {
+      at = word;
+      continue;
+    }
+    text.replace(at, hit->name.size(), hit->standIn);
+    at += hit->standIn.size();
+    changed = true;
   }
   return changed;
 }
@@ -110,12 +140,13 @@ bool renameInNotes(std::string& notes,
             [](const NameChange& a, const NameChange& b) {
               return a.name.size() > b.name.size();
             });
+  const ChangesByWord byWord = byFirstWord(changes);
   bool changed = false;
   for (const std::uint16_t first : firstNotes) {
     const std::vector<size_t> chain = chainOf(notes, first);
     if (chain.empty()) continue;
     std::string text = streamOf(notes, chain);
-    if (!replaceNames(text, changes)) continue;
+    if (!replaceNames(text, byWord)) continue;
     writeChain(notes, chain, text);
     changed = true;
   }
