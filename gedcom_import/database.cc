@@ -28,15 +28,24 @@ class DatabaseWriter {
  public:
   DatabaseWriter(const gedcom::Lineage& lineage, const Links& links,
                  gedcom::Reporter& losses, std::string_view gedcom,
-                 const NoteChoices& choices)
+                 const NoteChoices& choices, const PrivacyPlan* plan)
       : lineage_(lineage),
         links_(links),
         gedcom_(gedcom),
         losses_(losses),
         choices_(choices),
+        plan_(plan),
         writer_(db_.builder, losses, gedcom),
         facts_(lineage, losses, choices.sources),
-        extraNotes_() {}
+        extraNotes_() {
+    if (plan_) {
+      writer_.hideEvents(&plan_->hiddenFacts);
+      facts_.hideLines(&plan_->hiddenFacts);
+      facts_.noteWritten(&writtenFacts_);
+      facts_.nameOthersBy(
+          [this](std::uint32_t person) { return shownName(person); });
+    }
+  }
 
   Database write() {
     numberRecords();
@@ -48,6 +57,7 @@ class DatabaseWriter {
     for (const paf::MarriageRecord& m : marriages_) db_.builder.addMarriage(m);
     db_.persons = links_.persons.size();
     db_.families = links_.families.size();
+    if (plan_) keepDecisions();
     return std::move(db_);
   }
 
@@ -98,8 +108,13 @@ class DatabaseWriter {
       paf::MarriageRecord& m = marriages_[mrin_[f] - 1];
       m.husband = rinOf(family.husband);
       m.wife = rinOf(family.wife);
+      if (plan_ && !plan_->familyShown[f]) continue;  // its links alone
       const gedcom::Family source = lineage_.family(family.family);
-      const std::optional<gedcom::Event> marriage = source.marriage();
+      std::optional<gedcom::Event> marriage = source.marriage();
+      if (marriage && plan_ && plan_->hiddenFacts.contains(marriage->line)) {
+        marriage.reset();
+      }
+      if (marriage) marriageLine_[f] = marriage->line;
       if (choices_.facts) {
         for (int32_t partner : {family.husband, family.wife}) {
           if (partner == kNone) continue;
@@ -185,8 +200,13 @@ class DatabaseWriter {
           db_.builder.individual(static_cast<uint16_t>(rin_[p]));
       std::vector<std::string> notes;
       const std::string_view xref = links_.persons[p].xref;
+      if (plan_ && !plan_->shownInFull(p)) {
+        writeWithheld(p, source, person);
+        continue;
+      }
       ShownEvents shown;
       std::string search = writer_.fill(source, xref, person, notes, shown);
+      if (plan_) markLifeEvents(p, shown);
       auto extra = extraNotes_.find(p);
       if (extra != extraNotes_.end()) {
         notes.insert(notes.end(), extra->second.begin(), extra->second.end());
@@ -229,6 +249,95 @@ class DatabaseWriter {
 
   void dropFacts(size_t total);
 
+  // The name a fact line gives a person it points to: as shown. A person
+  // outside the import (--ancestors-of) is judged by nothing: "Private"
+  // unless names are shown.
+  std::string shownName(std::uint32_t person) {
+    if (byLineage_.empty()) {
+      for (uint32_t p = 0; p < links_.persons.size(); ++p) {
+        byLineage_.emplace(links_.persons[p].person, p);
+      }
+    }
+    const auto found = byLineage_.find(person);
+    const auto name = lineage_.person(person).name();
+    const std::string original = plainName(name ? name->value : "");
+    if (found == byLineage_.end()) {
+      return plan_->mode == living::Mode::kPrivate ? living::kPrivateWord
+                                                   : original;
+    }
+    const living::Decision& decision = plan_->persons[found->second];
+    if (decision.shown != living::Shown::kHidden) return original;
+    return decision.name.surname.empty()
+               ? decision.name.given
+               : decision.name.given + " " + decision.name.surname;
+  }
+
+  // A person not shown in full: the name, or the stand-in name, and the
+  // sex; nothing of them goes into xrefs.txt but that name.
+  void writeWithheld(uint32_t p, const gedcom::Person& source,
+                     paf::IndividualRecord& person) {
+    const living::Decision& decision = plan_->persons[p];
+    const std::string_view xref = links_.persons[p].xref;
+    std::string listing =
+        decision.shown == living::Shown::kNameOnly
+            ? writer_.fillName(source, xref, person)
+            : writer_.fillStandIn(source, xref, decision.name, person);
+    familyFacts_.erase(p);
+    db_.xrefs.push_back({static_cast<uint16_t>(rin_[p]), std::string(xref),
+                         std::move(listing), std::string()});
+  }
+
+  // Where a birth or death the box shows is a restricted event kept.
+  void markLifeEvents(uint32_t p, const ShownEvents& shown) {
+    const auto rin = static_cast<uint16_t>(rin_[p]);
+    const auto& kept = plan_->restrictedFactsKept;
+    if (kept.contains(shown.birth)) db_.marks.births.insert(rin);
+    if (kept.contains(shown.death)) db_.marks.deaths.insert(rin);
+  }
+
+  // The decisions by RIN, and the marks of what restricted the database
+  // still holds (only with --show-restricted is any of it kept).
+  void keepDecisions() {
+    db_.shown.assign(db_.builder.individualCount(), living::Decision{});
+    db_.tally = plan_->tally;
+    const auto& kept = plan_->restrictedFactsKept;
+    for (uint32_t p = 0; p < links_.persons.size(); ++p) {
+      const auto rin = static_cast<uint16_t>(rin_[p]);
+      db_.shown[rin - 1] = plan_->persons[p];
+      if (!plan_->shownInFull(p)) continue;
+      if (plan_->personMarks[p] != living::Restriction::kNone) {
+        db_.marks.persons[rin] = plan_->personMarks[p];
+      }
+      const gedcom::Person source = lineage_.person(links_.persons[p].person);
+      for (const gedcom::Fact& fact : source.facts()) {
+        if (kept.contains(fact.line) && writtenFacts_.contains(fact.line)) {
+          db_.marks.notes.insert(rin);
+        }
+      }
+    }
+    for (uint32_t f = 0; f < links_.families.size(); ++f) {
+      if (!plan_->familyShown[f]) continue;
+      const FamilyLinks& family = links_.families[f];
+      const auto mrin = static_cast<uint16_t>(mrin_[f]);
+      const bool marked = plan_->familyMarks[f] != living::Restriction::kNone;
+      if (marked) db_.marks.families[mrin] = plan_->familyMarks[f];
+      bool factKept = false;
+      for (const gedcom::Fact& fact : lineage_.family(family.family).facts()) {
+        factKept = factKept || (kept.contains(fact.line) &&
+                                writtenFacts_.contains(fact.line));
+      }
+      const auto line = marriageLine_.find(f);
+      if (marked ||
+          (line != marriageLine_.end() && kept.contains(line->second))) {
+        db_.marks.marriages.insert(mrin);
+      }
+      if (!marked && !factKept) continue;
+      for (const int32_t partner : {family.husband, family.wife}) {
+        if (partner != kNone) db_.marks.notes.insert(rinOf(partner));
+      }
+    }
+  }
+
   // The parts of the notes of a person with facts, kept in case the facts
   // have to give way.
   struct PersonNotes {
@@ -243,6 +352,7 @@ class DatabaseWriter {
   std::string_view gedcom_;
   gedcom::Reporter& losses_;
   NoteChoices choices_;
+  const PrivacyPlan* plan_;
   Database db_;
   PersonWriter writer_;
   FactWriter facts_;
@@ -255,6 +365,12 @@ class DatabaseWriter {
   std::vector<char> sex_;
   std::vector<paf::MarriageRecord> marriages_;
   std::unordered_map<uint32_t, uint16_t> mirror_;
+  // Index into Links::persons by index into the lineage.
+  std::unordered_map<uint32_t, uint32_t> byLineage_;
+  // The lines of the facts written into the notes.
+  std::unordered_set<uint32_t> writtenFacts_;
+  // The MARR line each family's record shows, by family index.
+  std::unordered_map<uint32_t, uint32_t> marriageLine_;
 };
 
 // What a person's notes cost as note records: the byte stream of
@@ -369,8 +485,8 @@ uint16_t addNoteChain(paf::PafBuilder& builder, std::string_view text,
 
 Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
                        gedcom::Reporter& losses, std::string_view gedcom,
-                       const NoteChoices& choices) {
-  return DatabaseWriter(lineage, links, losses, gedcom, choices).write();
+                       const NoteChoices& choices, const PrivacyPlan* plan) {
+  return DatabaseWriter(lineage, links, losses, gedcom, choices, plan).write();
 }
 
 std::string Database::xrefsText() const {

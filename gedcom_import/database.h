@@ -7,6 +7,10 @@
 #include "gedcom/lineage.h"
 #include "gedcom/reporter.h"
 #include "gedcom_import/links.h"
+#include "gedcom_import/privacy_plan.h"
+#include "living/decisions.h"
+#include "living/marks.h"
+#include "living/tally.h"
 #include "paf/paf_writer.h"
 
 // The persons and families of a GEDCOM document written into a PAF database
@@ -34,6 +38,12 @@ struct Database {
   std::vector<std::string> notes;
   size_t persons = 0;
   size_t families = 0;
+  // What is shown of each RIN (index RIN - 1; gaps in full), how many
+  // living persons were shown how, and the restricted records and events
+  // the database still holds. Empty, zero and empty without a plan.
+  std::vector<living::Decision> shown;
+  living::Tally tally;
+  living::Marks marks;
 };
 
 // What goes into the notes besides the persons' own notes and what did not
@@ -47,9 +57,15 @@ struct NoteChoices {
 // would need more than 65535 records; `gedcom` names the file in the
 // refusal. Facts never do: what does not fit the note records is dropped
 // from the end of each person's facts, citations first, and reported.
+// With a `plan`, a person shown by name gets only the name and sex, a
+// hidden one the stand-in name and sex; neither gets dates, places or
+// notes, nor does xrefs.txt hold more of them; a family not shown keeps its
+// links alone; restricted facts not shown are left out. The links (parents,
+// marriages, RINs) are the same with or without a plan.
 Database buildDatabase(const gedcom::Lineage& lineage, const Links& links,
                        gedcom::Reporter& losses, std::string_view gedcom,
-                       const NoteChoices& choices = {});
+                       const NoteChoices& choices = {},
+                       const PrivacyPlan* plan = nullptr);
 
 // The note records that a notes text (as for PafBuilder::addNoteText)
 // takes; 0 for none.

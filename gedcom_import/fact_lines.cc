@@ -121,11 +121,15 @@ bool deniedDivorce(const gedcom::Fact& fact) {
 }
 
 // What a fact says besides its label: value, date, place, address, age,
-// cause, agency.
-std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
+// cause, agency. A person the fact points to is named by `nameOf` when it
+// is given.
+std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact,
+                    const std::function<std::string(std::uint32_t)>& nameOf) {
   std::string text;
   if (trimBlanks(fact.value) == "@VOID@") {
     // names no one on purpose
+  } else if (fact.person != gedcom::kNoRecord && nameOf) {
+    addPart(text, nameOf(fact.person));
   } else if (fact.person != gedcom::kNoRecord) {
     const auto name = lineage.person(fact.person).name();
     addPart(text, plainName(name ? name->value : fact.value));
@@ -233,7 +237,8 @@ void FactWriter::aliases(gedcom::NodeId name, std::string_view indent,
 
 void FactWriter::fact(const gedcom::Fact& fact, std::string label,
                       std::string_view xref, std::vector<FactLine>& out) {
-  const std::string text = details(lineage_, fact);
+  if (written_) written_->insert(fact.line);
+  const std::string text = details(lineage_, fact, nameOf_);
   out.push_back({text.empty() ? label : label + ": " + text, false});
   if (fact.kind == FactKind::kName) aliases(fact.node, "  ", out);
   below(fact.node, "  ", xref, out);
@@ -274,6 +279,7 @@ gedcom::Fact withoutDatePlace(gedcom::Fact fact) {
 void FactWriter::person(const gedcom::Person& person, std::string_view xref,
                         const ShownEvents& shown, std::vector<FactLine>& out) {
   for (const gedcom::Fact& f : person.facts()) {
+    if (hidden(f.line)) continue;
     if (f.line == shown.name) {
       // The name the box shows: only its nicknames, notes and citations.
       aliases(f.node, "", out);
@@ -306,6 +312,7 @@ void FactWriter::family(const gedcom::Family& family, std::string_view xref,
   std::string partner;
   bool named = false;
   for (const gedcom::Fact& f : family.facts()) {
+    if (hidden(f.line)) continue;
     if (f.line == marriage && !holdsMore(lineage_, f, sources_)) continue;
     std::string label = labelOf(f);
     // A DIV N without a date or a place says there was no divorce: nothing

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "gedcom/lineage.h"
@@ -35,6 +36,21 @@ class FactWriter {
              bool sources)
       : lineage_(lineage), losses_(losses), sources_(sources) {}
 
+  // Fact lines at these lines of the file are left out (restricted facts
+  // that are not shown); the set must outlive the writer.
+  void hideLines(const std::unordered_set<std::uint32_t>* lines) {
+    hidden_ = lines;
+  }
+  // The persons that facts point to (ALIA, ASSO) are named by `nameOf`,
+  // given their index in the lineage, in place of their names in the file.
+  void nameOthersBy(std::function<std::string(std::uint32_t)> nameOf) {
+    nameOf_ = std::move(nameOf);
+  }
+  // The lines of the facts written from now on are added to `lines`.
+  void noteWritten(std::unordered_set<std::uint32_t>* lines) {
+    written_ = lines;
+  }
+
   // A person's facts in the order of the file, then the person's own
   // citations.
   void person(const gedcom::Person& person, std::string_view xref,
@@ -58,9 +74,16 @@ class FactWriter {
   void citation(const gedcom::Citation& citation, std::string_view indent,
                 std::string_view xref, std::vector<FactLine>& out);
 
+  bool hidden(std::uint32_t line) const {
+    return hidden_ && hidden_->contains(line);
+  }
+
   const gedcom::Lineage& lineage_;
   gedcom::Reporter& losses_;
   bool sources_;
+  const std::unordered_set<std::uint32_t>* hidden_ = nullptr;
+  std::unordered_set<std::uint32_t>* written_ = nullptr;
+  std::function<std::string(std::uint32_t)> nameOf_;
 };
 
 // The words of a fact's kind ("Buried"); "" for kOther (its tag names it).

@@ -1,7 +1,10 @@
 #include "gedcom_import/import.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <unordered_set>
 
 #include "gedcom/decode/read_document.h"
 #include "gedcom/document_builder.h"
@@ -16,10 +19,51 @@ namespace {
 // The reader keeps this many reports of each kind and counts the rest.
 constexpr size_t kReadingReportsKept = 1000;
 
+// The records whose losses must not quote their text: persons not shown in
+// full and families whose events are not shown, by xref and by the lines
+// of the file they span (to the next person or family record).
+class Withheld {
+ public:
+  Withheld(const gedcom::Lineage& lineage, const Links& links,
+           const PrivacyPlan& plan) {
+    for (size_t p = 0; p < links.persons.size(); ++p) {
+      add(lineage.person(links.persons[p].person).line(), links.persons[p].xref,
+          !plan.shownInFull(p));
+    }
+    for (size_t f = 0; f < links.families.size(); ++f) {
+      add(lineage.family(links.families[f].family).line(),
+          links.families[f].xref, !plan.familyShown[f]);
+    }
+    std::sort(starts_.begin(), starts_.end());
+  }
+
+  bool any() const { return !xrefs_.empty(); }
+
+  bool concerns(const Loss& loss) const {
+    if (!loss.xref.empty() && xrefs_.contains(loss.xref)) return true;
+    if (loss.line == 0) return false;
+    auto after = std::upper_bound(starts_.begin(), starts_.end(),
+                                  std::pair{loss.line, true});
+    return after != starts_.begin() && std::prev(after)->second;
+  }
+
+ private:
+  void add(uint32_t line, std::string_view xref, bool withheld) {
+    starts_.push_back({line, withheld});
+    if (withheld) xrefs_.emplace(xref);
+  }
+
+  std::vector<std::pair<uint32_t, bool>> starts_;  // record line, withheld
+  std::unordered_set<std::string> xrefs_;
+};
+
+inline constexpr char kWithheldText[] = "(not shown: the record is private)";
+
 // The document into a database in memory; refuses a document that gives
-// none.
+// none. `withheld` gets the records whose losses must not be quoted.
 Database convert(const gedcom::Document& doc, const std::string& file,
-                 const ImportChoices& choices, gedcom::Reporter& losses) {
+                 const ImportChoices& choices, gedcom::Reporter& losses,
+                 std::optional<Withheld>& withheld) {
   if (doc.refused()) {
     const gedcom::Refusal& why = doc.refusal();
     const std::string line =
@@ -48,13 +92,16 @@ Database convert(const gedcom::Document& doc, const std::string& file,
   }
   const NoteChoices notes{.facts = !choices.noFacts,
                           .sources = !choices.noSources};
-  return buildDatabase(lineage, links, losses, file, notes);
+  const PrivacyPlan plan = planPrivacy(lineage, links, choices.privacy);
+  withheld.emplace(lineage, links, plan);
+  return buildDatabase(lineage, links, losses, file, notes, &plan);
 }
 
 }  // namespace
 
-Import::Import(Database database, ImportReport losses)
-    : db_(std::move(database)), losses_(std::move(losses)) {
+Import::Import(Database database, ImportReport losses,
+               const living::Privacy& privacy)
+    : db_(std::move(database)), losses_(std::move(losses)), privacy_(privacy) {
   counts_.persons = db_.persons;
   counts_.families = db_.families;
   counts_.noteRecords = db_.builder.noteCount();
@@ -74,14 +121,21 @@ Import importDocument(Read read, const std::string& gedcom,
   Database db;
   gedcom::Reporter reading(kReadingReportsKept);
   gedcom::Reporter losses;
+  std::optional<Withheld> withheld;
   {
     // The document goes before the database is written out, to keep memory
     // low.
     const gedcom::Document doc = read(reading);
-    db = convert(doc, gedcom, choices, losses);
+    db = convert(doc, gedcom, choices, losses, withheld);
   }
   addNotes(db, gedcom);
-  return Import(std::move(db), ImportReport(reading, losses));
+  ImportReport report(reading, losses);
+  if (withheld && withheld->any()) {
+    report.withholdText(
+        [&withheld](const Loss& loss) { return withheld->concerns(loss); },
+        kWithheldText);
+  }
+  return Import(std::move(db), std::move(report), choices.privacy);
 }
 
 }  // namespace

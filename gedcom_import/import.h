@@ -7,6 +7,7 @@
 
 #include "gedcom_import/database.h"
 #include "gedcom_import/import_report.h"
+#include "living/privacy.h"
 
 // A GEDCOM file made into a PAF database in memory, as values: the bytes of
 // the five PAF files, the cross-reference of every RIN, what was lost and
@@ -19,6 +20,9 @@ struct ImportChoices {
   std::string ancestorsOf;  // xref; empty for the whole file
   bool noFacts = false;     // the notes as before facts were written
   bool noSources = false;   // facts without their citations
+  // Who is shown how (living/): by default everything but the records
+  // and events restricted by RESN.
+  living::Privacy privacy{};
 };
 
 struct ImportCounts {
@@ -30,7 +34,8 @@ struct ImportCounts {
 
 class Import {
  public:
-  Import(Database database, ImportReport losses);
+  Import(Database database, ImportReport losses,
+         const living::Privacy& privacy = {});
 
   const ImportCounts& counts() const { return counts_; }
   // The cross-reference and listing of every person, in RIN order.
@@ -46,10 +51,19 @@ class Import {
   std::string xrefsText() const { return db_.xrefsText(); }
   std::string reportText() const { return losses_.fileText(); }
 
+  // What is shown of each RIN (index RIN - 1), the count of living persons
+  // by how they are shown, and the restricted records and events that the
+  // database still holds (with --show-restricted), for restricted.txt.
+  const std::vector<living::Decision>& shown() const { return db_.shown; }
+  const living::Privacy& privacy() const { return privacy_; }
+  const living::Tally& tally() const { return db_.tally; }
+  const living::Marks& marks() const { return db_.marks; }
+
  private:
   Database db_;
   ImportReport losses_;
   ImportCounts counts_;
+  living::Privacy privacy_;
 };
 
 // Reads and converts the GEDCOM file at `gedcom`; refusals name it `shownAs`

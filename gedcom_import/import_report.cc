@@ -63,6 +63,13 @@ std::vector<KindCount> ImportReport::byKind() const {
   return kinds;
 }
 
+void ImportReport::withholdText(
+    const std::function<bool(const Loss&)>& concerns, const std::string& why) {
+  for (Loss& entry : entries_) {
+    if (concerns(entry)) entry.text = why;
+  }
+}
+
 std::string ImportReport::fileText() const {
   std::string out = "# kind\tline\txref\twhat was lost\n";
   for (const Loss& entry : entries_) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ class ImportReport {
   // Every kind with its count, in the order each kind first arises in
   // entries().
   std::vector<KindCount> byKind() const;
+
+  // Replaces the text of every entry that `concerns` names by `why`: what
+  // was lost of a record that is not to be shown stays out of the report.
+  void withholdText(const std::function<bool(const Loss&)>& concerns,
+                    const std::string& why);
 
   // import-report.txt: a heading line, then one line per entry,
   // "kind<TAB>line<TAB>xref<TAB>what"; a text's line ends and tabs become

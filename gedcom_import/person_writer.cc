@@ -266,6 +266,7 @@ std::string PersonWriter::fill(const gedcom::Person& person,
   std::optional<gedcom::Event> birth[3], death[3];
   for (const gedcom::Event& event : person.events()) {
     if (!event.date && !event.place) continue;
+    if (hidden_ && hidden_->contains(event.line)) continue;
     for (size_t k = 0; k < 3; ++k) {
       if (!birth[k] && event.kind == kBirthEvents[k].kind) birth[k] = event;
       if (!death[k] && event.kind == kDeathEvents[k].kind) death[k] = event;
@@ -276,6 +277,35 @@ std::string PersonWriter::fill(const gedcom::Person& person,
   search += lifeEvent(death, kDeathEvents, xref, record.deathDate,
                       record.deathPlace, extraNotes, shown.death);
   return search;
+}
+
+std::string PersonWriter::fillName(const gedcom::Person& person,
+                                   std::string_view xref,
+                                   paf::IndividualRecord& record) {
+  const std::optional<gedcom::Name> name = person.name();
+  std::vector<std::string> dropped;  // a cut name's whole form: no notes
+  if (name) this->name(*name, xref, record, dropped);
+  record.sex = sex(person);
+  return plainName(name ? name->value : std::string_view());
+}
+
+std::string PersonWriter::fillStandIn(const gedcom::Person& person,
+                                      std::string_view xref,
+                                      const living::ShownName& name,
+                                      paf::IndividualRecord& record) {
+  const std::optional<gedcom::Name> original = person.name();
+  const Origin origin{original ? original->line : person.line(), xref, "name"};
+  auto namePiece = [&](std::string_view text) {
+    return piece(text, origin, gedcom::ReportKind::kNameCut).number;
+  };
+  if (name.surname.empty()) {
+    record.surname = namePiece(name.given);
+  } else {
+    record.givenNames[0] = namePiece(name.given);
+    record.surname = namePiece(name.surname);
+  }
+  record.sex = sex(person);
+  return name.surname.empty() ? name.given : name.given + " " + name.surname;
 }
 
 std::string PersonWriter::ownNotes(const gedcom::Person& person,

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "gedcom/reporter.h"
 #include "gedcom_import/fact_lines.h"
 #include "gedcom_import/text_fit.h"
+#include "living/rule.h"
 #include "paf/paf_writer.h"
 
 namespace gedcom_import {
@@ -53,6 +55,21 @@ class PersonWriter {
   std::string fill(const gedcom::Person& person, std::string_view xref,
                    paf::IndividualRecord& record,
                    std::vector<std::string>& extraNotes, ShownEvents& shown);
+  // Only the name and sex, of a person shown by name alone. Gives the line
+  // of xrefs.txt after the RIN and xref: the name.
+  std::string fillName(const gedcom::Person& person, std::string_view xref,
+                       paf::IndividualRecord& record);
+  // The stand-in name and the sex of a hidden person; the lone word of a
+  // stand-in without a surname ("Private") stands in the surname's place.
+  // Gives the line of xrefs.txt: the stand-in name.
+  std::string fillStandIn(const gedcom::Person& person, std::string_view xref,
+                          const living::ShownName& name,
+                          paf::IndividualRecord& record);
+  // Events at these lines of the file are passed over (restricted events
+  // that are not shown); the set must outlive the writer.
+  void hideEvents(const std::unordered_set<std::uint32_t>* lines) {
+    hidden_ = lines;
+  }
   // The person's own notes (UTF-8, one per line), reporting pointers to no
   // note.
   std::string ownNotes(const gedcom::Person& person, std::string_view xref);
@@ -95,6 +112,7 @@ class PersonWriter {
                    gedcom::ReportKind cutKind);
 
   paf::PafBuilder& builder_;
+  const std::unordered_set<std::uint32_t>* hidden_ = nullptr;
   gedcom::Reporter& losses_;
   TextFitter fitter_;
   std::string_view gedcom_;
