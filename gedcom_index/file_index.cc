@@ -224,6 +224,8 @@ std::size_t FileIndex::memoryBytes() const {
          bytes(personLinks_) + bytes(familyRecord_) + bytes(familyLinkStart_) +
          bytes(familyLinks_) + bytes(childOf_) + bytes(personWordStart_) +
          bytes(personWords_) + bytes(birthYear_) + bytes(deathYear_) +
+         bytes(ownDay_) + bytes(birthDay_) + bytes(lifeMarks_) +
+         bytes(familyDay_) +
          xrefs_.memoryBytes() + names_.memoryBytes();
 }
 

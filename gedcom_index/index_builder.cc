@@ -18,6 +18,8 @@
 #include "gedcom/decode/utf8.h"
 #include "gedcom/line_syntax.h"
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/life_dates.h"
+#include "living/rule.h"
 
 namespace gedcom_index {
 namespace {
@@ -66,16 +68,59 @@ constexpr LifeTag kLifeTags[] = {
     {"DEAT", 1, 0}, {"BURI", 1, 1}, {"CREM", 1, 2},
 };
 
+// Whether a level-1 line of this tag is a fact of the person or family,
+// whose date dates their life, as the GEDCOM reader tells facts from the
+// other lines (links, notes, sources, record keeping).
+bool isFact(std::string_view tag) {
+  static constexpr std::string_view kNoFacts[] = {
+      "SEX",  "FAMS", "FAMC", "HUSB", "WIFE", "CHIL", "NOTE", "SNOTE",
+      "SOUR", "CHAN", "CREA", "RIN",  "REFN", "RFN",  "AFN",  "UID",
+      "_UID", "_UPD", "EXID", "RESN", "SUBM", "ANCI", "DESI", "OBJE"};
+  for (std::string_view no : kNoFacts) {
+    if (tag == no) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void IndexBuilder::Life::close() {
   if (openSide >= 0 && openSays && !found[openSide][openRank]) {
     found[openSide][openRank] = true;
     year[openSide][openRank] = openYear;
+    restricted[openSide][openRank] = openRestricted;
   }
   openSide = -1;
-  openSays = openDated = false;
+  openSays = openDated = openRestricted = false;
   openYear = 0;
+}
+
+bool IndexBuilder::Life::restrictedOf(int side) const {
+  for (int rank = 0; rank < 3; ++rank) {
+    if (found[side][rank]) return restricted[side][rank];
+  }
+  return false;
+}
+
+void IndexBuilder::Evidence::open(std::string_view tag) {
+  factOpen = isFact(tag);
+  resnOpen = true;
+  birthOpen = tag == "BIRT" ? 0 : tag == "CHR" ? 1 : tag == "BAPM" ? 2 : -1;
+}
+
+void IndexBuilder::Evidence::date(std::string_view value) {
+  if (!factOpen) return;
+  factOpen = false;  // the first DATE of a fact is its date
+  const std::uint32_t day = latestDayOf(value);
+  if (day != 0 && (earliest == 0 || day < earliest)) earliest = day;
+  if (birthOpen >= 0 && births[birthOpen] == 0) births[birthOpen] = day;
+}
+
+std::uint32_t IndexBuilder::Evidence::birth() const {
+  for (const std::uint32_t day : births) {
+    if (day != 0) return day;
+  }
+  return 0;
 }
 
 std::uint16_t IndexBuilder::Life::yearOf(int side) const {
@@ -298,11 +343,13 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
     x.recordItem_.push_back(static_cast<std::uint32_t>(x.personRecord_.size()));
     x.personRecord_.push_back(record);
     life_ = Life{};
+    evidence_ = Evidence{};
     named_ = false;
     nameLine_ = false;
   } else if (kind_ == RecordKind::kFamily) {
     x.recordItem_.push_back(static_cast<std::uint32_t>(x.familyRecord_.size()));
     x.familyRecord_.push_back(record);
+    evidence_ = Evidence{};
   } else {
     x.recordItem_.push_back(FileIndex::kNone);
   }
@@ -314,6 +361,12 @@ void IndexBuilder::endRecord() {
     life_.close();
     x.birthYear_.push_back(life_.yearOf(0));
     x.deathYear_.push_back(life_.yearOf(1));
+    std::uint8_t marks = evidence_.marks;
+    if (life_.restrictedOf(0)) marks |= kBirthEventRestricted;
+    if (life_.restrictedOf(1)) marks |= kDeathEventRestricted;
+    x.ownDay_.push_back(evidence_.earliest);
+    x.birthDay_.push_back(evidence_.birth());
+    x.lifeMarks_.push_back(marks);
     x.personLinkStart_.push_back(
         static_cast<std::uint32_t>(x.personLinks_.size()));
     x.personWordStart_.push_back(
@@ -321,6 +374,7 @@ void IndexBuilder::endRecord() {
   } else if (kind_ == RecordKind::kFamily) {
     x.familyLinkStart_.push_back(
         static_cast<std::uint32_t>(x.familyLinks_.size()));
+    x.familyDay_.push_back(evidence_.earliest);
   }
   kind_ = RecordKind::kOther;
 }
@@ -340,6 +394,10 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     life_.close();
     famcLine_ = false;
     nameLine_ = false;
+    evidence_.open(parts.tag);
+    if (parts.tag == "DEAT" || parts.tag == "BURI" || parts.tag == "CREM") {
+      evidence_.marks |= kEnded;
+    }
     std::uint32_t xref = 0;
     if (parts.tag == "FAMS" && pointer(parts, xref)) {
       x.personLinks_.push_back(xref | FileIndex::kFams);
@@ -353,6 +411,8 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     } else if (parts.tag == "TITL" || parts.tag == "NICK" ||
                parts.tag == "_AKA" || parts.tag == "ALIA") {
       nameWords(parts.value, false);
+    } else if (parts.tag == "RESN") {
+      restrictRecord(parts.value);
     } else {
       for (const LifeTag& life : kLifeTags) {
         if (parts.tag == life.tag) {
@@ -364,6 +424,15 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     return;
   }
   if (parts.level != 2) return;
+  if (parts.tag == "DATE") evidence_.date(parts.value);
+  // The first RESN of an event marks it.
+  if (parts.tag == "RESN" && evidence_.resnOpen) {
+    evidence_.resnOpen = false;
+    if (life_.openSide >= 0 &&
+        living::readRestriction(parts.value) != living::Restriction::kNone) {
+      life_.openRestricted = true;
+    }
+  }
   if (nameLine_ &&
       (parts.tag == "NICK" || parts.tag == "_AKA" || parts.tag == "SPFX" ||
        parts.tag == "NPFX" || parts.tag == "NSFX")) {
@@ -383,7 +452,9 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
 }
 
 void IndexBuilder::familyLine(const gedcom::LineParts& parts) {
+  if (parts.level == 2 && parts.tag == "DATE") evidence_.date(parts.value);
   if (parts.level != 1) return;
+  evidence_.open(parts.tag);
   FileIndex::LinkKind kind;
   if (parts.tag == "HUSB") {
     kind = FileIndex::kHusband;
@@ -429,6 +500,16 @@ void IndexBuilder::nameWords(std::string_view name, bool first) {
   }
 }
 
+void IndexBuilder::restrictRecord(std::string_view value) {
+  // The first RESN of the record marks it.
+  if (evidence_.restricted) return;
+  evidence_.restricted = true;
+  const auto restriction =
+      static_cast<std::uint8_t>(living::readRestriction(value));
+  evidence_.marks |=
+      static_cast<std::uint8_t>(restriction << kRestrictionShift);
+}
+
 void IndexBuilder::reserve(FileIndex& x,
                            const std::vector<std::unique_ptr<FileIndex>>& parts,
                            std::size_t count) {
@@ -451,6 +532,10 @@ void IndexBuilder::reserve(FileIndex& x,
   x.personWordStart_.reserve(persons + 1);
   x.birthYear_.reserve(persons);
   x.deathYear_.reserve(persons);
+  x.ownDay_.reserve(persons);
+  x.birthDay_.reserve(persons);
+  x.lifeMarks_.reserve(persons);
+  x.familyDay_.reserve(families);
   x.childOf_.reserve(persons);
   x.familyRecord_.reserve(families);
   x.familyLinkStart_.reserve(families + 1);
@@ -525,6 +610,14 @@ void IndexBuilder::join(FileIndex& x, FileIndex& part) {
                       part.birthYear_.end());
   x.deathYear_.insert(x.deathYear_.end(), part.deathYear_.begin(),
                       part.deathYear_.end());
+  auto append = [](auto& to, auto& from) {
+    to.insert(to.end(), from.begin(), from.end());
+    from = {};
+  };
+  append(x.ownDay_, part.ownDay_);
+  append(x.birthDay_, part.birthDay_);
+  append(x.lifeMarks_, part.lifeMarks_);
+  append(x.familyDay_, part.familyDay_);
 }
 
 void IndexBuilder::finish(FileIndex& x, std::uint64_t end) {

@@ -28,18 +28,41 @@ class IndexBuilder {
 
   // The life events of the person being read: for births (0) and deaths
   // (1), the year of the first event of each rank (BIRT, CHR, BAPM; DEAT,
-  // BURI, CREM) that has a date or a place.
+  // BURI, CREM) that has a date or a place, and whether that event is
+  // marked confidential or privacy.
   struct Life {
     bool found[2][3] = {};
     std::uint16_t year[2][3] = {};
+    bool restricted[2][3] = {};
     int openSide = -1;  // the level-1 event being read, or -1
     int openRank = 0;
     bool openSays = false;
     bool openDated = false;
+    bool openRestricted = false;
     std::uint16_t openYear = 0;
 
     void close();
     std::uint16_t yearOf(int side) const;
+    bool restrictedOf(int side) const;
+  };
+
+  // What the rule of who is living needs of the record being read
+  // (file_index.h, lifeMarks_): its earliest own date, its birth, whether a
+  // death is recorded, its mark.
+  struct Evidence {
+    bool factOpen = false;    // a level-1 fact line whose first DATE counts
+    bool resnOpen = false;    // a level-1 line whose first RESN counts
+    int birthOpen = -1;       // the rank of a BIRT, CHR, BAPM line, or -1
+    bool restricted = false;  // the record has its RESN
+    std::uint32_t earliest = 0;
+    std::uint32_t births[3] = {};  // of the first BIRT, CHR, BAPM dated
+    std::uint8_t marks = 0;
+
+    void open(std::string_view tag);
+    void date(std::string_view value);
+    // The birth as the parents' and children's evidence: the birth, else
+    // the christening, else the baptism.
+    std::uint32_t birth() const;
   };
 
   static gedcom::Detection detect(const MappedFile& file);
@@ -54,6 +77,8 @@ class IndexBuilder {
   // another text that names the person.
   void nameWords(std::string_view name, bool first);
   bool pointer(const gedcom::LineParts& parts, std::uint32_t& xref);
+  // A RESN of the record: the first marks it.
+  void restrictRecord(std::string_view value);
   // Room in the index for the first `count` parts.
   static void reserve(FileIndex& index,
                       const std::vector<std::unique_ptr<FileIndex>>& parts,
@@ -72,6 +97,7 @@ class IndexBuilder {
   bool famcLine_ = false;
   bool nameLine_ = false;  // the lines below a NAME
   Life life_;
+  Evidence evidence_;
 };
 
 }  // namespace gedcom_index

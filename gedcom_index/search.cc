@@ -1,8 +1,10 @@
 // The person search of a file index: name words folded once each, at the
 // first search, and the persons of each folded word listed.
 #include <algorithm>
+#include <iterator>
 
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/judgement.h"
 #include "person_search/folding.h"
 
 namespace gedcom_index {
@@ -100,22 +102,62 @@ std::vector<std::uint32_t> FileIndex::personsOfWords(Take take) const {
   return persons;
 }
 
-std::vector<std::uint32_t> FileIndex::ranked(
-    const Query& query, const std::vector<std::uint32_t>& among,
-    bool near) const {
+namespace {
+
+// Whether the stand-in names of hidden persons ("Living", "Private") may
+// answer the first word of a query.
+bool standInsMayAnswer(const std::string& first, bool near) {
+  for (std::string_view word : {"living", "private"}) {
+    if (word.starts_with(first) ||
+        (near && person_search::nearDistance(first, word))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The persons of `among` and those of `more` (both in order), each once.
+std::vector<std::uint32_t> merged(const std::vector<std::uint32_t>& among,
+                                  const std::vector<std::uint32_t>& more) {
+  std::vector<std::uint32_t> all;
+  all.reserve(among.size() + more.size());
+  std::set_union(among.begin(), among.end(), more.begin(), more.end(),
+                 std::back_inserter(all));
+  return all;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> FileIndex::ranked(const Query& query,
+                                             std::vector<std::uint32_t> among,
+                                             bool near,
+                                             const Judgement* judged) const {
+  // A hidden person is found by their stand-in name alone, whatever their
+  // own names are.
+  if (judged && !query.words.empty() &&
+      standInsMayAnswer(query.words.front(), near)) {
+    among = merged(among, judged->standIns());
+  }
   std::vector<std::pair<person_search::Standing, std::uint32_t>> found;
   for (std::uint32_t p : among) {
     int years[2];
     int known = 0;
+    int side = 0;
     for (std::uint16_t year : {birthYear_[p], deathYear_[p]}) {
-      if (year != 0) years[known++] = year;
+      if (year != 0 && (!judged || judged->yearSeen(p, side))) {
+        years[known++] = year;
+      }
+      ++side;
     }
     if (!person_search::yearsMatch(
             query,
             std::span<const int>(years, static_cast<std::size_t>(known))))
       continue;
-    const auto standing =
-        person_search::standingOf(query.words, foldedWordsOf(p), near);
+    const auto standing = person_search::standingOf(
+        query.words,
+        judged && judged->hidden(p) ? judged->standInWords(p)
+                                    : foldedWordsOf(p),
+        near);
     // A near miss needs an edit: one without is a match of find().
     if (standing && (!near || standing->edits > 0)) {
       found.emplace_back(*standing, p);
@@ -128,7 +170,8 @@ std::vector<std::uint32_t> FileIndex::ranked(
   return persons;
 }
 
-std::vector<std::uint32_t> FileIndex::find(std::string_view words) const {
+std::vector<std::uint32_t> FileIndex::find(std::string_view words,
+                                           const Judgement* judged) const {
   const std::string_view text = trimmed(words);
   if (isXref(text)) {
     const std::uint32_t person = personByXref(text);
@@ -159,10 +202,11 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words) const {
     among.resize(personCount());
     for (std::uint32_t p = 0; p < personCount(); ++p) among[p] = p;
   }
-  return ranked(query, among, false);
+  return ranked(query, std::move(among), false, judged);
 }
 
-std::vector<std::uint32_t> FileIndex::nearest(std::string_view words) const {
+std::vector<std::uint32_t> FileIndex::nearest(std::string_view words,
+                                              const Judgement* judged) const {
   const Query query = person_search::parseQuery(words);
   if (query.words.empty()) return {};
   prepareSearch();
@@ -172,15 +216,17 @@ std::vector<std::uint32_t> FileIndex::nearest(std::string_view words) const {
         return word.starts_with(first) ||
                person_search::nearDistance(first, word).has_value();
       });
-  std::vector<std::uint32_t> persons = ranked(query, among, true);
+  std::vector<std::uint32_t> persons =
+      ranked(query, std::move(among), true, judged);
   if (persons.size() > person_search::kSuggestions) {
     persons.resize(person_search::kSuggestions);
   }
   return persons;
 }
 
-std::vector<std::uint32_t> FileIndex::resolve(std::string_view who) const {
-  return find(who);
+std::vector<std::uint32_t> FileIndex::resolve(std::string_view who,
+                                              const Judgement* judged) const {
+  return find(who, judged);
 }
 
 }  // namespace gedcom_index

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gedcom_index/file_index.h"
+#include "living/decisions.h"
+#include "living/privacy.h"
+#include "person_search/matching.h"
+
+// The rule of who is living (living/rule.h) applied to every person of an
+// indexed file, judged on the whole file as the import of the whole file
+// judges it: a person's own dates are those of their records and of the
+// families they are a partner in, their parents and children are found
+// through every family of the file, and a stand-in name keeps a surname
+// that a shown person of the file carries. One byte a person is kept.
+//
+// What the search, the lists and the ancestry's import learn of a person
+// goes through here: a hidden person is found and listed by their stand-in
+// name alone ("Living Berg"), a person shown by name by their name alone,
+// and the year of an event marked confidential or privacy finds nobody.
+namespace gedcom_index {
+
+class Judgement {
+ public:
+  // Judges every person of `index`, which outlives the judgement.
+  Judgement(const FileIndex& index, const living::Privacy& privacy);
+
+  const living::Privacy& privacy() const { return privacy_; }
+
+  // What the rule knows of every person, in person order: for tests, and
+  // for callers that compare the index's reading with the import's.
+  static std::vector<living::Evidence> evidence(const FileIndex& index);
+
+  // What is shown of the person, and the stand-in name of a hidden one.
+  living::Decision decision(std::uint32_t person) const;
+  bool hidden(std::uint32_t person) const {
+    return shownOf(person) == living::Shown::kHidden;
+  }
+
+  // The person as a list of found persons shows them: their listing
+  // (FileIndex::listing) with what is not shown of them left out, or their
+  // stand-in name alone.
+  std::string listing(std::uint32_t person) const;
+
+  // For the search (search.cc): the persons shown by a stand-in name, in
+  // person order; the words that find one of them; whether the year of
+  // their birth (side 0) or death (side 1) finds a person.
+  const std::vector<std::uint32_t>& standIns() const { return standIns_; }
+  std::vector<person_search::NameWord> standInWords(std::uint32_t person) const;
+  bool yearSeen(std::uint32_t person, int side) const;
+
+ private:
+  struct Relatives;
+  living::Shown shownOf(std::uint32_t person) const {
+    return static_cast<living::Shown>(verdict_[person] & kShownBits);
+  }
+  // The surname of the person's first NAME, its words joined by a blank.
+  std::string surnameOf(std::uint32_t person) const;
+
+  // verdict_: the Shown in the low two bits, the rule's verdict of life,
+  // and which stand-in name a hidden person has.
+  static constexpr std::uint8_t kShownBits = 3;
+  static constexpr std::uint8_t kLiving = 4;
+  static constexpr std::uint8_t kPrivateName = 8;   // "Private"
+  static constexpr std::uint8_t kLivingName = 16;   // "Living"
+  static constexpr std::uint8_t kSurnameName = 32;  // "Living" and surname
+
+  const FileIndex& index_;
+  const living::Privacy privacy_;
+  std::vector<std::uint8_t> verdict_;
+  std::vector<std::uint32_t> standIns_;
+};
+
+}  // namespace gedcom_index
