@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "living/marks.h"
 #include "paf/file_table.h"
 #include "platform/fatal.h"
 #include "platform/file_calls.h"
@@ -126,6 +127,10 @@ void writeImport(const gedcom_import::Import& import,
   }
   writeNew(database + "/xrefs.txt", import.xrefsText(), program);
   writeNew(database + "/import-report.txt", import.reportText(), program);
+  if (!import.marks().empty()) {
+    writeNew(platform::joinPath(database, living::kMarksFileName),
+             living::marksText(import.marks()), program);
+  }
 }
 
 }  // namespace family_file

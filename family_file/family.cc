@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "family_file/database_folder.h"
+#include "family_file/shown_copy.h"
 #include "family_file/xrefs_file.h"
 #include "family_input/gedcom_input.h"
 #include "gedcom_import/import.h"
@@ -32,7 +33,8 @@ bool isFile(const std::string& path) {
 gedcom_import::Import importGedcom(const std::string& input,
                                    const std::string& work,
                                    const std::string& member,
-                                   const std::string& program) {
+                                   const std::string& program,
+                                   const living::Privacy& privacy) {
   if (!isFile(input)) {
     const bool missing = ::access(input.c_str(), F_OK) != 0;
     platform::fail(
@@ -42,8 +44,10 @@ gedcom_import::Import importGedcom(const std::string& input,
   const family_input::GedcomInput gedcom =
       gedcomInput(input, work, member, program);
   try {
+    gedcom_import::ImportChoices choices;
+    choices.privacy = privacy;
     gedcom_import::Import import =
-        gedcom_import::importGedcom(gedcom.path, {}, gedcom.name);
+        gedcom_import::importGedcom(gedcom.path, choices, gedcom.name);
     // The unpacked copy has served its turn; the database holds it all.
     if (gedcom.path != input) ::unlink(gedcom.path.c_str());
     return import;
@@ -75,8 +79,8 @@ void readPeople(Family& family,
 }
 
 // The persons of a PAF folder's xrefs.txt, when it has one that fits its
-// database (then copied beside the copy of the database); a warning for
-// one that does not.
+// database (then copied, as shown, beside the copy of the database); a
+// warning for one that does not.
 std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
                                                    const std::string& program) {
   const std::string path = platform::joinPath(family.input, "xrefs.txt");
@@ -91,6 +95,7 @@ std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
     persons = readXrefsText(text, *family.records, why);
   }
   if (persons) {
+    if (showXrefs(*persons, family.shown)) text = xrefsText(*persons);
     writeFolderFile(family.database + "/xrefs.txt", text, program);
     return std::move(*persons);
   }
@@ -125,9 +130,11 @@ family_input::GedcomInput gedcomInput(const std::string& input,
 }
 
 Family openFamily(const std::string& input, const std::string& work,
-                  const std::string& program, const std::string& member) {
+                  const std::string& program, const std::string& member,
+                  const living::Privacy& privacy) {
   if (!isFolder(input)) {
-    return familyOfImport(input, importGedcom(input, work, member, program),
+    return familyOfImport(input,
+                          importGedcom(input, work, member, program, privacy),
                           work, program);
   }
   if (!member.empty()) {
@@ -139,6 +146,11 @@ Family openFamily(const std::string& input, const std::string& work,
   family.input = input;
   family.database = work + "/database";
   copyPafFolder(input, family.database, program);
+  family.privacy = privacy;
+  ShownCopy shown =
+      filterCopy(input, family.database, privacy, family.warnings, program);
+  family.shown = std::move(shown.shown);
+  family.tally = shown.tally;
   readRecords(family, program);
   readPeople(family, folderXrefs(family, program));
   return family;
@@ -150,11 +162,19 @@ Family familyOfImport(const std::string& input, gedcom_import::Import import,
   family.input = input;
   family.database = work + "/database";
   family.imported = true;
+  family.privacy = import.privacy();
+  family.shown = import.shown();
+  family.tally = import.tally();
   writeImport(import, family.database, program);
   readRecords(family, program);
   readPeople(family, import.xrefs());
   family.losses = import.takeLosses();
   return family;
+}
+
+living::Shown shownOf(const Family& family, uint16_t rin) {
+  if (rin == 0 || rin > family.shown.size()) return living::Shown::kFull;
+  return family.shown[rin - 1].shown;
 }
 
 uint16_t firstPartner(const Family& family, uint16_t rin) {

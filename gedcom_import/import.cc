@@ -100,8 +100,9 @@ Database convert(const gedcom::Document& doc, const std::string& file,
 
 }  // namespace
 
-Import::Import(Database database, ImportReport losses)
-    : db_(std::move(database)), losses_(std::move(losses)) {
+Import::Import(Database database, ImportReport losses,
+               const living::Privacy& privacy)
+    : db_(std::move(database)), losses_(std::move(losses)), privacy_(privacy) {
   counts_.persons = db_.persons;
   counts_.families = db_.families;
   counts_.noteRecords = db_.builder.noteCount();
@@ -135,7 +136,7 @@ Import importDocument(Read read, const std::string& gedcom,
         [&withheld](const Loss& loss) { return withheld->concerns(loss); },
         kWithheldText);
   }
-  return Import(std::move(db), std::move(report));
+  return Import(std::move(db), std::move(report), choices.privacy);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ struct ImportCounts {
 
 class Import {
  public:
-  Import(Database database, ImportReport losses);
+  Import(Database database, ImportReport losses,
+         const living::Privacy& privacy = {});
 
   const ImportCounts& counts() const { return counts_; }
   // The cross-reference and listing of every person, in RIN order.
@@ -64,6 +65,7 @@ class Import {
   // by how they are shown, and the restricted records and events that the
   // database still holds (with --show-restricted), for restricted.txt.
   const std::vector<living::Decision>& shown() const { return db_.shown; }
+  const living::Privacy& privacy() const { return privacy_; }
   const living::Tally& tally() const { return db_.tally; }
   const living::Marks& marks() const { return db_.marks; }
 
@@ -71,6 +73,7 @@ class Import {
   Database db_;
   ImportReport losses_;
   ImportCounts counts_;
+  living::Privacy privacy_;
 };
 
 // Reads and converts the GEDCOM file at `gedcom`; refusals name it `shownAs`

@@ -6,6 +6,8 @@
 #include "gedcom_import/import.h"
 #include "gedcom_import/output_dir.h"
 #include "gedcom_import/refusal.h"
+#include "living/marks.h"
+#include "living/tally.h"
 #include "paf/file_table.h"
 #include "platform/counted.h"
 #include "platform/private_dir.h"
@@ -22,6 +24,8 @@ std::string summary(const Options& options, const Import& import) {
       platform::counted(counts.families, "family", "families") + " and " +
       platform::counted(counts.noteRecords, "note record", "note records") +
       " into " + options.dir + "\n";
+  out += "paf-import: " + living::summaryLine(import.tally(), options.privacy) +
+         "\n";
   if (!losses.empty()) {
     out += "paf-import: " +
            platform::counted(losses.size(), "thing did not fit or was mended",
@@ -54,7 +58,8 @@ std::string runImport(const Options& options) {
   const Import import = importGedcom(input.path,
                                      {.ancestorsOf = options.ancestorsOf,
                                       .noFacts = options.noFacts,
-                                      .noSources = options.noSources},
+                                      .noSources = options.noSources,
+                                      .privacy = options.privacy},
                                      input.name);
   work.reset();
   std::vector<OutputFile> files;
@@ -65,6 +70,10 @@ std::string runImport(const Options& options) {
   files.push_back({"xrefs.txt", [&import] { return import.xrefsText(); }});
   files.push_back(
       {"import-report.txt", [&import] { return import.reportText(); }});
+  if (!import.marks().empty()) {
+    files.push_back({living::kMarksFileName,
+                     [&import] { return living::marksText(import.marks()); }});
+  }
   for (const std::string& warning :
        writeAll(options.dir, files, options.replace)) {
     said += "paf-import: warning: " + warning + "\n";

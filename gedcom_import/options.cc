@@ -12,7 +12,10 @@ enum OptionIndex {
   kAncestorsOf,
   kNoFacts,
   kNoSources,
-  kMember
+  kMember,
+  kLiving,
+  kLivingYears,
+  kShowRestricted,
 };
 constexpr platform::OptionSpec kOptions[] = {
     {.letter = 'h'},  // -h, as --help
@@ -22,6 +25,9 @@ constexpr platform::OptionSpec kOptions[] = {
     {.name = "no-facts"},
     {.name = "no-sources"},
     {.name = "member", .takesValue = true},
+    living::kLivingOption,
+    living::kLivingYearsOption,
+    living::kShowRestrictedOption,
 };
 
 constexpr char kNoAncestor[] = "--ancestors-of needs a cross-reference (@I42@)";
@@ -52,6 +58,8 @@ bool setOption(const platform::GivenOption& given, Options& options) {
     case kMember:
       options.member = given.value;
       break;
+    default:  // the options of living/, taken by parseOptions
+      break;
   }
   return true;
 }
@@ -60,7 +68,9 @@ bool setOption(const platform::GivenOption& given, Options& options) {
 
 const char kUsage[] =
     "usage: paf-import [--ancestors-of XREF] [--no-facts] [--no-sources]\n"
-    "                  [--member NAME] [--replace] [--quiet] GEDCOM DIR\n"
+    "                  [--member NAME] [--living full|names|private]\n"
+    "                  [--living-years N] [--show-restricted] [--replace]\n"
+    "                  [--quiet] GEDCOM DIR\n"
     "Reads a GEDCOM file and writes the five PAF files of its persons and\n"
     "families into DIR (made when missing), with DIR/xrefs.txt (RIN, GEDCOM\n"
     "cross-reference, name, birth and death of every person) and\n"
@@ -71,6 +81,16 @@ const char kUsage[] =
     "  --no-sources         no source citations in the notes\n"
     "  --member NAME        the GEDCOM file NAME of an archive that holds\n"
     "                       several\n"
+    "  --living full|names|private  how persons presumed living are\n"
+    "                       written: everything, their names alone, or\n"
+    "                       neither (\"Living\" and the surname, or\n"
+    "                       \"Private\"); full by default\n"
+    "  --living-years N     own dates more than N years back end the\n"
+    "                       presumption of life (110)\n"
+    "  --show-restricted    with --living full, also the records and events\n"
+    "                       marked RESN confidential or privacy (then listed\n"
+    "                       in DIR/restricted.txt, for the programs that\n"
+    "                       open DIR to hide)\n"
     "  --replace            replace a PAF database already in DIR\n"
     "  --quiet              no summary on standard error, only errors\n"
     "  --help               this text\n"
@@ -82,6 +102,14 @@ bool parseOptions(const std::vector<std::string>& words, Options& options,
   const platform::CommandLine line =
       platform::parseCommandLine(words, {.options = kOptions});
   for (const platform::GivenOption& given : line.options) {
+    if (given.index >= kLiving) {
+      if (living::takeOption(kOptions[given.index].name, given.value,
+                             options.privacy,
+                             error) != living::OptionTaken::kTaken) {
+        return false;
+      }
+      continue;
+    }
     if (!setOption(given, options)) {
       error = kNoAncestor;
       return false;
@@ -97,6 +125,7 @@ bool parseOptions(const std::vector<std::string>& words, Options& options,
   options.help = options.help || line.help;
   options.version = line.version;
   if (options.help || options.version) return true;
+  if (!living::checkOptions(options.privacy, error)) return false;
   if (line.operands.size() != 2) {
     error = "give a GEDCOM file and a directory";
     return false;

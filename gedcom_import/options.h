@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "living/privacy.h"
+
 namespace gedcom_import {
 
 struct Options {
@@ -14,6 +16,7 @@ struct Options {
   bool noFacts = false;    // the notes as before facts were written
   bool noSources = false;  // facts without their citations
   bool quiet = false;
+  living::Privacy privacy;  // --living, --living-years, --show-restricted
   bool help = false;
   bool version = false;
 };

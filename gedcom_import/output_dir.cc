@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "gedcom_import/refusal.h"
+#include "living/marks.h"
 #include "paf/file_table.h"
 
 namespace gedcom_import {
@@ -20,6 +21,7 @@ std::vector<std::string> importFileNames() {
   for (const paf::PafFileKind& file : paf::kPafFiles) names.push_back(file.name);
   names.push_back("xrefs.txt");
   names.push_back("import-report.txt");
+  names.push_back(living::kMarksFileName);
   return names;
 }
 

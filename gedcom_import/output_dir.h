@@ -16,8 +16,9 @@ namespace gedcom_import {
 // is written, so that only one file's bytes are held at a time).
 using OutputFile = platform::NewFile;
 
-// The names of the files an import writes: the five PAF files, xrefs.txt
-// and import-report.txt.
+// The names of the files an import writes: the five PAF files, xrefs.txt,
+// import-report.txt and restricted.txt (written only when the database
+// holds restricted records or events; an old one goes with the rest).
 std::vector<std::string> importFileNames();
 
 // Completes or undoes an import into DIR that was interrupted (a crash, a

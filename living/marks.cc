@@ -1,8 +1,15 @@
 #include "living/marks.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 #include <vector>
+
+#include "platform/files.h"
+#include "platform/whole_file.h"
 
 namespace living {
 namespace {
@@ -90,6 +97,20 @@ bool readMarks(std::string_view text, Marks& marks, std::string& error) {
     }
   }
   return true;
+}
+
+bool readMarksFile(const std::string& dir, Marks& marks, std::string& error) {
+  const std::string path = platform::joinPath(dir, kMarksFileName);
+  if (::access(path.c_str(), F_OK) != 0) return true;
+  std::string text;
+  if (!platform::readWholeFile(path, text,
+                               platform::FileKinds::kOrdinaryOnly)) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (readMarks(text, marks, error)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 }  // namespace living

@@ -41,4 +41,9 @@ std::string marksText(const Marks& marks);
 // line at fault, for a line of no such form.
 bool readMarks(std::string_view text, Marks& marks, std::string& error);
 
+// The marks of the restricted.txt in the folder `dir`: none when it has
+// none; false, with `error` saying why, when it cannot be read or holds a
+// line of no mark (what could be read is in `marks` all the same).
+bool readMarksFile(const std::string& dir, Marks& marks, std::string& error);
+
 }  // namespace living

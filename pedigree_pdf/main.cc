@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "living/privacy.h"
 #include "pedigree_pdf/options.h"
 #include "pedigree_pdf/pdf_command.h"
 #include "platform/console.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->help) {
-    console.out(std::string(pedigree_pdf::kUsage) + pedigree_pdf::kHelp);
+    console.out(std::string(pedigree_pdf::kUsage) + pedigree_pdf::kHelp +
+                living::kOptionsHelp);
     return 0;
   }
   if (options->version) {

@@ -45,7 +45,13 @@ const char kHelp[] =
     "  --member NAME     the GEDCOM file NAME of an archive that holds several\n"
     "  --force           replace OUTPUT even when it is not a PDF\n"
     "  --quiet           no summary\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "\n"
+    "Persons presumed living (no death, burial or cremation recorded, no own\n"
+    "date more than 110 years back, no parent born more than 130 or child\n"
+    "born more than 90 years back) are shown as --living says; records and\n"
+    "events marked RESN confidential or privacy are hidden unless\n"
+    "--show-restricted:\n";
 
 namespace {
 
@@ -67,6 +73,9 @@ enum OptionIndex {
   kQuiet,
   kMember,
   kForce,
+  kLiving,
+  kLivingYears,
+  kShowRestricted,
 };
 
 constexpr platform::OptionSpec kOptions[] = {
@@ -87,6 +96,9 @@ constexpr platform::OptionSpec kOptions[] = {
     {.name = "quiet", .letter = 'q'},
     {.name = "member", .takesValue = true},
     {.name = "force"},
+    living::kLivingOption,
+    living::kLivingYearsOption,
+    living::kShowRestrictedOption,
 };
 
 // One of `choices` for the option named `name`; false with a message.
@@ -155,6 +167,11 @@ bool setOption(const platform::GivenOption& given, Options& o,
     case kQuiet: o.quiet = true; break;
     case kMember: o.member = value; break;
     case kForce: o.force = true; break;
+    case kLiving:
+    case kLivingYears:
+    case kShowRestricted:
+      return living::takeOption(kOptions[given.index].name, value, o.privacy,
+                                error) == living::OptionTaken::kTaken;
   }
   return true;
 }
@@ -174,6 +191,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
   o.help = line->help;
   o.version = line->version;
   if (o.help || o.version) return o;
+  if (!living::checkOptions(o.privacy, error)) return std::nullopt;
   const size_t wanted = o.finding ? 1 : 2;
   if (line->operands.size() != wanted) {
     error = o.finding ? "--find takes WORDS and then INPUT"

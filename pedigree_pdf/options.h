@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "family_file/chart_making.h"
+#include "living/privacy.h"
 
 // The command line of pedigree-pdf:
 //   pedigree-pdf [options] INPUT OUTPUT.pdf
@@ -30,6 +31,7 @@ struct Options {
   // data; "printer": the printer's pages as pedigree-render draws them.
   std::string style = "typeset";
   bool quiet = false;
+  living::Privacy privacy;  // --living, --living-years, --show-restricted
   bool help = false;
   bool version = false;
 };

@@ -16,6 +16,7 @@
 #include "family_file/kinship.h"
 #include "family_file/large_family.h"
 #include "family_input/file_look.h"
+#include "living/tally.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/counted.h"
 #include "platform/fatal.h"
@@ -183,8 +184,8 @@ family_file::Family openForCharts(const Options& options,
   who = options.person.empty() ? "1" : options.person;
   auto index = family_file::indexIfLarge(readPath(options, work), work);
   if (!index) {
-    family_file::Family family =
-        family_file::openFamily(options.input, work, kProgram, options.member);
+    family_file::Family family = family_file::openFamily(
+        options.input, work, kProgram, options.member, options.privacy);
     filePersons = family.people.persons().size();
     return family;
   }
@@ -225,7 +226,7 @@ int find(const Options& options, platform::Console& console) {
     return found.empty() ? 1 : 0;
   }
   const family_file::Family family = family_file::openFamily(
-      options.input, work.path(), kProgram, options.member);
+      options.input, work.path(), kProgram, options.member, options.privacy);
   warn(family, console);
   const auto found = family.people.find(options.find);
   // A stop during the import answers nothing.
@@ -386,6 +387,8 @@ int makePdf(const Options& options, platform::Console& console) {
     std::string summary = std::string(kProgram) + ": " + options.input + ": " +
                           platform::counted(filePersons, "person", "persons") +
                           "\n";
+    summary += std::string(kProgram) + ": " +
+               living::summaryLine(family.tally, family.privacy) + "\n";
     if (filePersons != family.people.persons().size()) {
       summary += std::string(kProgram) + ": the charts are made from the " +
                  std::to_string(family.people.persons().size()) +

@@ -6,6 +6,7 @@
 
 #include "gedcom/decode/read_document.h"
 #include "gedcom/lineage.h"
+#include "living/rule.h"
 #include "paf/dates.h"
 #include "paf/note_lines.h"
 #include "platform/code_page_437.h"
@@ -80,11 +81,32 @@ EventText eventText(const gedcom::Event& event, const char* label) {
   return text;
 }
 
-std::optional<EventText> lifeEvent(const gedcom::Person& person,
-                                   const std::array<LifeKind, 3>& kinds) {
+// Whether a line (an event, a family record) is restricted by a RESN of
+// its own that the settings do not show.
+bool hiddenByMark(const gedcom::Document& doc, gedcom::NodeId node,
+                  const living::Privacy& privacy) {
+  return !living::eventShown(
+      living::readRestriction(doc.childValue(node, "RESN")), privacy);
+}
+
+// The lines of a person's facts that are restricted and not shown.
+std::unordered_set<std::uint32_t> hiddenLines(const gedcom::Document& doc,
+                                              const gedcom::Person& person,
+                                              const living::Privacy& privacy) {
+  std::unordered_set<std::uint32_t> lines;
+  for (const gedcom::Fact& fact : person.facts()) {
+    if (hiddenByMark(doc, fact.node, privacy)) lines.insert(fact.line);
+  }
+  return lines;
+}
+
+std::optional<EventText> lifeEvent(
+    const gedcom::Person& person, const std::array<LifeKind, 3>& kinds,
+    const std::unordered_set<std::uint32_t>& hidden) {
   for (const LifeKind& kind : kinds) {
     for (const gedcom::Event& event : person.events()) {
       if (event.kind != kind.kind || (!event.date && !event.place)) continue;
+      if (hidden.contains(event.line)) continue;
       return eventText(event, kind.label);
     }
   }
@@ -146,7 +168,11 @@ PersonText FamilyTexts::pafPerson(uint16_t rin) const {
 
 PersonText FamilyTexts::person(uint16_t rin) const {
   PersonText text = pafPerson(rin);
-  if (!gedcom_) return text;
+  // The file's own text only of a person shown in full: the database holds
+  // what is shown of the others.
+  if (!gedcom_ || family_file::shownOf(family_, rin) != living::Shown::kFull) {
+    return text;
+  }
   const std::optional<gedcom::Person> person = gedcom_->person(family_, rin);
   if (!person) return text;
   if (const std::optional<gedcom::Name> name = person->name()) {
@@ -179,10 +205,11 @@ PersonText FamilyTexts::person(uint16_t rin) const {
     }
     if (text.name.empty()) text.name = std::string(kMissingSurname);
   }
+  const auto hidden = hiddenLines(gedcom_->doc, *person, family_.privacy);
   text.birth =
-      lifeEvent(*person, kBirthKinds).value_or(EventText{"b.", "", ""});
+      lifeEvent(*person, kBirthKinds, hidden).value_or(EventText{"b.", "", ""});
   text.death =
-      lifeEvent(*person, kDeathKinds).value_or(EventText{"d.", "", ""});
+      lifeEvent(*person, kDeathKinds, hidden).value_or(EventText{"d.", "", ""});
   return text;
 }
 
@@ -205,7 +232,10 @@ EventText FamilyTexts::pafMarriage(uint16_t rin, uint16_t partner) const {
 }
 
 EventText FamilyTexts::marriage(uint16_t rin, uint16_t partner) const {
-  if (gedcom_) {
+  const bool bothShown =
+      family_file::shownOf(family_, rin) == living::Shown::kFull &&
+      family_file::shownOf(family_, partner) == living::Shown::kFull;
+  if (gedcom_ && bothShown) {
     const std::optional<gedcom::Person> person = gedcom_->person(family_, rin);
     const person_search::PersonEntry* other =
         partner ? family_.people.byRin(partner) : nullptr;
@@ -226,7 +256,9 @@ EventText FamilyTexts::marriage(uint16_t rin, uint16_t partner) const {
         }
         if (!matches) continue;
         const std::optional<gedcom::Event> wedding = family.marriage();
-        if (!wedding) return {"m.", "", ""};
+        if (!wedding || marriageHidden(family, wedding->line)) {
+          return {"m.", "", ""};
+        }
         return eventText(*wedding, "m.");
       }
       return {"m.", "", ""};
@@ -235,8 +267,20 @@ EventText FamilyTexts::marriage(uint16_t rin, uint16_t partner) const {
   return pafMarriage(rin, partner);
 }
 
+bool FamilyTexts::marriageHidden(const gedcom::Family& family,
+                                 std::uint32_t line) const {
+  const gedcom::Document& doc = gedcom_->doc;
+  if (hiddenByMark(doc, family.node(), family_.privacy)) return true;
+  for (const gedcom::Fact& fact : family.facts()) {
+    if (fact.line == line) return hiddenByMark(doc, fact.node, family_.privacy);
+  }
+  return false;
+}
+
 std::string FamilyTexts::submitter() const {
-  if (!gedcom_) return {};
+  // The submitter is most often the user, a living person: not named when
+  // the living are kept private.
+  if (!gedcom_ || family_.privacy.mode == living::Mode::kPrivate) return {};
   const gedcom::Document& doc = gedcom_->doc;
   for (const gedcom::NodeId record : doc.records()) {
     if (!doc.hasTag(record, "HEAD")) continue;

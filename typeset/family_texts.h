@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "family_file/family.h"
+#include "gedcom/lineage.h"
 
 // The texts that a typeset chart shows of a person, in UTF-8 and whole:
 // for a GEDCOM file its own names, dates and places as written, found
 // through the cross-reference of each RIN; for a PAF folder the database's
-// text, converted from code page 437, with every level of a place.
+// text, converted from code page 437, with every level of a place. Of a
+// person not shown in full, and of a marriage of such a person, the
+// database's text is shown (it holds what is shown of them); restricted
+// events are left out as the family's settings say.
 namespace typeset {
 
 struct EventText {
@@ -50,6 +54,8 @@ class FamilyTexts {
   struct Gedcom;
   PersonText pafPerson(uint16_t rin) const;
   EventText pafMarriage(uint16_t rin, uint16_t partner) const;
+  // Whether the marriage at `line` of the family is restricted and hidden.
+  bool marriageHidden(const gedcom::Family& family, std::uint32_t line) const;
 
   const family_file::Family& family_;
   std::unique_ptr<Gedcom> gedcom_;  // null for a PAF folder
