@@ -149,7 +149,7 @@ ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
     shown.nextAddress = view.chartLink(chart + 1);
   }
   shown.pdfAddress = view.address("/charts.pdf");
-  shown.pdfName = pdfFileName(*view.person);
+  shown.pdfName = pdfFileName(*view.part.family, *view.person);
   shown.pdfProgressAddress = view.address("/pdf-progress");
   shown.statusAddress = view.address("/status");
   shown.reportAddress = view.address("/pedigree.rpt");

@@ -57,11 +57,11 @@ int runServeCommand(const Options& options, platform::Console& console) {
                                              work.path(), options.largeAbove)) {
     stops.flag().throwIfRaised();
     index->prepareSearch();  // the first search is as quick as the others
-    source =
-        indexedFamily(std::move(index), options.input, work.path(), kProgram);
+    source = indexedFamily(std::move(index), options.input, work.path(),
+                           kProgram, options.privacy);
   } else {
     family = family_file::openFamily(options.input, work.path(), kProgram,
-                                     options.member);
+                                     options.member, options.privacy);
     stops.flag().throwIfRaised();
     family->people.prepare();  // the first search is as quick as the others
     for (const std::string& warning : family->warnings) {
@@ -94,11 +94,9 @@ int runServeCommand(const Options& options, platform::Console& console) {
       if (running) running->stop();
     });
   });
-  if (!isLoopback(options.listen)) {
-    console.err(std::string(kProgram) + ": warning: listening on " +
-                options.listen +
-                ": anyone who can reach that address can read the family "
-                "file\n");
+  if (const std::string warning = listeningWarning(options, kProgram);
+      !warning.empty()) {
+    console.err(warning);
   }
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +

@@ -282,7 +282,11 @@ Reply Site::pdf(const View& view) {
     return failed("The PDF of " + view.person->name + " could not be made",
                   e.message, view.address("/charts.pdf"));
   }
-  Reply reply{200, "application/pdf", {}, {}, pdfFileName(*view.person)};
+  Reply reply{200,
+              "application/pdf",
+              {},
+              {},
+              pdfFileName(*view.part.family, *view.person)};
   reply.file = bytes;
   return reply;
 }
