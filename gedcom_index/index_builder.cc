@@ -71,13 +71,25 @@ constexpr LifeTag kLifeTags[] = {
 // Whether a level-1 line of this tag is a fact of the person or family,
 // whose date dates their life, as the GEDCOM reader tells facts from the
 // other lines (links, notes, sources, record keeping).
-bool isFact(std::string_view tag) {
-  static constexpr std::string_view kNoFacts[] = {
-      "SEX",  "FAMS", "FAMC", "HUSB", "WIFE", "CHIL", "NOTE", "SNOTE",
-      "SOUR", "CHAN", "CREA", "RIN",  "REFN", "RFN",  "AFN",  "UID",
-      "_UID", "_UPD", "EXID", "RESN", "SUBM", "ANCI", "DESI", "OBJE"};
-  for (std::string_view no : kNoFacts) {
-    if (tag == no) return false;
+// A tag of up to 8 bytes as one number (0 for a longer one), so that the
+// test of every level-1 line compares numbers.
+constexpr std::uint64_t tagKey(std::string_view tag) {
+  if (tag.empty() || tag.size() > 8) return 0;
+  std::uint64_t key = 0;
+  for (char c : tag) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
+}
+
+bool isFact(std::uint64_t key) {
+  static constexpr std::uint64_t kNoFacts[] = {
+      tagKey("SEX"),  tagKey("FAMS"), tagKey("FAMC"), tagKey("HUSB"),
+      tagKey("WIFE"), tagKey("CHIL"), tagKey("NOTE"), tagKey("SNOTE"),
+      tagKey("SOUR"), tagKey("CHAN"), tagKey("CREA"), tagKey("RIN"),
+      tagKey("REFN"), tagKey("RFN"),  tagKey("AFN"),  tagKey("UID"),
+      tagKey("_UID"), tagKey("_UPD"), tagKey("EXID"), tagKey("RESN"),
+      tagKey("SUBM"), tagKey("ANCI"), tagKey("DESI"), tagKey("OBJE")};
+  for (const std::uint64_t no : kNoFacts) {
+    if (key == no) return false;
   }
   return true;
 }
@@ -103,14 +115,27 @@ bool IndexBuilder::Life::restrictedOf(int side) const {
 }
 
 void IndexBuilder::Evidence::open(std::string_view tag) {
-  factOpen = isFact(tag);
+  openTag = tagKey(tag);
+  dated = false;
   resnOpen = true;
-  birthOpen = tag == "BIRT" ? 0 : tag == "CHR" ? 1 : tag == "BAPM" ? 2 : -1;
+  birthOpen = openTag == tagKey("BIRT")   ? 0
+              : openTag == tagKey("CHR")  ? 1
+              : openTag == tagKey("BAPM") ? 2
+                                          : -1;
 }
 
 void IndexBuilder::Evidence::date(std::string_view value) {
-  if (!factOpen) return;
-  factOpen = false;  // the first DATE of a fact is its date
+  // The first DATE of a fact is its date.
+  if (dated) return;
+  dated = true;
+  if (!isFact(openTag)) return;
+  // A date whose first year is past the earliest day so far cannot be
+  // earlier (no date ends before its first year), and needs no reading
+  // unless it is a birth still wanted.
+  const bool birthWanted = birthOpen >= 0 && births[birthOpen] == 0;
+  if (!birthWanted && earliest != 0 && yearOf(value) > (earliest >> 9)) {
+    return;
+  }
   const std::uint32_t day = latestDayOf(value);
   if (day != 0 && (earliest == 0 || day < earliest)) earliest = day;
   if (birthOpen >= 0 && births[birthOpen] == 0) births[birthOpen] = day;

@@ -50,7 +50,10 @@ class IndexBuilder {
   // (file_index.h, lifeMarks_): its earliest own date, its birth, whether a
   // death is recorded, its mark.
   struct Evidence {
-    bool factOpen = false;    // a level-1 fact line whose first DATE counts
+    // The tag of the level-1 line being read (as tagKey gives it), and
+    // whether its first DATE was read.
+    std::uint64_t openTag = 0;
+    bool dated = true;
     bool resnOpen = false;    // a level-1 line whose first RESN counts
     int birthOpen = -1;       // the rank of a BIRT, CHR, BAPM line, or -1
     bool restricted = false;  // the record has its RESN

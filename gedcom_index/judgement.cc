@@ -1,5 +1,8 @@
 #include "gedcom_index/judgement.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "gedcom_index/life_dates.h"
 #include "living/rule.h"
 
@@ -38,25 +41,33 @@ struct Judgement::Relatives {
     // Of each family, the earliest birth of its partners and its children.
     std::vector<std::uint32_t> partnerBirth(families, 0),
         childrenBirth(families, 0);
+    // The person of each family link and the family of each person link,
+    // looked up once for the two passes below.
+    std::vector<std::uint32_t> linkedPerson(x.familyLinks_.size());
+    for (std::size_t i = 0; i < linkedPerson.size(); ++i) {
+      linkedPerson[i] =
+          x.personOfXref(x.familyLinks_[i] & FileIndex::kLinkMask);
+    }
+    std::vector<std::uint32_t> linkedFamily(x.personLinks_.size());
+    for (std::size_t i = 0; i < linkedFamily.size(); ++i) {
+      linkedFamily[i] =
+          x.familyOfXref(x.personLinks_[i] & FileIndex::kLinkMask);
+    }
     auto eachLink = [&](auto take) {
       for (std::uint32_t f = 0; f < families; ++f) {
         const FileIndex::Range links = x.familyLinks(f);
         for (std::uint32_t i = links.first; i < links.end; ++i) {
-          const std::uint32_t link = x.familyLinks_[i];
-          const std::uint32_t p = x.personOfXref(link & FileIndex::kLinkMask);
-          if (p != kNoPerson) {
-            take(p, f, FileIndex::linkKind(link) == FileIndex::kChild);
-          }
+          if (linkedPerson[i] == kNoPerson) continue;
+          take(linkedPerson[i], f,
+               FileIndex::linkKind(x.familyLinks_[i]) == FileIndex::kChild);
         }
       }
       for (std::uint32_t p = 0; p < x.personCount(); ++p) {
         const FileIndex::Range links = x.personLinks(p);
         for (std::uint32_t i = links.first; i < links.end; ++i) {
-          const std::uint32_t link = x.personLinks_[i];
-          const std::uint32_t f = x.familyOfXref(link & FileIndex::kLinkMask);
-          if (f != FileIndex::kNone) {
-            take(p, f, FileIndex::linkKind(link) != FileIndex::kFams);
-          }
+          if (linkedFamily[i] == FileIndex::kNone) continue;
+          take(p, linkedFamily[i],
+               FileIndex::linkKind(x.personLinks_[i]) != FileIndex::kFams);
         }
       }
     };
@@ -127,19 +138,51 @@ Judgement::Judgement(const FileIndex& index, const living::Privacy& privacy)
   }
   if (standIns_.empty()) return;
   // A stand-in name keeps the surname only where a shown person carries it.
+  // Surnames are told apart by their words' numbers first, so that each is
+  // spelled out once, not once a person.
   living::ShownSurnames shown;
+  std::unordered_set<std::uint64_t> seen;
   for (std::uint32_t p = 0; p < index.personCount(); ++p) {
-    if (!hidden(p)) shown.add(surnameOf(p));
+    if (!hidden(p) && seen.insert(surnameKey(p)).second) {
+      shown.add(surnameOf(p));
+    }
   }
+  std::unordered_map<std::uint64_t, std::uint8_t> named;
   for (std::uint32_t p : standIns_) {
     const auto restriction = static_cast<living::Restriction>(
         (index.lifeMarks_[p] & kRestrictionBits) >> kRestrictionShift);
-    const living::ShownName name =
-        living::hiddenName(surnameOf(p), restriction, shown);
-    verdict_[p] |= name.given == living::kPrivateWord ? kPrivateName
-                   : name.surname.empty()             ? kLivingName
-                                                      : kSurnameName;
+    const std::uint64_t key = surnameKey(p);
+    auto it = named.find(key);
+    if (restriction != living::Restriction::kNone || it == named.end()) {
+      const living::ShownName name =
+          living::hiddenName(surnameOf(p), restriction, shown);
+      const std::uint8_t kind = name.given == living::kPrivateWord
+                                    ? kPrivateName
+                                : name.surname.empty() ? kLivingName
+                                                       : kSurnameName;
+      if (restriction != living::Restriction::kNone) {
+        verdict_[p] |= kind;
+        continue;
+      }
+      it = named.emplace(key, kind).first;
+    }
+    verdict_[p] |= it->second;
   }
+}
+
+std::uint64_t Judgement::surnameKey(std::uint32_t person) const {
+  // The one word's number, or a hash of the numbers of several (a clash
+  // only takes a surname for another's: a stand-in name then tells less).
+  std::uint64_t key = 0;
+  int words = 0;
+  for (std::uint32_t i = index_.personWordStart_[person];
+       i < index_.personWordStart_[person + 1]; ++i) {
+    const std::uint32_t word = index_.personWords_[i];
+    if (FileIndex::partOf(word) != person_search::NamePart::kSurname) continue;
+    const std::uint64_t id = (word & FileIndex::kLinkMask) + 1;
+    key = words++ == 0 ? id : (key ^ id) * 0x100000001B3ull + (1ull << 63);
+  }
+  return key;
 }
 
 std::string Judgement::surnameOf(std::uint32_t person) const {

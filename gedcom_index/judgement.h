@@ -56,8 +56,10 @@ class Judgement {
   living::Shown shownOf(std::uint32_t person) const {
     return static_cast<living::Shown>(verdict_[person] & kShownBits);
   }
-  // The surname of the person's first NAME, its words joined by a blank.
+  // The surname of the person's first NAME, its words joined by a blank,
+  // and a number that tells surnames apart by their words (0: none).
   std::string surnameOf(std::uint32_t person) const;
+  std::uint64_t surnameKey(std::uint32_t person) const;
 
   // verdict_: the Shown in the low two bits, the rule's verdict of life,
   // and which stand-in name a hidden person has.

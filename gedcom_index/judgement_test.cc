@@ -8,7 +8,10 @@
 #include <map>
 #include <string>
 
+#include "gedcom_import/date_reading.h"
 #include "gedcom_index/ancestry_import.h"
+#include "gedcom_index/life_dates.h"
+#include "living/dates.h"
 #include "paf/file_table.h"
 #include "tests/support/living_family.h"
 #include "tests/support/temp_dir.h"
@@ -90,10 +93,10 @@ TEST(Judgement, DecidesAsTheImportOfTheWholeFile) {
       {"@I3@", true, Shown::kHidden, "Private"},  // her surname on no one
       {"@I4@", false, Shown::kFull, ""},          // died without a date
       {"@I5@", true, Shown::kHidden, "Private"},  // a son born 1960
-      {"@I6@", true, Shown::kHidden, "Living Quennell"},  // married 2015
-      {"@I7@", false, Shown::kHidden, "Private"},  // RESN privacy
-      {"@I8@", false, Shown::kFull, ""},           // born 1900
-      {"@I9@", false, Shown::kFull, ""},           // a father born 1870
+      {"@I6@", true, Shown::kHidden, "Living Quennell"},   // married 2015
+      {"@I7@", false, Shown::kHidden, "Private"},          // RESN privacy
+      {"@I8@", false, Shown::kFull, ""},                   // born 1900
+      {"@I9@", false, Shown::kFull, ""},                   // a father born 1870
       {"@I11@", true, Shown::kHidden, "Living Quennell"},  // a son born 1950
   };
   const Judgement judged(*f.index, privacyOf(Mode::kPrivate));
@@ -112,8 +115,7 @@ TEST(Judgement, DecidesAsTheImportOfTheWholeFile) {
                  (privacy.showRestricted ? " --show-restricted" : ""));
     gedcom_import::ImportChoices choices;
     choices.privacy = privacy;
-    const auto whole =
-        byXref(gedcom_import::importGedcom(f.path(), choices));
+    const auto whole = byXref(gedcom_import::importGedcom(f.path(), choices));
     const Judgement index(*f.index, privacy);
     ASSERT_EQ(f.index->personCount(), whole.size());
     for (const auto& [xref, expected] : whole) {
@@ -132,8 +134,8 @@ TEST(Judgement, AnAncestryShowsWhatTheWholeFileDecides) {
   const Fixture f;
   ASSERT_NE(nullptr, f.index);
   const Judgement judged(*f.index, privacyOf(Mode::kPrivate));
-  const gedcom_import::Import part = importAncestry(
-      *f.index, f.person("@I1@"), f.path(), {}, &judged);
+  const gedcom_import::Import part =
+      importAncestry(*f.index, f.person("@I1@"), f.path(), {}, &judged);
   for (const auto& [xref, d] : byXref(part)) {
     SCOPED_TRACE(xref);
     EXPECT_EQ(nameOf(judged.decision(f.person(xref.c_str()))), nameOf(d));
@@ -162,7 +164,8 @@ TEST(Judgement, TheSearchFindsWhatIsShownAlone) {
       {privacyOf(Mode::kPrivate), "fenella", {}},
       {privacyOf(Mode::kPrivate), "private", {"@I3@", "@I5@", "@I7@"}},
       {privacyOf(Mode::kPrivate), "cornelius", {}},
-      {privacyOf(Mode::kPrivate), "living quennell",
+      {privacyOf(Mode::kPrivate),
+       "living quennell",
        {"@I1@", "@I2@", "@I6@", "@I11@", "@I12@", "@I13@"}},
       {privacyOf(Mode::kPrivate), "bartholomew", {"@I4@"}},
       {privacyOf(Mode::kPrivate), "1900", {"@I8@"}},
@@ -203,9 +206,24 @@ TEST(Judgement, AListingShowsWhatIsShownAlone) {
   EXPECT_NE(std::string::npos,
             full.listing(f.person("@I1@")).find("b. 12 MAY 1990"));
   // Bartholomew's birth is marked confidential.
-  EXPECT_EQ(std::string::npos,
-            full.listing(f.person("@I4@")).find("1930"));
+  EXPECT_EQ(std::string::npos, full.listing(f.person("@I4@")).find("1930"));
   EXPECT_EQ("Private", full.listing(f.person("@I7@")));
+}
+
+// The index reads plain dates itself, the others through the date reader:
+// both give the day the import judges by.
+TEST(LifeDates, TheLatestDayIsTheImports) {
+  for (const char* value :
+       {"1850",        "MAR 1850",          "5 MAR 1850",   "28 FEB 1900",
+        "29 FEB 1904", "31 APR 1850",       "1 JAN 1850  ", "0850",
+        "850",         "5 mar 1850",        "ABT 1850",     "BEF 5 MAR 1850",
+        "AFT 1850",    "BET 1850 AND 1860", "1750/51",      "(about then)",
+        "INFANT 1900", "12 MAY 1990",       "DEC 2015",     "",
+        "5  MAR 1850", "32 JAN 1850"}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(packedDay(living::latestDay(gedcom_import::readDate(value).date)),
+              latestDayOf(value));
+  }
 }
 
 }  // namespace
