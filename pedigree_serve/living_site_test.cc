@@ -15,9 +15,12 @@
 
 #include "family_file/family.h"
 #include "family_file/large_family.h"
+#include "gedcom_import/import.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "http/client.h"
+#include "living/marks.h"
+#include "paf/file_table.h"
 #include "pedigree_serve/indexed_family.h"
 #include "pedigree_serve/options.h"
 #include "pedigree_serve/site.h"
@@ -61,15 +64,41 @@ std::string pdfText(const TempDir& dir, const std::string& bytes) {
   return text;
 }
 
-// The site of the living family under `privacy`: opened whole, or (with
-// `large`) served from the file's index, the bound of one database lowered
-// below its seven persons.
+// Where the site's family comes from: a GEDCOM file opened whole, a PAF
+// folder that paf-import wrote of it with everything shown (--living full
+// --show-restricted, its restricted.txt beside it), or the GEDCOM
+// file served from its index (the bound of one database lowered below its
+// seven persons).
+enum class From { kGedcom, kFolder, kIndex };
+constexpr From kEveryWay[] = {From::kGedcom, From::kFolder, From::kIndex};
+const char* nameOf(From from) {
+  return from == From::kGedcom   ? "GEDCOM file"
+         : from == From::kFolder ? "PAF folder"
+                                 : "large file";
+}
+
+// The site of the living family under `privacy`.
 struct LivingSite {
-  LivingSite(const living::Privacy& privacy, bool large) {
+  LivingSite(const living::Privacy& privacy, From from) {
     files.write("family.ged", testing_support::kLivingFamily);
     ::mkdir(files.file("work").c_str(), 0700);
-    const std::string path = files.file("family.ged");
-    if (large) {
+    std::string path = files.file("family.ged");
+    if (from == From::kFolder) {
+      ::mkdir(files.file("paf").c_str(), 0700);
+      gedcom_import::ImportChoices everything;
+      everything.privacy.showRestricted = true;
+      const gedcom_import::Import all = gedcom_import::importGedcomText(
+          testing_support::kLivingFamily, "family.ged", everything);
+      for (int n = 0; n < paf::kPafFileCount; ++n) {
+        files.write(std::string("paf/") + paf::kPafFiles[n].name,
+                    all.fileBytes(n));
+      }
+      files.write("paf/xrefs.txt", all.xrefsText());
+      files.write(std::string("paf/") + living::kMarksFileName,
+                  living::marksText(all.marks()));
+      path = files.file("paf");
+    }
+    if (from == From::kIndex) {
       auto index = family_file::indexIfLarge(path, files.path(), 3);
       EXPECT_NE(nullptr, index);
       site = std::make_unique<Site>(
@@ -136,9 +165,9 @@ std::vector<std::string> hiddenWords() {
 }
 
 TEST(LivingSite, APrivateFamilyShowsNothingOfTheLiving) {
-  for (const bool large : {false, true}) {
-    SCOPED_TRACE(large ? "large file" : "whole family");
-    LivingSite site(privacyOf(living::Mode::kPrivate), large);
+  for (const From from : kEveryWay) {
+    SCOPED_TRACE(nameOf(from));
+    LivingSite site(privacyOf(living::Mode::kPrivate), from);
     const std::string all = site.everything();
     for (const std::string& word : hiddenWords()) {
       EXPECT_THAT(all, Not(HasSubstr(word)));
@@ -166,9 +195,9 @@ TEST(LivingSite, APrivateFamilyShowsNothingOfTheLiving) {
 
 // By name only: the names are there, their dates and places are not.
 TEST(LivingSite, NamesOnlyKeepTheNames) {
-  for (const bool large : {false, true}) {
-    SCOPED_TRACE(large ? "large file" : "whole family");
-    LivingSite site(privacyOf(living::Mode::kNames), large);
+  for (const From from : kEveryWay) {
+    SCOPED_TRACE(nameOf(from));
+    LivingSite site(privacyOf(living::Mode::kNames), from);
     const std::string all = site.everything();
     for (const char* word : testing_support::kLivingDetails) {
       EXPECT_THAT(all, Not(HasSubstr(word)));
