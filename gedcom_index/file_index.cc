@@ -225,8 +225,7 @@ std::size_t FileIndex::memoryBytes() const {
          bytes(familyLinks_) + bytes(childOf_) + bytes(personWordStart_) +
          bytes(personWords_) + bytes(birthYear_) + bytes(deathYear_) +
          bytes(ownDay_) + bytes(birthDay_) + bytes(lifeMarks_) +
-         bytes(familyDay_) +
-         xrefs_.memoryBytes() + names_.memoryBytes();
+         bytes(familyDay_) + xrefs_.memoryBytes() + names_.memoryBytes();
 }
 
 }  // namespace gedcom_index

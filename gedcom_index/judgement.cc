@@ -223,14 +223,22 @@ std::string Judgement::listing(std::uint32_t person) const {
   return listing;
 }
 
-std::vector<person_search::NameWord> Judgement::standInWords(
+std::vector<person_search::NameWord> Judgement::wordsSeen(
     std::uint32_t person) const {
   using person_search::NamePart;
+  std::vector<person_search::NameWord> own = index_.foldedWordsOf(person);
+  if (shownOf(person) == living::Shown::kFull) return own;
+  if (shownOf(person) == living::Shown::kNameOnly) {
+    std::erase_if(own, [](const person_search::NameWord& word) {
+      return word.part == NamePart::kOther;
+    });
+    return own;
+  }
   if (verdict_[person] & kPrivateName)
     return {{"private", NamePart::kFirstGiven}};
   std::vector<person_search::NameWord> words{{"living", NamePart::kFirstGiven}};
   if (verdict_[person] & kSurnameName) {
-    for (const person_search::NameWord& word : index_.foldedWordsOf(person)) {
+    for (const person_search::NameWord& word : own) {
       if (word.part == NamePart::kSurname) words.push_back(word);
     }
   }

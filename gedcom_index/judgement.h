@@ -45,10 +45,13 @@ class Judgement {
   std::string listing(std::uint32_t person) const;
 
   // For the search (search.cc): the persons shown by a stand-in name, in
-  // person order; the words that find one of them; whether the year of
-  // their birth (side 0) or death (side 1) finds a person.
+  // person order; the words that find a person (all of their names shown
+  // in full; of a name shown alone, the words of the first NAME before its
+  // end, without nicknames, titles or other names; of a hidden person, the
+  // stand-in name's); whether the year of their birth (side 0) or death
+  // (side 1) finds a person.
   const std::vector<std::uint32_t>& standIns() const { return standIns_; }
-  std::vector<person_search::NameWord> standInWords(std::uint32_t person) const;
+  std::vector<person_search::NameWord> wordsSeen(std::uint32_t person) const;
   bool yearSeen(std::uint32_t person, int side) const;
 
  private:

@@ -24,8 +24,9 @@ using living::Shown;
 
 // The living family and more: a woman born 1900 who has no death; a man
 // without dates whose father was born 1870; a woman without dates whose
-// son was born 1950; and a second marriage of Ambrose in 2015, outside
-// the ancestry of Robin, which tells that he is alive.
+// son was born 1950 (and goes by other names too); and a second marriage
+// of Ambrose in 2015, outside the ancestry of Robin, which tells that he is
+// alive.
 std::string familyText() {
   std::string text = testing_support::kLivingFamily;
   text.resize(text.rfind("0 TRLR"));
@@ -35,7 +36,8 @@ std::string familyText() {
          "0 @I10@ INDI\n1 NAME Piet /Vantongeren/\n1 BIRT\n2 DATE 1870\n"
          "1 FAMS @F5@\n"
          "0 @I11@ INDI\n1 NAME Mabel /Quennell/\n1 FAMS @F6@\n"
-         "0 @I12@ INDI\n1 NAME Tobias /Quennell/\n1 BIRT\n2 DATE 1950\n"
+         "0 @I12@ INDI\n1 NAME Tobias /Quennell/\n2 NICK Toby\n"
+         "1 NAME Tobiah /Quenelle/\n1 BIRT\n2 DATE 1950\n"
          "1 FAMC @F6@\n"
          "0 @I13@ INDI\n1 NAME Griselda /Quennell/\n1 FAMS @F7@\n"
          "0 @F5@ FAM\n1 HUSB @I10@\n1 CHIL @I9@\n"
@@ -172,6 +174,12 @@ TEST(Judgement, TheSearchFindsWhatIsShownAlone) {
       // By name only: the name finds them, their years do not.
       {privacyOf(Mode::kNames), "robin", {"@I1@"}},
       {privacyOf(Mode::kNames), "robin 1990", {}},
+      // Of a name shown alone, the other names and nicknames find nobody.
+      {privacyOf(Mode::kNames), "tobias", {"@I12@"}},
+      {privacyOf(Mode::kNames), "toby", {}},
+      {privacyOf(Mode::kNames), "quenelle", {}},
+      {privacyOf(Mode::kPrivate), "toby", {}},
+      {privacyOf(Mode::kFull), "toby", {"@I12@"}},
       // A restricted event's year finds nobody but with --show-restricted.
       {privacyOf(Mode::kFull), "1930", {}},
       {privacyOf(Mode::kFull, true), "1930", {"@I4@"}},

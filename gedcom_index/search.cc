@@ -154,10 +154,7 @@ std::vector<std::uint32_t> FileIndex::ranked(const Query& query,
             std::span<const int>(years, static_cast<std::size_t>(known))))
       continue;
     const auto standing = person_search::standingOf(
-        query.words,
-        judged && judged->hidden(p) ? judged->standInWords(p)
-                                    : foldedWordsOf(p),
-        near);
+        query.words, judged ? judged->wordsSeen(p) : foldedWordsOf(p), near);
     // A near miss needs an edit: one without is a match of find().
     if (standing && (!near || standing->edits > 0)) {
       found.emplace_back(*standing, p);
