@@ -82,6 +82,7 @@ void readPeople(Family& family,
 // database (then copied, as shown, beside the copy of the database); a
 // warning for one that does not.
 std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
+                                                   const living::Marks& hidden,
                                                    const std::string& program) {
   const std::string path = platform::joinPath(family.input, "xrefs.txt");
   if (::access(path.c_str(), F_OK) != 0) return {};
@@ -95,7 +96,7 @@ std::vector<gedcom_import::PersonXref> folderXrefs(Family& family,
     persons = readXrefsText(text, *family.records, why);
   }
   if (persons) {
-    if (showXrefs(*persons, family.shown)) text = xrefsText(*persons);
+    if (showXrefs(*persons, family.shown, hidden)) text = xrefsText(*persons);
     writeFolderFile(family.database + "/xrefs.txt", text, program);
     return std::move(*persons);
   }
@@ -152,7 +153,7 @@ Family openFamily(const std::string& input, const std::string& work,
   family.shown = std::move(shown.shown);
   family.tally = shown.tally;
   readRecords(family, program);
-  readPeople(family, folderXrefs(family, program));
+  readPeople(family, folderXrefs(family, shown.hidden, program));
   return family;
 }
 

@@ -55,21 +55,55 @@ ShownCopy filterCopy(const std::string& input, const std::string& database,
   if (result.changed) writeCopy(database, files, program);
   // What is marked and still shown stays marked in the copy, for a user
   // who keeps it.
-  if (!marks.empty() && privacy.mode == living::Mode::kFull &&
-      privacy.showRestricted) {
+  const bool restrictedShown =
+      privacy.mode == living::Mode::kFull && privacy.showRestricted;
+  if (!marks.empty() && restrictedShown) {
     writeFolderFile(platform::joinPath(database, living::kMarksFileName),
                     living::marksText(marks), program);
   }
-  return {std::move(result.shown), result.tally};
+  return {std::move(result.shown), result.tally,
+          restrictedShown ? living::Marks{} : std::move(marks)};
 }
 
+namespace {
+
+// The listing without its birth or death part, as the marks say.
+bool dropMarkedEvents(gedcom_import::PersonXref& person,
+                      const living::Marks& hidden) {
+  const bool birth = hidden.births.contains(person.rin);
+  const bool death = hidden.deaths.contains(person.rin);
+  if (!birth && !death) return false;
+  const std::string& listing = person.listing;
+  size_t end = listing.find("  ");
+  std::string kept = listing.substr(0, end);
+  while (end != std::string::npos) {
+    const size_t start = end + 2;
+    end = listing.find("  ", start);
+    const std::string part = listing.substr(start, end - start);
+    const bool isBirth = part.starts_with("b. ") || part.starts_with("chr. ") ||
+                         part.starts_with("bapt. ");
+    const bool isDeath = part.starts_with("d. ") || part.starts_with("bur. ") ||
+                         part.starts_with("crem. ");
+    if ((isBirth && birth) || (isDeath && death)) continue;
+    kept += "  " + part;
+  }
+  person.listing = kept;
+  return true;
+}
+
+}  // namespace
+
 bool showXrefs(std::vector<gedcom_import::PersonXref>& persons,
-               const std::vector<living::Decision>& shown) {
+               const std::vector<living::Decision>& shown,
+               const living::Marks& hidden) {
   bool changed = false;
   for (gedcom_import::PersonXref& person : persons) {
     if (person.rin == 0 || person.rin > shown.size()) continue;
     const living::Decision& decision = shown[person.rin - 1];
-    if (decision.shown == living::Shown::kFull) continue;
+    if (decision.shown == living::Shown::kFull) {
+      changed = dropMarkedEvents(person, hidden) || changed;
+      continue;
+    }
     changed = true;
     person.otherNames.clear();
     if (decision.shown == living::Shown::kNameOnly) {

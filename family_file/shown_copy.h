@@ -5,6 +5,7 @@
 
 #include "gedcom_import/database.h"
 #include "living/decisions.h"
+#include "living/marks.h"
 #include "living/privacy.h"
 #include "living/tally.h"
 
@@ -17,6 +18,9 @@ namespace family_file {
 struct ShownCopy {
   std::vector<living::Decision> shown;  // by RIN - 1
   living::Tally tally;
+  // The marks whose records and events were taken out (none when
+  // restricted records are shown).
+  living::Marks hidden;
 };
 
 // Filters the database copied from the folder `input` into `database`.
@@ -31,10 +35,12 @@ ShownCopy filterCopy(const std::string& input, const std::string& database,
 
 // The persons of a folder's xrefs.txt as shown: a hidden person's listing
 // is the stand-in name, a person shown by name only keeps the name (the
-// listing up to its first two blanks); neither keeps other names. False
-// when every person is shown in full (nothing changed).
+// listing up to its first two blanks); neither keeps other names. A person
+// shown in full whose birth or death `hidden` marks loses that part of the
+// listing ("  b. ...", "  d. ..."). False when nothing changed.
 bool showXrefs(std::vector<gedcom_import::PersonXref>& persons,
-               const std::vector<living::Decision>& shown);
+               const std::vector<living::Decision>& shown,
+               const living::Marks& hidden);
 
 // The text of xrefs.txt for `persons` (as paf-import writes it).
 std::string xrefsText(const std::vector<gedcom_import::PersonXref>& persons);

@@ -1,31 +1,51 @@
 #include "gedcom_export/export_command.h"
 
+#include <memory>
+
 #include "gedcom_export/exporter.h"
 #include "gedcom_export/output_file.h"
 #include "gedcom_export/warnings.h"
+#include "living/database_filter.h"
+#include "living/marks.h"
+#include "living/tally.h"
 #include "platform/command_line.h"
 #include "platform/counted.h"
 #include "platform/fatal.h"
+#include "platform/file_calls.h"
+#include "platform/files.h"
+#include "platform/private_dir.h"
+#include "platform/whole_file.h"
 
 namespace gedcom_export {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: paf-export [--gedcom 5.5.1|7.0] DIR GEDCOM\n"
+    "usage: paf-export [--gedcom 5.5.1|7.0] [--living full|names|private]\n"
+    "                  [--living-years N] [--show-restricted] DIR GEDCOM\n"
     "\n"
     "Writes the PAF database in DIR (name2.dat, indiv2.dat, marr2.dat,\n"
     "notes2.dat) as a GEDCOM file in UTF-8: persons as @I<RIN>@, families\n"
-    "as @F<MRIN>@. --gedcom chooses the version (default 5.5.1).\n";
+    "as @F<MRIN>@. --gedcom chooses the version (default 5.5.1).\n"
+    "Persons presumed living are written as --living says: everything\n"
+    "(full, the default), their names alone (names), or neither (private:\n"
+    "\"Living\" and the surname, or \"Private\"). The records and events\n"
+    "that DIR/restricted.txt marks are left out unless --show-restricted\n"
+    "(with full). --living-years N: own dates more than N years back end the\n"
+    "presumption of life (110).\n";
 
 constexpr int kNotWritten = 1;
 constexpr int kUsageError = 2;
 
 constexpr platform::OptionSpec kOptions[] = {
     {.name = "gedcom", .takesValue = true},
+    living::kLivingOption,
+    living::kLivingYearsOption,
+    living::kShowRestrictedOption,
 };
 
 struct Arguments {
   GedcomVersion version = GedcomVersion::k551;
+  living::Privacy privacy;
   std::vector<std::string> words;
   bool help = false;
   bool versionText = false;
@@ -42,6 +62,14 @@ bool setVersion(const std::string& value, Arguments& parsed) {
   return true;
 }
 
+bool setOption(const platform::GivenOption& given, Arguments& parsed) {
+  if (given.index == 0) return setVersion(given.value, parsed);
+  std::string error;
+  return living::takeOption(kOptions[given.index].name, given.value,
+                            parsed.privacy,
+                            error) == living::OptionTaken::kTaken;
+}
+
 // Any word that is not taken (a bad option or value, "--", a wrong number of
 // files) gives the usage text alone.
 Arguments parseArguments(const std::vector<std::string>& args) {
@@ -51,7 +79,9 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   bool taken =
       line.fault == platform::CommandLineFault::kNone && !line.endOfOptions;
   for (const platform::GivenOption& given : line.options)
-    taken = taken && setVersion(given.value, parsed);
+    taken = taken && setOption(given, parsed);
+  std::string contradiction;
+  taken = taken && living::checkOptions(parsed.privacy, contradiction);
   parsed.help = line.help;
   parsed.versionText = line.version;
   parsed.words = line.operands;
@@ -68,17 +98,73 @@ Arguments parseArguments(const std::vector<std::string>& args) {
                  warningText(warnings) + "paf-export: " + why + "\n");
 }
 
+// The database as the export shows it: when the rule takes anything out,
+// a copy rewritten to what is shown, in a folder of the export's own (DIR
+// is only read).
+struct ShownDatabase {
+  std::unique_ptr<platform::PrivateDir> folder;
+  std::unique_ptr<paf::DatabaseImage> copy;  // null: DIR as it is
+  living::Tally tally;
+};
+
+// A new file at `path` holding `bytes`; false when any step fails.
+bool writeNewFile(const std::string& path, const std::string& bytes) {
+  platform::FileCalls& calls = platform::systemFileCalls();
+  const int fd = calls.createFile(path);
+  if (fd < 0) return false;
+  const bool written =
+      platform::writeAll(calls, fd, bytes.data(), bytes.size());
+  return calls.close(fd) == 0 && written;
+}
+
+ShownDatabase shownDatabase(const std::string& dir,
+                            const paf::DatabaseImage& original,
+                            const living::Privacy& privacy,
+                            const gedcom::Reporter& warnings,
+                            platform::Console& console) {
+  living::Marks marks;
+  std::string why;
+  if (!living::readMarksFile(dir, marks, why)) {
+    console.err("paf-export: warning: " + why +
+                " (its restricted records may be written)\n");
+  }
+  living::PafFiles files;
+  for (int n = 0; n < paf::kPafFileCount; ++n) {
+    // A file that cannot be read was reported when DIR was read: empty.
+    platform::readWholeFile(platform::joinPath(dir, paf::kPafFiles[n].name),
+                            files[n]);
+  }
+  living::FilterResult result =
+      living::filterDatabase(files, original, privacy, marks);
+  ShownDatabase shown;
+  shown.tally = result.tally;
+  if (!result.changed) return shown;
+  shown.folder = std::make_unique<platform::PrivateDir>("paf-export");
+  for (int n = 0; n < paf::kPafFileCount; ++n) {
+    const std::string path = shown.folder->file(paf::kPafFiles[n].name);
+    if (!writeNewFile(path, files[n])) {
+      notWritten(warnings, "cannot write " + path);
+    }
+  }
+  shown.copy = std::make_unique<paf::DatabaseImage>(shown.folder->path(),
+                                                    paf::ignoredWarnings());
+  return shown;
+}
+
 void exportDatabase(const Arguments& parsed, platform::Console& console) {
   gedcom::Reporter warnings = exportWarnings();
   const std::string& dir = parsed.words[0];
   const std::string& target = parsed.words[1];
   ReadReports reads(warnings);
-  const paf::DatabaseImage image(dir, reads);
-  if (!image.hasIndividuals())
+  const paf::DatabaseImage original(dir, reads);
+  if (!original.hasIndividuals())
     notWritten(warnings,
                "no database in " + dir + ": indiv2.dat cannot be read");
-  if (image.rinMax() == 0)
+  if (original.rinMax() == 0)
     notWritten(warnings, dir + "/indiv2.dat names no persons in its header");
+  const ShownDatabase shown =
+      shownDatabase(dir, original, parsed.privacy, warnings, console);
+  const paf::DatabaseImage& image = shown.copy ? *shown.copy : original;
   OutputFile file(target);
   if (!file.open()) notWritten(warnings, file.error());
   Exporter exporter(image, parsed.version, warnings);
@@ -96,6 +182,8 @@ void exportDatabase(const Arguments& parsed, platform::Console& console) {
               ", " + count(counts.families, "family", "families") + ", " +
               count(counts.notes, "note", "notes") + " written to " + target +
               "\n");
+  console.err(
+      "paf-export: " + living::summaryLine(shown.tally, parsed.privacy) + "\n");
 }
 
 }  // namespace

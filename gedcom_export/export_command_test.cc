@@ -59,7 +59,7 @@ TEST(ExportCommand, UsageErrorsHelpAndVersion) {
 TEST(ExportCommand, RefusedWordsGiveTheUsage) {
   const std::string usage = run({"--help"}).out;
   ASSERT_EQ(0u,
-            usage.find("usage: paf-export [--gedcom 5.5.1|7.0] DIR GEDCOM"));
+            usage.find("usage: paf-export [--gedcom 5.5.1|7.0] [--living "));
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{
            {"--", "a", "b"},  // "--" is no word of paf-export
@@ -71,7 +71,10 @@ TEST(ExportCommand, RefusedWordsGiveTheUsage) {
            {"--gedcom", "7.0"},
            {"--help=1"},
            {"--help", "-x"},  // a bad word outweighs --help
-           {"a", "b", "--version", "--bogus"}}) {
+           {"a", "b", "--version", "--bogus"},
+           {"--living", "all", "a", "b"},
+           {"--living-years", "0", "a", "b"},
+           {"--living", "private", "--show-restricted", "a", "b"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const Outcome o = run(args);
     EXPECT_EQ(2, o.status);

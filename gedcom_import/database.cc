@@ -42,6 +42,8 @@ class DatabaseWriter {
       writer_.hideEvents(&plan_->hiddenFacts);
       facts_.hideLines(&plan_->hiddenFacts);
       facts_.noteWritten(&writtenFacts_);
+      facts_.nameOthersBy(
+          [this](std::uint32_t person) { return shownName(person); });
     }
   }
 
@@ -247,6 +249,29 @@ class DatabaseWriter {
 
   void dropFacts(size_t total);
 
+  // The name a fact line gives a person it points to: as shown. A person
+  // outside the import (--ancestors-of) is judged by nothing: "Private"
+  // unless names are shown.
+  std::string shownName(std::uint32_t person) {
+    if (byLineage_.empty()) {
+      for (uint32_t p = 0; p < links_.persons.size(); ++p) {
+        byLineage_.emplace(links_.persons[p].person, p);
+      }
+    }
+    const auto found = byLineage_.find(person);
+    const auto name = lineage_.person(person).name();
+    const std::string original = plainName(name ? name->value : "");
+    if (found == byLineage_.end()) {
+      return plan_->mode == living::Mode::kPrivate ? living::kPrivateWord
+                                                   : original;
+    }
+    const living::Decision& decision = plan_->persons[found->second];
+    if (decision.shown != living::Shown::kHidden) return original;
+    return decision.name.surname.empty()
+               ? decision.name.given
+               : decision.name.given + " " + decision.name.surname;
+  }
+
   // A person not shown in full: the name, or the stand-in name, and the
   // sex; nothing of them goes into xrefs.txt but that name.
   void writeWithheld(uint32_t p, const gedcom::Person& source,
@@ -340,6 +365,8 @@ class DatabaseWriter {
   std::vector<char> sex_;
   std::vector<paf::MarriageRecord> marriages_;
   std::unordered_map<uint32_t, uint16_t> mirror_;
+  // Index into Links::persons by index into the lineage.
+  std::unordered_map<uint32_t, uint32_t> byLineage_;
   // The lines of the facts written into the notes.
   std::unordered_set<uint32_t> writtenFacts_;
   // The MARR line each family's record shows, by family index.

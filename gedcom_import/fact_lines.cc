@@ -121,11 +121,15 @@ bool deniedDivorce(const gedcom::Fact& fact) {
 }
 
 // What a fact says besides its label: value, date, place, address, age,
-// cause, agency.
-std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact) {
+// cause, agency. A person the fact points to is named by `nameOf` when it
+// is given.
+std::string details(const gedcom::Lineage& lineage, const gedcom::Fact& fact,
+                    const std::function<std::string(std::uint32_t)>& nameOf) {
   std::string text;
   if (trimBlanks(fact.value) == "@VOID@") {
     // names no one on purpose
+  } else if (fact.person != gedcom::kNoRecord && nameOf) {
+    addPart(text, nameOf(fact.person));
   } else if (fact.person != gedcom::kNoRecord) {
     const auto name = lineage.person(fact.person).name();
     addPart(text, plainName(name ? name->value : fact.value));
@@ -234,7 +238,7 @@ void FactWriter::aliases(gedcom::NodeId name, std::string_view indent,
 void FactWriter::fact(const gedcom::Fact& fact, std::string label,
                       std::string_view xref, std::vector<FactLine>& out) {
   if (written_) written_->insert(fact.line);
-  const std::string text = details(lineage_, fact);
+  const std::string text = details(lineage_, fact, nameOf_);
   out.push_back({text.empty() ? label : label + ": " + text, false});
   if (fact.kind == FactKind::kName) aliases(fact.node, "  ", out);
   below(fact.node, "  ", xref, out);

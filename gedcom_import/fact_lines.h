@@ -41,6 +41,11 @@ class FactWriter {
   void hideLines(const std::unordered_set<std::uint32_t>* lines) {
     hidden_ = lines;
   }
+  // The persons that facts point to (ALIA, ASSO) are named by `nameOf`,
+  // given their index in the lineage, in place of their names in the file.
+  void nameOthersBy(std::function<std::string(std::uint32_t)> nameOf) {
+    nameOf_ = std::move(nameOf);
+  }
   // The lines of the facts written from now on are added to `lines`.
   void noteWritten(std::unordered_set<std::uint32_t>* lines) {
     written_ = lines;
@@ -78,6 +83,7 @@ class FactWriter {
   bool sources_;
   const std::unordered_set<std::uint32_t>* hidden_ = nullptr;
   std::unordered_set<std::uint32_t>* written_ = nullptr;
+  std::function<std::string(std::uint32_t)> nameOf_;
 };
 
 // The words of a fact's kind ("Buried"); "" for kOther (its tag names it).

@@ -58,6 +58,12 @@ TEST(ImportOptions, RefusedWordsNameTheFaultBeforeTheUsage) {
       {{"a", "d", "--ancestors-of"}, kAncestors},
       {{"--ancestors-of=", "a", "d"}, kAncestors},
       {{"--ancestors-of=", "-x"}, kAncestors},
+      {{"--living", "nam", "a", "d"},
+       "--living takes full, names or private, not 'nam'"},
+      {{"--living-years", "1000", "a", "d"},
+       "--living-years takes a number from 1 to 999, not '1000'"},
+      {{"--show-restricted", "--living", "private", "a", "d"},
+       "--show-restricted goes with --living full, not --living private"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

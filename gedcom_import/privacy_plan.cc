@@ -54,6 +54,7 @@ class Planner {
         decided_(decided) {}
 
   PrivacyPlan plan() {
+    plan_.mode = privacy_.mode;
     const size_t n = links_.persons.size();
     std::vector<living::PersonFacts> facts(n);
     for (size_t p = 0; p < n; ++p) facts[p] = personFacts(p);

@@ -22,6 +22,7 @@
 namespace gedcom_import {
 
 struct PrivacyPlan {
+  living::Mode mode = living::Mode::kFull;  // of the settings planned for
   // By index into Links::persons.
   std::vector<living::Decision> persons;
   // The surnames of the persons, as their names give them (by the same

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 
 #include "living/dates.h"
+#include "living/note_names.h"
 
 namespace living {
 namespace {
@@ -257,6 +259,14 @@ class Rewriter {
   // The number of a name piece of `text`: one the file holds, else a new
   // one at its end.
   uint16_t piece(const std::string& text) {
+    const auto known = pieces_.find(text);
+    if (known != pieces_.end()) return known->second;
+    const uint16_t n = findOrAddPiece(text);
+    pieces_.emplace(text, n);
+    return n;
+  }
+
+  uint16_t findOrAddPiece(const std::string& text) {
     std::string& bytes = files_[paf::kNameFile];
     const size_t length = paf::kPafFiles[paf::kNameFile].recordLength;
     for (size_t n = 1; (n + 1) * length <= bytes.size(); ++n) {
@@ -319,8 +329,58 @@ class Rewriter {
   const Marks& marks_;
   const std::vector<Decision>& shown_;
   std::set<uint16_t> removed_;  // pieces of the fields removed
+  std::map<std::string, uint16_t> pieces_;  // of the stand-in words
   bool changed_ = false;
 };
+
+// A person's name as the notes of others write it, given names first, with
+// the title and without.
+std::vector<std::string> namesOf(const paf::DatabaseImage& records,
+                                 const paf::IndividualRecord& person) {
+  std::string given;
+  for (const uint16_t n : person.givenNames) {
+    if (n == 0) continue;
+    if (!given.empty()) given += ' ';
+    given += records.pieceText(n, quiet());
+  }
+  const std::string surname =
+      person.surname ? records.pieceText(person.surname, quiet()) : "";
+  if (given.empty() || surname.empty()) return {};  // too short to be sure
+  std::vector<std::string> names{given + " " + surname};
+  if (person.title) {
+    names.push_back(names.front() + " " +
+                    records.pieceText(person.title, quiet()));
+  }
+  return names;
+}
+
+// The hidden persons' names in the notes of the persons shown in full.
+bool renameHidden(PafFiles& files, const paf::DatabaseImage& records,
+                  const std::vector<Decision>& shown, const Privacy& privacy,
+                  const Marks& marks) {
+  std::vector<NameChange> changes;
+  std::vector<uint16_t> firstNotes;
+  const bool restrictedShown =
+      privacy.mode == Mode::kFull && privacy.showRestricted;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const auto rin = static_cast<uint16_t>(i + 1);
+    const paf::IndividualRecord person = records.individual(rin, quiet());
+    if (person.sex == 'D') continue;
+    if (shown[i].shown == Shown::kHidden) {
+      const ShownName& name = shown[i].name;
+      const std::string standIn =
+          name.surname.empty() ? name.given : name.given + " " + name.surname;
+      for (std::string& original : namesOf(records, person)) {
+        if (original != standIn)
+          changes.push_back({std::move(original), standIn});
+      }
+    } else if (shown[i].shown == Shown::kFull && person.firstNote != 0 &&
+               (restrictedShown || !marks.notes.contains(rin))) {
+      firstNotes.push_back(person.firstNote);
+    }
+  }
+  return renameInNotes(files[paf::kNoteFile], firstNotes, std::move(changes));
+}
 
 }  // namespace
 
@@ -341,6 +401,8 @@ FilterResult filterDatabase(PafFiles& files, const paf::DatabaseImage& records,
   }
   result.changed =
       Rewriter(files, privacy, marks, result.shown).rewrite();
+  result.changed = renameHidden(files, records, result.shown, privacy, marks) ||
+                   result.changed;
   return result;
 }
 

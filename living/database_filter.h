@@ -32,7 +32,10 @@
 //   - a marriage keeps its date and place only when both partners are shown
 //     in full and no mark names the family;
 //   - the note records and name pieces that only what was removed used are
-//     blanked, so that no removed text stays in the files.
+//     blanked, so that no removed text stays in the files;
+//   - in the notes of a person shown in full, a hidden person's name (given
+//     names and surname, as the import writes it of a partner or an
+//     associate) becomes the stand-in name (living/note_names.h).
 namespace living {
 
 // The bytes of the five PAF files, by file number (paf/file_table.h).

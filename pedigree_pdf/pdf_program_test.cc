@@ -364,6 +364,12 @@ TEST_F(PdfProgramTest, RefusesClearlyAndLeavesNothing) {
        "--printer takes epson or hp"},
       {{"--generations", "0", "sample", "old.pdf"}, 2, "--generations takes"},
       {{"--colour", "sample", "old.pdf"}, 2, "unknown option --colour"},
+      {{"--living", "hidden", "sample", "old.pdf"},
+       2,
+       "--living takes full, names or private, not 'hidden'"},
+      {{"--living", "names", "--show-restricted", "sample", "old.pdf"},
+       2,
+       "--show-restricted goes with --living full"},
   };
   const auto before = listing(here_);
   for (const Case& c : cases) {

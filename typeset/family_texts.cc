@@ -168,11 +168,10 @@ PersonText FamilyTexts::pafPerson(uint16_t rin) const {
 
 PersonText FamilyTexts::person(uint16_t rin) const {
   PersonText text = pafPerson(rin);
-  // The file's own text only of a person shown in full: the database holds
-  // what is shown of the others.
-  if (!gedcom_ || family_file::shownOf(family_, rin) != living::Shown::kFull) {
-    return text;
-  }
+  // The file's own text only of what is shown: the database holds what is
+  // shown of a hidden person, and no dates or places of one shown by name.
+  const living::Shown shown = family_file::shownOf(family_, rin);
+  if (!gedcom_ || shown == living::Shown::kHidden) return text;
   const std::optional<gedcom::Person> person = gedcom_->person(family_, rin);
   if (!person) return text;
   if (const std::optional<gedcom::Name> name = person->name()) {
@@ -205,6 +204,7 @@ PersonText FamilyTexts::person(uint16_t rin) const {
     }
     if (text.name.empty()) text.name = std::string(kMissingSurname);
   }
+  if (shown == living::Shown::kNameOnly) return text;
   const auto hidden = hiddenLines(gedcom_->doc, *person, family_.privacy);
   text.birth =
       lifeEvent(*person, kBirthKinds, hidden).value_or(EventText{"b.", "", ""});

@@ -8,7 +8,8 @@
 //   @I3@ Fenella Zoltowska     b. 1962, living; Robin's mother, her surname
 //                              on no one else: "Private"
 //   @I4@ Bartholomew Quennell  died without a date; his birth RESN
-//                              confidential on the event alone
+//                              confidential on the event alone; Robin
+//                              named in his notes as his godson
 //   @I5@ Wilhelmina Thistlewood  no dates of her own, a son born 1960
 //   @I6@ Ambrose Quennell      no dates of his own, a son born 1930
 //   @I7@ Cornelius Pemberton   b. 1850 d. 1920, RESN privacy on the record
@@ -29,6 +30,7 @@ inline constexpr char kLivingFamily[] =
     "0 @I4@ INDI\n1 NAME Bartholomew /Quennell/\n1 SEX M\n"
     "1 BIRT\n2 DATE 3 JUN 1930\n2 PLAC Gravenmoor\n2 RESN confidential\n"
     "1 DEAT Y\n1 NOTE Bartholomew was a ferryman\n"
+    "1 ASSO @I1@\n2 RELA Godson\n"
     "1 FAMS @F2@\n1 FAMC @F3@\n"
     "0 @I5@ INDI\n1 NAME Wilhelmina /Thistlewood/\n1 SEX F\n"
     "1 FAMS @F2@\n1 FAMC @F4@\n"
