@@ -1,5 +1,7 @@
 #include "gedcom_index/judgement.h"
 
+#include <algorithm>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +25,24 @@ std::string withoutPart(std::string listing, std::string_view mark) {
   return listing;
 }
 
+// Runs `part` over [0, count) cut into pieces, on threads of their own for
+// a large count: the lookups of a large file's links, each independent.
+template <typename Part>
+void inParts(std::size_t count, Part part) {
+  constexpr std::size_t kPiece = 1u << 18;
+  const std::size_t threads = std::min<std::size_t>(
+      std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)),
+      count / kPiece + 1);
+  std::vector<std::thread> running;
+  const std::size_t each = count / threads + 1;
+  for (std::size_t k = 1; k < threads; ++k) {
+    running.emplace_back(part, std::min(count, k * each),
+                         std::min(count, (k + 1) * each));
+  }
+  part(0, std::min(count, each));
+  for (std::thread& t : running) t.join();
+}
+
 }  // namespace
 
 // The own dates, parents' births and children's births of every person,
@@ -44,15 +64,19 @@ struct Judgement::Relatives {
     // The person of each family link and the family of each person link,
     // looked up once for the two passes below.
     std::vector<std::uint32_t> linkedPerson(x.familyLinks_.size());
-    for (std::size_t i = 0; i < linkedPerson.size(); ++i) {
-      linkedPerson[i] =
-          x.personOfXref(x.familyLinks_[i] & FileIndex::kLinkMask);
-    }
     std::vector<std::uint32_t> linkedFamily(x.personLinks_.size());
-    for (std::size_t i = 0; i < linkedFamily.size(); ++i) {
-      linkedFamily[i] =
-          x.familyOfXref(x.personLinks_[i] & FileIndex::kLinkMask);
-    }
+    inParts(linkedPerson.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        linkedPerson[i] =
+            x.personOfXref(x.familyLinks_[i] & FileIndex::kLinkMask);
+      }
+    });
+    inParts(linkedFamily.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        linkedFamily[i] =
+            x.familyOfXref(x.personLinks_[i] & FileIndex::kLinkMask);
+      }
+    });
     auto eachLink = [&](auto take) {
       for (std::uint32_t f = 0; f < families; ++f) {
         const FileIndex::Range links = x.familyLinks(f);
@@ -80,21 +104,24 @@ struct Judgement::Relatives {
       keepEarliest(childBirth[p], childrenBirth[f]);
     });
     for (std::uint32_t p = 0; p < x.personCount(); ++p) {
-      const std::uint32_t f = parentsOf(x, p);
+      const std::uint32_t f = parentsOf(x, linkedFamily, p);
       if (f != FileIndex::kNone) parentBirth[p] = partnerBirth[f];
     }
   }
 
   // The family of a person's parents, as the import takes it: the first
   // FAMC with PEDI birth, else the first FAMC, else the first family that
-  // lists the person as a child.
-  static std::uint32_t parentsOf(const FileIndex& x, std::uint32_t person) {
+  // lists the person as a child. `linkedFamily` holds the family of each
+  // person link.
+  static std::uint32_t parentsOf(const FileIndex& x,
+                                 const std::vector<std::uint32_t>& linkedFamily,
+                                 std::uint32_t person) {
     std::uint32_t first = FileIndex::kNone;
     const FileIndex::Range links = x.personLinks(person);
     for (std::uint32_t i = links.first; i < links.end; ++i) {
       const std::uint32_t link = x.personLinks_[i];
       if (FileIndex::linkKind(link) == FileIndex::kFams) continue;
-      const std::uint32_t f = x.familyOfXref(link & FileIndex::kLinkMask);
+      const std::uint32_t f = linkedFamily[i];
       if (f == FileIndex::kNone) continue;
       if (FileIndex::linkKind(link) == FileIndex::kFamcBirth) return f;
       if (first == FileIndex::kNone) first = f;
