@@ -109,8 +109,9 @@ class FileIndex {
                                      const Judgement* judged = nullptr) const;
 
   // The person's name, birth and death as the import lists them in
-  // xrefs.txt: "Anna Berg  b. 5 MAR 1850 Boston  d. 1920".
-  std::string listing(std::uint32_t person) const;
+  // xrefs.txt: "Anna Berg  b. 5 MAR 1850 Boston  d. 1920"; events marked
+  // confidential or privacy only with `showRestricted`.
+  std::string listing(std::uint32_t person, bool showRestricted = false) const;
 
   // The records that the import of the ancestry of `person` reads, in file
   // order, as a GEDCOM text in UTF-8: the header; the person, the partners

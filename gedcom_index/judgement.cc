@@ -244,7 +244,8 @@ std::string Judgement::listing(std::uint32_t person) const {
     return d.name.surname.empty() ? d.name.given
                                   : d.name.given + " " + d.name.surname;
   }
-  std::string listing = index_.listing(person);
+  std::string listing = index_.listing(
+      person, living::eventShown(living::Restriction::kConfidential, privacy_));
   if (!yearSeen(person, 0)) listing = withoutPart(std::move(listing), "  b. ");
   if (!yearSeen(person, 1)) listing = withoutPart(std::move(listing), "  d. ");
   return listing;

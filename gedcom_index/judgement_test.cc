@@ -216,6 +216,11 @@ TEST(Judgement, AListingShowsWhatIsShownAlone) {
   // Bartholomew's birth is marked confidential.
   EXPECT_EQ(std::string::npos, full.listing(f.person("@I4@")).find("1930"));
   EXPECT_EQ("Private", full.listing(f.person("@I7@")));
+  const Judgement everything(*f.index, privacyOf(Mode::kFull, true));
+  EXPECT_NE(std::string::npos,
+            everything.listing(f.person("@I4@")).find("b. 3 JUN 1930"));
+  EXPECT_NE(std::string::npos,
+            everything.listing(f.person("@I7@")).find("Cornelius Pemberton"));
 }
 
 // The index reads plain dates itself, the others through the date reader:
