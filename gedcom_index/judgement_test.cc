@@ -110,9 +110,11 @@ TEST(Judgement, DecidesAsTheImportOfTheWholeFile) {
     EXPECT_EQ(c.name, nameOf(d));
   }
   // Every person under every mode, against the import of the whole file.
+  living::Privacy twoCenturies = privacyOf(Mode::kPrivate);
+  twoCenturies.years = 200;  // Hester, born 1900, is living then
   for (const living::Privacy& privacy :
        {privacyOf(Mode::kFull, true), privacyOf(Mode::kFull),
-        privacyOf(Mode::kNames), privacyOf(Mode::kPrivate)}) {
+        privacyOf(Mode::kNames), privacyOf(Mode::kPrivate), twoCenturies}) {
     SCOPED_TRACE(std::string(living::modeWord(privacy.mode)) +
                  (privacy.showRestricted ? " --show-restricted" : ""));
     gedcom_import::ImportChoices choices;

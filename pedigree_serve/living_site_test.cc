@@ -253,6 +253,12 @@ TEST(ServeLivingOptions, ListeningOnAnAddressGivenHidesTheLiving) {
   EXPECT_THAT(error, HasSubstr("--living takes full, names or private"));
   EXPECT_FALSE(parseOptions(
       {"--living", "private", "--show-restricted", "f.ged"}, error));
+  EXPECT_FALSE(parseOptions(
+      {"--listen", "127.0.0.2", "--show-restricted", "f.ged"}, error));
+  EXPECT_THAT(error, HasSubstr("given --listen, living persons are private"));
+  EXPECT_TRUE(parseOptions({"--listen", "127.0.0.2", "--living", "full",
+                            "--show-restricted", "f.ged"},
+                           error));
   EXPECT_THAT(helpText(), HasSubstr("--living full|names|private"));
 }
 

@@ -145,10 +145,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
     return std::nullopt;
   }
   o.input = line->operands.front();
-  if (!living::checkOptions(o.privacy, error)) return std::nullopt;
   if (o.listenGiven && !o.privacy.modeGiven) {
+    if (o.privacy.showRestricted) {
+      error =
+          "--show-restricted goes with --living full: given --listen, living "
+          "persons are private unless --living says otherwise";
+      return std::nullopt;
+    }
     o.privacy.mode = living::Mode::kPrivate;
   }
+  if (!living::checkOptions(o.privacy, error)) return std::nullopt;
   return o;
 }
 
