@@ -161,6 +161,7 @@ Judgement::Judgement(const FileIndex& index, const living::Privacy& privacy)
       verdict_[p] = static_cast<std::uint8_t>(living::shownOf(e, privacy));
       if (living::isLiving(e, privacy)) verdict_[p] |= kLiving;
       if (hidden(p)) standIns_.push_back(p);
+      tally_.add(e, privacy, shownOf(p));
     }
   }
   if (standIns_.empty()) return;

@@ -7,6 +7,7 @@
 #include "gedcom_index/file_index.h"
 #include "living/decisions.h"
 #include "living/privacy.h"
+#include "living/tally.h"
 #include "person_search/matching.h"
 
 // The rule of who is living (living/rule.h) applied to every person of an
@@ -28,6 +29,8 @@ class Judgement {
   Judgement(const FileIndex& index, const living::Privacy& privacy);
 
   const living::Privacy& privacy() const { return privacy_; }
+  // How many of the file's living persons are shown how.
+  const living::Tally& tally() const { return tally_; }
 
   // What the rule knows of every person, in person order: for tests, and
   // for callers that compare the index's reading with the import's.
@@ -74,6 +77,7 @@ class Judgement {
 
   const FileIndex& index_;
   const living::Privacy privacy_;
+  living::Tally tally_;
   std::vector<std::uint8_t> verdict_;
   std::vector<std::uint32_t> standIns_;
 };

@@ -116,6 +116,10 @@ class IndexedFamily final : public FamilySource {
 
   std::string database() const override { return {}; }
 
+  std::string livingSummary() const override {
+    return living::summaryLine(judged_.tally(), judged_.privacy());
+  }
+
  private:
   using Made = std::shared_ptr<const family_file::Family>;
 

@@ -98,20 +98,21 @@ struct LivingSite {
                   living::marksText(all.marks()));
       path = files.file("paf");
     }
+    std::unique_ptr<FamilySource> source;
     if (from == From::kIndex) {
       auto index = family_file::indexIfLarge(path, files.path(), 3);
       EXPECT_NE(nullptr, index);
-      site = std::make_unique<Site>(
-          indexedFamily(std::move(index), path, files.file("work"),
-                        "pedigree-serve", privacy),
-          files.file("work"), 64 << 20, "pedigree-serve");
+      source = indexedFamily(std::move(index), path, files.file("work"),
+                             "pedigree-serve", privacy);
     } else {
       ::mkdir(files.file("open").c_str(), 0700);
       family = std::make_unique<family_file::Family>(family_file::openFamily(
           path, files.file("open"), "pedigree-serve", {}, privacy));
-      site = std::make_unique<Site>(*family, files.file("work"), 64 << 20,
-                                    "pedigree-serve");
+      source = wholeFamily(*family);
     }
+    summary = source->livingSummary();
+    site = std::make_unique<Site>(std::move(source), files.file("work"),
+                                  64 << 20, "pedigree-serve");
   }
   ~LivingSite() {
     site.reset();
@@ -146,6 +147,7 @@ struct LivingSite {
 
   TempDir files;
   std::unique_ptr<family_file::Family> family;
+  std::string summary;  // the line of the living at the start
   std::unique_ptr<Site> site;
 };
 
@@ -190,6 +192,11 @@ TEST(LivingSite, APrivateFamilyShowsNothingOfTheLiving) {
     EXPECT_EQ("pedigree-I1.pdf", site.get("/person/@I1@/charts.pdf").download);
     EXPECT_EQ("bartholomew-quennell.pdf",
               site.get("/person/@I4@/charts.pdf").download);
+    // Robin, his parents and his grandmother; Cornelius's record.
+    EXPECT_EQ(
+        "4 living persons hidden (--living private); 1 restricted record "
+        "hidden",
+        site.summary);
   }
 }
 

@@ -72,6 +72,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   stops.flag().throwIfRaised();
   const std::size_t persons = source->persons();
   const bool byAncestry = source->byAncestry();
+  const std::string livingSummary = source->livingSummary();
   // The import's buffers are freed: their memory goes back to the system
   // rather than stay in the heap for the whole life of the server.
   ::malloc_trim(0);
@@ -101,6 +102,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
                 platform::counted(persons, "person", "persons") + "\n");
+    console.err(std::string(kProgram) + ": " + livingSummary + "\n");
     if (byAncestry) {
       console.err(std::string(kProgram) +
                   ": more than one PAF database holds: each person's charts "
