@@ -96,8 +96,8 @@ TEST(ExportLiving, EachModeWritesOnlyWhatItShows) {
       if (w == "Gravenmoor" || w == "Ravensholt") continue;
       EXPECT_EQ(c.details, holds(word)) << word;
     }
-    EXPECT_EQ(7u, count(out, " INDI\n"));
-    EXPECT_EQ(4u, count(out, " FAM\n"));
+    EXPECT_EQ(8u, count(out, " INDI\n"));
+    EXPECT_EQ(5u, count(out, " FAM\n"));
   }
   // The folder is only read.
   EXPECT_EQ(before, testing_support::readFile(dir.file("db/name2.dat")) +

@@ -80,14 +80,14 @@ TEST(ImportLiving, EachModeKeepsOutWhatItHides) {
     // The cascade's links are the same whatever is shown.
     EXPECT_EQ(importAs(Mode::kFull).fileBytes(paf::kMarriageFile).size(),
               import.fileBytes(paf::kMarriageFile).size());
-    EXPECT_EQ(7u, import.xrefs().size());
+    EXPECT_EQ(8u, import.xrefs().size());
   }
 }
 
 TEST(ImportLiving, StandInNamesAndDecisions) {
   const Import import = importAs(Mode::kPrivate);
   const auto& xrefs = import.xrefs();
-  ASSERT_EQ(7u, xrefs.size());
+  ASSERT_EQ(8u, xrefs.size());
   EXPECT_EQ("Living Quennell", xrefs[0].listing);  // the surname is shown
   EXPECT_EQ("Private", xrefs[2].listing);  // Zoltowska would be the clue
   EXPECT_EQ(0u, xrefs[3].listing.find("Bartholomew Quennell"));

@@ -155,6 +155,21 @@ TEST(NoteNames, AChainThatGrowsTakesARecordMore) {
   EXPECT_NE(std::string::npos, notes.find("Ida Lundqvist stays"));
 }
 
+// In a notes file that holds all the records it can, a chain that would
+// grow keeps its records and ends with its last one.
+TEST(NoteNames, AFullFileCutsTheChainsEnd) {
+  paf::PafBuilder b;
+  const std::string filler(254 - 1 - 9, 'x');
+  const uint16_t first = b.addNoteText(filler + " Ida Lund");
+  std::string notes = b.fileBytes(paf::kNoteFile);
+  notes.resize(65536u * 256, '\0');
+  ASSERT_TRUE(renameInNotes(notes, {first}, {{"Ida Lund", "Living Lundberg"}}));
+  EXPECT_EQ(65536u * 256, notes.size());
+  EXPECT_EQ(0, notes[256] | notes[257]);  // no next record
+  EXPECT_EQ(filler + " Living L", notes.substr(258, 253));
+  EXPECT_EQ('\0', notes[256 + 255]);
+}
+
 TEST(DatabaseFilter, MarksReadBack) {
   Marks marks;
   marks.persons[7] = Restriction::kConfidential;

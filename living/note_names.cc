@@ -104,15 +104,21 @@ std::string streamOf(const std::string& notes,
 
 // Puts `text` into the chain, taking records at the end of the file when
 // it needs more (the header then counts them) and leaving records it needs
-// no more blank.
+// no more blank. In a file that holds all the records it can, the text
+// ends where the chain does.
 void writeChain(std::string& notes, std::vector<size_t> chain,
-                const std::string& text) {
-  const size_t needed = std::max<size_t>(1, (text.size() + kText - 1) / kText);
+                std::string text) {
+  size_t needed = std::max<size_t>(1, (text.size() + kText - 1) / kText);
   if (chain.size() < needed) {
     notes.resize(notes.size() / kRecord * kRecord, '\0');
     while (chain.size() < needed && notes.size() / kRecord <= 0xFFFF) {
       chain.push_back(notes.size() / kRecord);
       notes.append(kRecord, '\0');
+    }
+    if (chain.size() < needed) {
+      needed = chain.size();
+      text.resize(needed * kText - 1);  // and its last line's end
+      text += '\0';
     }
     char header[16];
     std::snprintf(header, sizeof header, " %-9u",

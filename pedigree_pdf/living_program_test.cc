@@ -82,7 +82,8 @@ TEST_F(LivingProgramTest, EveryOutputKeepsOutWhatTheModeHides) {
        "4 living persons shown by name only"},
       {{"--living", "private"}, false, false, false, "4 living persons hidden"},
   };
-  std::string charts;  // the count line of the first run
+  // Chart 1 goes on in chart 2 whatever is shown.
+  const std::string charts = "2 charts written to out.pdf\n";
   for (const auto& c : kCases) {
     for (const char* input : {"family.ged", "folder"}) {
       for (const char* style : {"typeset", "printer"}) {
@@ -98,9 +99,7 @@ TEST_F(LivingProgramTest, EveryOutputKeepsOutWhatTheModeHides) {
             run(builtProgram("pedigree_pdf/pedigree-pdf"), args);
         ASSERT_EQ(0, r.status) << r.err;
         EXPECT_TRUE(holds(r.err, c.summary)) << r.err;
-        const std::string count = r.err.substr(r.err.rfind(": ") + 2);
-        if (charts.empty()) charts = count;
-        EXPECT_EQ(charts, count);
+        EXPECT_EQ(charts, r.err.substr(r.err.rfind(": ") + 2));
 
         const std::string all = outputs(keep);
         for (const char* word : testing_support::kDeadWords) {

@@ -13,6 +13,9 @@
 //   @I5@ Wilhelmina Thistlewood  no dates of her own, a son born 1960
 //   @I6@ Ambrose Quennell      no dates of his own, a son born 1930
 //   @I7@ Cornelius Pemberton   b. 1850 d. 1920, RESN privacy on the record
+//   @I8@ Tobias Quennell       b. 1820 d. 1890, Ambrose's father: in the
+//                              fifth generation, so that chart 1 goes on
+//                              in chart 2
 namespace testing_support {
 
 inline constexpr char kLivingFamily[] =
@@ -35,6 +38,7 @@ inline constexpr char kLivingFamily[] =
     "0 @I5@ INDI\n1 NAME Wilhelmina /Thistlewood/\n1 SEX F\n"
     "1 FAMS @F2@\n1 FAMC @F4@\n"
     "0 @I6@ INDI\n1 NAME Ambrose /Quennell/\n1 SEX M\n1 FAMS @F3@\n"
+    "1 FAMC @F5@\n"
     "1 NOTE Ambrose sailed the Fenwater\n"
     "0 @I7@ INDI\n1 NAME Cornelius /Pemberton/\n1 SEX M\n1 RESN privacy\n"
     "1 BIRT\n2 DATE 1850\n2 PLAC Ravensholt\n1 DEAT\n2 DATE 1920\n"
@@ -45,6 +49,10 @@ inline constexpr char kLivingFamily[] =
     "1 MARR\n2 DATE 1955\n2 PLAC Hollowmere\n"
     "0 @F3@ FAM\n1 HUSB @I6@\n1 CHIL @I4@\n"
     "0 @F4@ FAM\n1 HUSB @I7@\n1 CHIL @I5@\n"
+    "0 @I8@ INDI\n1 NAME Tobias /Quennell/\n1 SEX M\n"
+    "1 BIRT\n2 DATE 1820\n2 PLAC Saltingham\n1 DEAT\n2 DATE 1890\n"
+    "1 FAMS @F5@\n"
+    "0 @F5@ FAM\n1 HUSB @I8@\n1 CHIL @I6@\n"
     "0 TRLR\n";
 
 // Dates, places and notes of the living, the restricted record, the
@@ -61,7 +69,7 @@ inline constexpr const char* kLivingNames[] = {
 inline constexpr const char* kRestrictedWords[] = {
     "Cornelius", "Pemberton", "1850", "Ravensholt", "1920", "Gravenmoor"};
 // The dead, shown in full in every mode.
-inline constexpr const char* kDeadWords[] = {"Bartholomew", "ferryman",
-                                             "Ambrose", "Fenwater"};
+inline constexpr const char* kDeadWords[] = {
+    "Bartholomew", "ferryman", "Ambrose", "Fenwater", "Tobias", "Saltingham"};
 
 }  // namespace testing_support
