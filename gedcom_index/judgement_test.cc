@@ -31,18 +31,18 @@ std::string familyText() {
   std::string text = testing_support::kLivingFamily;
   text.resize(text.rfind("0 TRLR"));
   return text +
-         "0 @I8@ INDI\n1 NAME Hester /Quennell/\n1 BIRT\n2 DATE 1900\n"
-         "0 @I9@ INDI\n1 NAME Osric /Vantongeren/\n1 FAMC @F5@\n"
-         "0 @I10@ INDI\n1 NAME Piet /Vantongeren/\n1 BIRT\n2 DATE 1870\n"
-         "1 FAMS @F5@\n"
-         "0 @I11@ INDI\n1 NAME Mabel /Quennell/\n1 FAMS @F6@\n"
-         "0 @I12@ INDI\n1 NAME Tobias /Quennell/\n2 NICK Toby\n"
-         "1 NAME Tobiah /Quenelle/\n1 BIRT\n2 DATE 1950\n"
-         "1 FAMC @F6@\n"
-         "0 @I13@ INDI\n1 NAME Griselda /Quennell/\n1 FAMS @F7@\n"
-         "0 @F5@ FAM\n1 HUSB @I10@\n1 CHIL @I9@\n"
-         "0 @F6@ FAM\n1 WIFE @I11@\n1 CHIL @I12@\n"
-         "0 @F7@ FAM\n1 HUSB @I6@\n1 WIFE @I13@\n1 MARR\n2 DATE 2015\n"
+         "0 @I20@ INDI\n1 NAME Hester /Quennell/\n1 BIRT\n2 DATE 1900\n"
+         "0 @I21@ INDI\n1 NAME Osric /Vantongeren/\n1 FAMC @F20@\n"
+         "0 @I22@ INDI\n1 NAME Piet /Vantongeren/\n1 BIRT\n2 DATE 1870\n"
+         "1 FAMS @F20@\n"
+         "0 @I23@ INDI\n1 NAME Mabel /Quennell/\n1 FAMS @F21@\n"
+         "0 @I24@ INDI\n1 NAME Crispin /Quennell/\n2 NICK Kit\n"
+         "1 NAME Crispian /Quenelle/\n1 BIRT\n2 DATE 1950\n"
+         "1 FAMC @F21@\n"
+         "0 @I25@ INDI\n1 NAME Griselda /Quennell/\n1 FAMS @F22@\n"
+         "0 @F20@ FAM\n1 HUSB @I22@\n1 CHIL @I21@\n"
+         "0 @F21@ FAM\n1 WIFE @I23@\n1 CHIL @I24@\n"
+         "0 @F22@ FAM\n1 HUSB @I6@\n1 WIFE @I25@\n1 MARR\n2 DATE 2015\n"
          "0 TRLR\n";
 }
 
@@ -97,9 +97,9 @@ TEST(Judgement, DecidesAsTheImportOfTheWholeFile) {
       {"@I5@", true, Shown::kHidden, "Private"},  // a son born 1960
       {"@I6@", true, Shown::kHidden, "Living Quennell"},   // married 2015
       {"@I7@", false, Shown::kHidden, "Private"},          // RESN privacy
-      {"@I8@", false, Shown::kFull, ""},                   // born 1900
-      {"@I9@", false, Shown::kFull, ""},                   // a father born 1870
-      {"@I11@", true, Shown::kHidden, "Living Quennell"},  // a son born 1950
+      {"@I20@", false, Shown::kFull, ""},                  // born 1900
+      {"@I21@", false, Shown::kFull, ""},                  // a father born 1870
+      {"@I23@", true, Shown::kHidden, "Living Quennell"},  // a son born 1950
   };
   const Judgement judged(*f.index, privacyOf(Mode::kPrivate));
   for (const auto& c : kPrivate) {
@@ -170,18 +170,18 @@ TEST(Judgement, TheSearchFindsWhatIsShownAlone) {
       {privacyOf(Mode::kPrivate), "cornelius", {}},
       {privacyOf(Mode::kPrivate),
        "living quennell",
-       {"@I1@", "@I2@", "@I6@", "@I11@", "@I12@", "@I13@"}},
+       {"@I1@", "@I2@", "@I6@", "@I23@", "@I24@", "@I25@"}},
       {privacyOf(Mode::kPrivate), "bartholomew", {"@I4@"}},
-      {privacyOf(Mode::kPrivate), "1900", {"@I8@"}},
+      {privacyOf(Mode::kPrivate), "1900", {"@I20@"}},
       // By name only: the name finds them, their years do not.
       {privacyOf(Mode::kNames), "robin", {"@I1@"}},
       {privacyOf(Mode::kNames), "robin 1990", {}},
       // Of a name shown alone, the other names and nicknames find nobody.
-      {privacyOf(Mode::kNames), "tobias", {"@I12@"}},
-      {privacyOf(Mode::kNames), "toby", {}},
-      {privacyOf(Mode::kNames), "quenelle", {}},
-      {privacyOf(Mode::kPrivate), "toby", {}},
-      {privacyOf(Mode::kFull), "toby", {"@I12@"}},
+      {privacyOf(Mode::kNames), "crispin", {"@I24@"}},
+      {privacyOf(Mode::kNames), "kit", {}},
+      {privacyOf(Mode::kNames), "crispian", {}},
+      {privacyOf(Mode::kPrivate), "kit", {}},
+      {privacyOf(Mode::kFull), "kit", {"@I24@"}},
       // A restricted event's year finds nobody but with --show-restricted.
       {privacyOf(Mode::kFull), "1930", {}},
       {privacyOf(Mode::kFull, true), "1930", {"@I4@"}},

@@ -38,7 +38,7 @@ using testing::Not;
 using testing_support::TempDir;
 
 constexpr const char* kXrefs[] = {"@I1@", "@I2@", "@I3@", "@I4@",
-                                  "@I5@", "@I6@", "@I7@"};
+                                  "@I5@", "@I6@", "@I7@", "@I8@"};
 
 living::Privacy privacyOf(living::Mode mode) {
   living::Privacy privacy;
@@ -68,7 +68,7 @@ std::string pdfText(const TempDir& dir, const std::string& bytes) {
 // folder that paf-import wrote of it with everything shown (--living full
 // --show-restricted, its restricted.txt beside it), or the GEDCOM
 // file served from its index (the bound of one database lowered below its
-// seven persons).
+// eight persons).
 enum class From { kGedcom, kFolder, kIndex };
 constexpr From kEveryWay[] = {From::kGedcom, From::kFolder, From::kIndex};
 const char* nameOf(From from) {
