@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   privacy.mode = living::Mode::kPrivate;
   start = std::chrono::steady_clock::now();
   const gedcom_index::Judgement judged(*index, privacy);
-  std::printf("judged: %.3f s, %zu hidden, peak %ld MB\n", seconds(start),
-              judged.standIns().size(), peakMb());
+  std::printf("judged: %.3f s, %d living hidden, peak %ld MB\n", seconds(start),
+              judged.tally().livingHidden, peakMb());
   if (argc > 4) {
     start = std::chrono::steady_clock::now();
     const auto found = index->find(argv[4], &judged);

@@ -1,6 +1,7 @@
 #include "gedcom_index/judgement.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -272,6 +273,47 @@ std::vector<person_search::NameWord> Judgement::wordsSeen(
     }
   }
   return words;
+}
+
+std::vector<std::uint32_t> Judgement::withStandIns(
+    const person_search::Query& query, std::vector<std::uint32_t> among,
+    bool near) const {
+  if (standIns_.empty() || query.words.empty()) return among;
+  const std::string& first = query.words.front();
+  bool mayAnswer = false;
+  for (std::string_view word : {"living", "private"}) {
+    mayAnswer = mayAnswer || word.starts_with(first) ||
+                (near && person_search::nearDistance(first, word));
+  }
+  if (!mayAnswer) return among;
+  std::vector<std::uint32_t> all;
+  all.reserve(among.size() + standIns_.size());
+  std::set_union(among.begin(), among.end(), standIns_.begin(), standIns_.end(),
+                 std::back_inserter(all));
+  return all;
+}
+
+bool Judgement::veiled(std::uint32_t person) const {
+  return shownOf(person) != living::Shown::kFull || !yearSeen(person, 0) ||
+         !yearSeen(person, 1);
+}
+
+std::optional<person_search::Standing> Judgement::standingOf(
+    const person_search::Query& query, std::uint32_t person, bool near) const {
+  int years[2];
+  int known = 0;
+  if (yearSeen(person, 0) && index_.birthYear_[person] != 0) {
+    years[known++] = index_.birthYear_[person];
+  }
+  if (yearSeen(person, 1) && index_.deathYear_[person] != 0) {
+    years[known++] = index_.deathYear_[person];
+  }
+  if (!person_search::yearsMatch(
+          query,
+          std::span<const int>(years, static_cast<std::size_t>(known)))) {
+    return std::nullopt;
+  }
+  return person_search::standingOf(query.words, wordsSeen(person), near);
 }
 
 bool Judgement::yearSeen(std::uint32_t person, int side) const {

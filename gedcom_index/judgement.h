@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,18 +48,26 @@ class Judgement {
   // stand-in name alone.
   std::string listing(std::uint32_t person) const;
 
-  // For the search (search.cc): the persons shown by a stand-in name, in
-  // person order; the words that find a person (all of their names shown
-  // in full; of a name shown alone, the words of the first NAME before its
-  // end, without nicknames, titles or other names; of a hidden person, the
-  // stand-in name's); whether the year of their birth (side 0) or death
-  // (side 1) finds a person.
-  const std::vector<std::uint32_t>& standIns() const { return standIns_; }
-  std::vector<person_search::NameWord> wordsSeen(std::uint32_t person) const;
-  bool yearSeen(std::uint32_t person, int side) const;
+  // For the search (search.cc), the filter step of a rule of privacy:
+  // `among` (persons in order) with the persons shown by a stand-in name
+  // that the first word of `query` may find ("Living", "Private"); whether
+  // a person is found only by what is shown of them (a name shown alone, a
+  // stand-in name, a birth or death not shown); and how well what is shown
+  // of such a person answers `query`: of a name shown alone, the words of
+  // the first NAME, without nicknames, titles or other names; of a hidden
+  // person, the stand-in name's; the years of the events shown.
+  std::vector<std::uint32_t> withStandIns(const person_search::Query& query,
+                                          std::vector<std::uint32_t> among,
+                                          bool near) const;
+  bool veiled(std::uint32_t person) const;
+  std::optional<person_search::Standing> standingOf(
+      const person_search::Query& query, std::uint32_t person, bool near) const;
 
  private:
   struct Relatives;
+  std::vector<person_search::NameWord> wordsSeen(std::uint32_t person) const;
+  // Whether the year of the birth (side 0) or death (side 1) finds them.
+  bool yearSeen(std::uint32_t person, int side) const;
   living::Shown shownOf(std::uint32_t person) const {
     return static_cast<living::Shown>(verdict_[person] & kShownBits);
   }

@@ -1,7 +1,6 @@
 // The person search of a file index: name words folded once each, at the
 // first search, and the persons of each folded word listed.
 #include <algorithm>
-#include <iterator>
 
 #include "gedcom_index/file_index.h"
 #include "gedcom_index/judgement.h"
@@ -102,59 +101,33 @@ std::vector<std::uint32_t> FileIndex::personsOfWords(Take take) const {
   return persons;
 }
 
-namespace {
-
-// Whether the stand-in names of hidden persons ("Living", "Private") may
-// answer the first word of a query.
-bool standInsMayAnswer(const std::string& first, bool near) {
-  for (std::string_view word : {"living", "private"}) {
-    if (word.starts_with(first) ||
-        (near && person_search::nearDistance(first, word))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The persons of `among` and those of `more` (both in order), each once.
-std::vector<std::uint32_t> merged(const std::vector<std::uint32_t>& among,
-                                  const std::vector<std::uint32_t>& more) {
-  std::vector<std::uint32_t> all;
-  all.reserve(among.size() + more.size());
-  std::set_union(among.begin(), among.end(), more.begin(), more.end(),
-                 std::back_inserter(all));
-  return all;
-}
-
-}  // namespace
-
 std::vector<std::uint32_t> FileIndex::ranked(const Query& query,
                                              std::vector<std::uint32_t> among,
                                              bool near,
                                              const Judgement* judged) const {
-  // A hidden person is found by their stand-in name alone, whatever their
-  // own names are.
-  if (judged && !query.words.empty() &&
-      standInsMayAnswer(query.words.front(), near)) {
-    among = merged(among, judged->standIns());
-  }
+  // Under a rule of privacy a hidden person is found by their stand-in name
+  // alone, and whoever is not shown in full by what is shown of them.
+  if (judged) among = judged->withStandIns(query, std::move(among), near);
   std::vector<std::pair<person_search::Standing, std::uint32_t>> found;
   for (std::uint32_t p : among) {
+    if (judged && judged->veiled(p)) {
+      const auto standing = judged->standingOf(query, p, near);
+      if (standing && (!near || standing->edits > 0)) {
+        found.emplace_back(*standing, p);
+      }
+      continue;
+    }
     int years[2];
     int known = 0;
-    int side = 0;
     for (std::uint16_t year : {birthYear_[p], deathYear_[p]}) {
-      if (year != 0 && (!judged || judged->yearSeen(p, side))) {
-        years[known++] = year;
-      }
-      ++side;
+      if (year != 0) years[known++] = year;
     }
     if (!person_search::yearsMatch(
             query,
             std::span<const int>(years, static_cast<std::size_t>(known))))
       continue;
-    const auto standing = person_search::standingOf(
-        query.words, judged ? judged->wordsSeen(p) : foldedWordsOf(p), near);
+    const auto standing =
+        person_search::standingOf(query.words, foldedWordsOf(p), near);
     // A near miss needs an edit: one without is a match of find().
     if (standing && (!near || standing->edits > 0)) {
       found.emplace_back(*standing, p);
