@@ -18,8 +18,6 @@
 #include "gedcom/decode/utf8.h"
 #include "gedcom/line_syntax.h"
 #include "gedcom_index/file_index.h"
-#include "gedcom_index/life_dates.h"
-#include "living/rule.h"
 
 namespace gedcom_index {
 namespace {
@@ -68,32 +66,6 @@ constexpr LifeTag kLifeTags[] = {
     {"DEAT", 1, 0}, {"BURI", 1, 1}, {"CREM", 1, 2},
 };
 
-// Whether a level-1 line of this tag is a fact of the person or family,
-// whose date dates their life, as the GEDCOM reader tells facts from the
-// other lines (links, notes, sources, record keeping).
-// A tag of up to 8 bytes as one number (0 for a longer one), so that the
-// test of every level-1 line compares numbers.
-constexpr std::uint64_t tagKey(std::string_view tag) {
-  if (tag.empty() || tag.size() > 8) return 0;
-  std::uint64_t key = 0;
-  for (char c : tag) key = key << 8 | static_cast<unsigned char>(c);
-  return key;
-}
-
-bool isFact(std::uint64_t key) {
-  static constexpr std::uint64_t kNoFacts[] = {
-      tagKey("SEX"),  tagKey("FAMS"), tagKey("FAMC"), tagKey("HUSB"),
-      tagKey("WIFE"), tagKey("CHIL"), tagKey("NOTE"), tagKey("SNOTE"),
-      tagKey("SOUR"), tagKey("CHAN"), tagKey("CREA"), tagKey("RIN"),
-      tagKey("REFN"), tagKey("RFN"),  tagKey("AFN"),  tagKey("UID"),
-      tagKey("_UID"), tagKey("_UPD"), tagKey("EXID"), tagKey("RESN"),
-      tagKey("SUBM"), tagKey("ANCI"), tagKey("DESI"), tagKey("OBJE")};
-  for (const std::uint64_t no : kNoFacts) {
-    if (key == no) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void IndexBuilder::Life::close() {
@@ -112,40 +84,6 @@ bool IndexBuilder::Life::restrictedOf(int side) const {
     if (found[side][rank]) return restricted[side][rank];
   }
   return false;
-}
-
-void IndexBuilder::Evidence::open(std::string_view tag) {
-  openTag = tagKey(tag);
-  dated = false;
-  resnOpen = true;
-  birthOpen = openTag == tagKey("BIRT")   ? 0
-              : openTag == tagKey("CHR")  ? 1
-              : openTag == tagKey("BAPM") ? 2
-                                          : -1;
-}
-
-void IndexBuilder::Evidence::date(std::string_view value) {
-  // The first DATE of a fact is its date.
-  if (dated) return;
-  dated = true;
-  if (!isFact(openTag)) return;
-  // A date whose first year is past the earliest day so far cannot be
-  // earlier (no date ends before its first year), and needs no reading
-  // unless it is a birth still wanted.
-  const bool birthWanted = birthOpen >= 0 && births[birthOpen] == 0;
-  if (!birthWanted && earliest != 0 && yearOf(value) > (earliest >> 9)) {
-    return;
-  }
-  const std::uint32_t day = latestDayOf(value);
-  if (day != 0 && (earliest == 0 || day < earliest)) earliest = day;
-  if (birthOpen >= 0 && births[birthOpen] == 0) births[birthOpen] = day;
-}
-
-std::uint32_t IndexBuilder::Evidence::birth() const {
-  for (const std::uint32_t day : births) {
-    if (day != 0) return day;
-  }
-  return 0;
 }
 
 std::uint16_t IndexBuilder::Life::yearOf(int side) const {
@@ -368,13 +306,13 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
     x.recordItem_.push_back(static_cast<std::uint32_t>(x.personRecord_.size()));
     x.personRecord_.push_back(record);
     life_ = Life{};
-    evidence_ = Evidence{};
+    evidence_ = RecordEvidence{};
     named_ = false;
     nameLine_ = false;
   } else if (kind_ == RecordKind::kFamily) {
     x.recordItem_.push_back(static_cast<std::uint32_t>(x.familyRecord_.size()));
     x.familyRecord_.push_back(record);
-    evidence_ = Evidence{};
+    evidence_ = RecordEvidence{};
   } else {
     x.recordItem_.push_back(FileIndex::kNone);
   }
@@ -386,12 +324,10 @@ void IndexBuilder::endRecord() {
     life_.close();
     x.birthYear_.push_back(life_.yearOf(0));
     x.deathYear_.push_back(life_.yearOf(1));
-    std::uint8_t marks = evidence_.marks;
-    if (life_.restrictedOf(0)) marks |= kBirthEventRestricted;
-    if (life_.restrictedOf(1)) marks |= kDeathEventRestricted;
-    x.ownDay_.push_back(evidence_.earliest);
+    x.ownDay_.push_back(evidence_.earliest());
     x.birthDay_.push_back(evidence_.birth());
-    x.lifeMarks_.push_back(marks);
+    x.lifeMarks_.push_back(
+        evidence_.marks(life_.restrictedOf(0), life_.restrictedOf(1)));
     x.personLinkStart_.push_back(
         static_cast<std::uint32_t>(x.personLinks_.size()));
     x.personWordStart_.push_back(
@@ -399,7 +335,7 @@ void IndexBuilder::endRecord() {
   } else if (kind_ == RecordKind::kFamily) {
     x.familyLinkStart_.push_back(
         static_cast<std::uint32_t>(x.familyLinks_.size()));
-    x.familyDay_.push_back(evidence_.earliest);
+    x.familyDay_.push_back(evidence_.earliest());
   }
   kind_ = RecordKind::kOther;
 }
@@ -415,14 +351,11 @@ bool IndexBuilder::pointer(const gedcom::LineParts& parts,
 
 void IndexBuilder::personLine(const gedcom::LineParts& parts) {
   FileIndex& x = part_;
+  const bool eventRestricted = evidence_.line(parts);
   if (parts.level == 1) {
     life_.close();
     famcLine_ = false;
     nameLine_ = false;
-    evidence_.open(parts.tag);
-    if (parts.tag == "DEAT" || parts.tag == "BURI" || parts.tag == "CREM") {
-      evidence_.marks |= kEnded;
-    }
     std::uint32_t xref = 0;
     if (parts.tag == "FAMS" && pointer(parts, xref)) {
       x.personLinks_.push_back(xref | FileIndex::kFams);
@@ -436,8 +369,6 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     } else if (parts.tag == "TITL" || parts.tag == "NICK" ||
                parts.tag == "_AKA" || parts.tag == "ALIA") {
       nameWords(parts.value, false);
-    } else if (parts.tag == "RESN") {
-      restrictRecord(parts.value);
     } else {
       for (const LifeTag& life : kLifeTags) {
         if (parts.tag == life.tag) {
@@ -449,15 +380,7 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     return;
   }
   if (parts.level != 2) return;
-  if (parts.tag == "DATE") evidence_.date(parts.value);
-  // The first RESN of an event marks it.
-  if (parts.tag == "RESN" && evidence_.resnOpen) {
-    evidence_.resnOpen = false;
-    if (life_.openSide >= 0 &&
-        living::readRestriction(parts.value) != living::Restriction::kNone) {
-      life_.openRestricted = true;
-    }
-  }
+  if (eventRestricted && life_.openSide >= 0) life_.openRestricted = true;
   if (nameLine_ &&
       (parts.tag == "NICK" || parts.tag == "_AKA" || parts.tag == "SPFX" ||
        parts.tag == "NPFX" || parts.tag == "NSFX")) {
@@ -477,9 +400,8 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
 }
 
 void IndexBuilder::familyLine(const gedcom::LineParts& parts) {
-  if (parts.level == 2 && parts.tag == "DATE") evidence_.date(parts.value);
+  evidence_.line(parts);
   if (parts.level != 1) return;
-  evidence_.open(parts.tag);
   FileIndex::LinkKind kind;
   if (parts.tag == "HUSB") {
     kind = FileIndex::kHusband;
@@ -523,16 +445,6 @@ void IndexBuilder::nameWords(std::string_view name, bool first) {
     }
     i = end;
   }
-}
-
-void IndexBuilder::restrictRecord(std::string_view value) {
-  // The first RESN of the record marks it.
-  if (evidence_.restricted) return;
-  evidence_.restricted = true;
-  const auto restriction =
-      static_cast<std::uint8_t>(living::readRestriction(value));
-  evidence_.marks |=
-      static_cast<std::uint8_t>(restriction << kRestrictionShift);
 }
 
 void IndexBuilder::reserve(FileIndex& x,

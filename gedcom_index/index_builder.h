@@ -9,6 +9,7 @@
 #include "gedcom/decode/encoding.h"
 #include "gedcom/line_syntax.h"
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/record_evidence.h"
 
 namespace gedcom_index {
 
@@ -46,28 +47,6 @@ class IndexBuilder {
     bool restrictedOf(int side) const;
   };
 
-  // What the rule of who is living needs of the record being read
-  // (file_index.h, lifeMarks_): its earliest own date, its birth, whether a
-  // death is recorded, its mark.
-  struct Evidence {
-    // The tag of the level-1 line being read (as tagKey gives it), and
-    // whether its first DATE was read.
-    std::uint64_t openTag = 0;
-    bool dated = true;
-    bool resnOpen = false;    // a level-1 line whose first RESN counts
-    int birthOpen = -1;       // the rank of a BIRT, CHR, BAPM line, or -1
-    bool restricted = false;  // the record has its RESN
-    std::uint32_t earliest = 0;
-    std::uint32_t births[3] = {};  // of the first BIRT, CHR, BAPM dated
-    std::uint8_t marks = 0;
-
-    void open(std::string_view tag);
-    void date(std::string_view value);
-    // The birth as the parents' and children's evidence: the birth, else
-    // the christening, else the baptism.
-    std::uint32_t birth() const;
-  };
-
   static gedcom::Detection detect(const MappedFile& file);
   // Reads the records that start in [from, to) into part_.
   bool scan(std::uint64_t from, std::uint64_t to, std::string& why);
@@ -80,8 +59,6 @@ class IndexBuilder {
   // another text that names the person.
   void nameWords(std::string_view name, bool first);
   bool pointer(const gedcom::LineParts& parts, std::uint32_t& xref);
-  // A RESN of the record: the first marks it.
-  void restrictRecord(std::string_view value);
   // Room in the index for the first `count` parts.
   static void reserve(FileIndex& index,
                       const std::vector<std::unique_ptr<FileIndex>>& parts,
@@ -100,7 +77,7 @@ class IndexBuilder {
   bool famcLine_ = false;
   bool nameLine_ = false;  // the lines below a NAME
   Life life_;
-  Evidence evidence_;
+  RecordEvidence evidence_;
 };
 
 }  // namespace gedcom_index
