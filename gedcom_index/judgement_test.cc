@@ -43,6 +43,16 @@ std::string familyText() {
          "0 @F20@ FAM\n1 HUSB @I22@\n1 CHIL @I21@\n"
          "0 @F21@ FAM\n1 WIFE @I23@\n1 CHIL @I24@\n"
          "0 @F22@ FAM\n1 HUSB @I6@\n1 WIFE @I25@\n1 MARR\n2 DATE 2015\n"
+         // Record keeping dates no life; any fact does, by its first DATE;
+         // a date after a year has no latest day; "locked" restricts
+         // nothing.
+         "0 @I26@ INDI\n1 NAME Ulric /Quennell/\n1 CHAN\n2 DATE 1 JAN 1800\n"
+         "0 @I27@ INDI\n1 NAME Wendel /Quennell/\n1 RESI\n2 DATE 1850\n"
+         "2 DATE 2000\n"
+         "0 @I28@ INDI\n1 NAME Yorick /Quennell/\n1 RESN locked\n"
+         "1 RESN privacy\n1 BIRT\n2 DATE 1995\n"
+         "0 @I29@ INDI\n1 NAME Zeno /Quennell/\n1 BIRT\n2 DATE AFT 1800\n"
+         "1 EVEN\n2 TYPE Census\n2 DATE ABT 1850\n"
          "0 TRLR\n";
 }
 
@@ -100,6 +110,10 @@ TEST(Judgement, DecidesAsTheImportOfTheWholeFile) {
       {"@I20@", false, Shown::kFull, ""},                  // born 1900
       {"@I21@", false, Shown::kFull, ""},                  // a father born 1870
       {"@I23@", true, Shown::kHidden, "Living Quennell"},  // a son born 1950
+      {"@I26@", true, Shown::kHidden, "Living Quennell"},  // a change only
+      {"@I27@", false, Shown::kFull, ""},                  // lived in 1850
+      {"@I28@", true, Shown::kHidden, "Living Quennell"},  // locked, born 1995
+      {"@I29@", false, Shown::kFull, ""},  // after 1800, about 1850
   };
   const Judgement judged(*f.index, privacyOf(Mode::kPrivate));
   for (const auto& c : kPrivate) {
@@ -170,7 +184,7 @@ TEST(Judgement, TheSearchFindsWhatIsShownAlone) {
       {privacyOf(Mode::kPrivate), "cornelius", {}},
       {privacyOf(Mode::kPrivate),
        "living quennell",
-       {"@I1@", "@I2@", "@I6@", "@I23@", "@I24@", "@I25@"}},
+       {"@I1@", "@I2@", "@I6@", "@I23@", "@I24@", "@I25@", "@I26@", "@I28@"}},
       {privacyOf(Mode::kPrivate), "bartholomew", {"@I4@"}},
       {privacyOf(Mode::kPrivate), "1900", {"@I20@"}},
       // By name only: the name finds them, their years do not.
