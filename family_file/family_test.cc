@@ -198,5 +198,32 @@ TEST(OpenFamily, APafFolderKeepsTheCrossReferencesOfItsXrefsFile) {
   }
 }
 
+// A folder's restricted.txt hides what it marks from the copy, the persons
+// and the copied xrefs.txt; a line of no mark is told, the lines before it
+// still hold, and the user's folder is only read.
+TEST(OpenFamily, AFoldersMarksHideItsRestrictedRecords) {
+  TempDir user;
+  TempDir work;
+  ASSERT_TRUE(testing_support::completeAncestry(2).builder.write(user.path()));
+  user.write("xrefs.txt",
+             "1\t@P1@\tG1 S1\n2\t@P2@\tG2 S2  b. 1800\n3\t@P3@\tG3 S3\n"
+             "4\t@P4@\tWife Smith\n");
+  user.write("restricted.txt", "person 2 privacy\nperson x\n");
+  const std::string before = testing_support::readFile(user.file("indiv2.dat"));
+  const Family family = openFamily(user.path(), work.path(), "test");
+  EXPECT_EQ((std::vector<std::string>{
+                user.file("restricted.txt") +
+                ": line 2 is no mark: person x (its restricted records may be "
+                "shown)"}),
+            family.warnings);
+  EXPECT_EQ(living::Shown::kHidden, shownOf(family, 2));
+  EXPECT_EQ("Private", family.people.byRin(2)->listing);
+  EXPECT_EQ(
+      std::string::npos,
+      testing_support::readFile(family.database + "/xrefs.txt").find("G2"));
+  EXPECT_EQ(1, family.tally.restrictedHidden);
+  EXPECT_EQ(before, testing_support::readFile(user.file("indiv2.dat")));
+}
+
 }  // namespace
 }  // namespace family_file

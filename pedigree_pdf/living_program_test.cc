@@ -83,7 +83,7 @@ TEST_F(LivingProgramTest, EveryOutputKeepsOutWhatTheModeHides) {
       {{"--living", "private"}, false, false, false, "4 living persons hidden"},
   };
   // Chart 1 goes on in chart 2 whatever is shown.
-  const std::string charts = "2 charts written to out.pdf\n";
+  const char* charts = "pedigree-pdf: 2 charts written to out.pdf\n";
   for (const auto& c : kCases) {
     for (const char* input : {"family.ged", "folder"}) {
       for (const char* style : {"typeset", "printer"}) {
@@ -99,7 +99,7 @@ TEST_F(LivingProgramTest, EveryOutputKeepsOutWhatTheModeHides) {
             run(builtProgram("pedigree_pdf/pedigree-pdf"), args);
         ASSERT_EQ(0, r.status) << r.err;
         EXPECT_TRUE(holds(r.err, c.summary)) << r.err;
-        EXPECT_EQ(charts, r.err.substr(r.err.rfind(": ") + 2));
+        EXPECT_TRUE(holds(r.err, charts)) << r.err;
 
         const std::string all = outputs(keep);
         for (const char* word : testing_support::kDeadWords) {
