@@ -3,6 +3,8 @@
 // prints the time and memory of each step; with DIR, writes the ancestry's
 // PAF files there (to compare with paf-import --ancestors-of XREF); with
 // WORDS, times a search for them and the near misses offered for them.
+// Then the whole file judged under --living private, the same search under
+// that judgement, and the ancestry's database made by it.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 
 #include "gedcom_index/ancestry_import.h"
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/judgement.h"
 #include "paf/file_table.h"
 #include "platform/fatal.h"
 
@@ -71,6 +74,18 @@ int main(int argc, char** argv) {
     std::printf("nearest: %.6f s, %zu persons\n", seconds(start),
                 nearest.size());
   }
+  living::Privacy privacy;
+  privacy.mode = living::Mode::kPrivate;
+  start = std::chrono::steady_clock::now();
+  const gedcom_index::Judgement judged(*index, privacy);
+  std::printf("judged: %.3f s, %d living hidden, peak %ld MB\n", seconds(start),
+              judged.tally().livingHidden, peakMb());
+  if (argc > 4) {
+    start = std::chrono::steady_clock::now();
+    const auto found = index->find(argv[4], &judged);
+    std::printf("judged find: %.6f s, %zu persons\n", seconds(start),
+                found.size());
+  }
   const std::uint32_t person = index->personByXref(argv[2]);
   if (person == gedcom_index::kNoPerson) {
     std::fprintf(stderr, "no person %s\n", argv[2]);
@@ -82,6 +97,11 @@ int main(int argc, char** argv) {
         gedcom_index::importAncestry(*index, person, argv[1]);
     std::printf("ancestry: %.3f s, %zu persons, peak %ld MB\n", seconds(start),
                 import.counts().persons, peakMb());
+    start = std::chrono::steady_clock::now();
+    const gedcom_import::Import judgedImport =
+        gedcom_index::importAncestry(*index, person, argv[1], {}, &judged);
+    std::printf("judged ancestry: %.3f s, %zu persons\n", seconds(start),
+                judgedImport.counts().persons);
     if (argc > 3) {
       const std::string dir = argv[3];
       for (int n = 0; n < paf::kPafFileCount; ++n) {

@@ -30,11 +30,12 @@ std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
 
 Family openAncestry(const gedcom_index::FileIndex& index, std::uint32_t person,
                     const std::string& input, const std::string& work,
-                    const std::string& program) {
+                    const std::string& program,
+                    const gedcom_index::Judgement* judged) {
   try {
-    return familyOfImport(input,
-                          gedcom_index::importAncestry(index, person, input),
-                          work, program);
+    return familyOfImport(
+        input, gedcom_index::importAncestry(index, person, input, {}, judged),
+        work, program);
   } catch (const platform::FatalError& refused) {
     if (refused.message.rfind(program + ": ", 0) == 0) throw;
     platform::fail(1, program + ": " + refused.message);

@@ -7,6 +7,7 @@
 #include "family_file/family.h"
 #include "gedcom_import/numbering.h"
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/judgement.h"
 
 // A GEDCOM file of more persons than one PAF database holds: searched on
 // its index (gedcom_index/file_index.h), and charted from the database of
@@ -29,9 +30,11 @@ std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
 // database in the folder `work` (which exists and is empty), as openFamily
 // makes one of a whole file. Ends the command (FatalError, status 1) with
 // a message naming INPUT when the ancestry is refused (more than 65535
-// persons).
+// persons). Under a `judged` rule of privacy the database shows who is
+// living as the whole file tells it.
 Family openAncestry(const gedcom_index::FileIndex& index, std::uint32_t person,
                     const std::string& input, const std::string& work,
-                    const std::string& program);
+                    const std::string& program,
+                    const gedcom_index::Judgement* judged = nullptr);
 
 }  // namespace family_file

@@ -92,7 +92,8 @@ Database convert(const gedcom::Document& doc, const std::string& file,
   }
   const NoteChoices notes{.facts = !choices.noFacts,
                           .sources = !choices.noSources};
-  const PrivacyPlan plan = planPrivacy(lineage, links, choices.privacy);
+  const PrivacyPlan plan =
+      planPrivacy(lineage, links, choices.privacy, choices.decided);
   withheld.emplace(lineage, links, plan);
   return buildDatabase(lineage, links, losses, file, notes, &plan);
 }

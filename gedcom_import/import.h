@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "gedcom_import/database.h"
 #include "gedcom_import/import_report.h"
+#include "living/decisions.h"
 #include "living/privacy.h"
 
 // A GEDCOM file made into a PAF database in memory, as values: the bytes of
@@ -23,6 +27,12 @@ struct ImportChoices {
   // Who is shown how (living/): by default everything but the records
   // and events restricted by RESN.
   living::Privacy privacy{};
+  // For the records of one ancestry taken from a larger file: what is shown
+  // of the person of an xref, judged on the whole file (their own dates,
+  // parents and children there); nothing for a person judged on the records
+  // imported.
+  std::function<std::optional<living::Decision>(std::string_view xref)>
+      decided{};
 };
 
 struct ImportCounts {

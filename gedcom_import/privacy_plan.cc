@@ -47,8 +47,11 @@ living::Restriction recordMark(const gedcom::Lineage& lineage,
 class Planner {
  public:
   Planner(const gedcom::Lineage& lineage, const Links& links,
-          const living::Privacy& privacy)
-      : lineage_(lineage), links_(links), privacy_(privacy) {}
+          const living::Privacy& privacy, const Decided& decided)
+      : lineage_(lineage),
+        links_(links),
+        privacy_(privacy),
+        decided_(decided) {}
 
   PrivacyPlan plan() {
     plan_.mode = privacy_.mode;
@@ -58,6 +61,7 @@ class Planner {
     for (const FamilyLinks& family : links_.families)
       familyEvidence(family, facts);
     plan_.persons = living::decideAll(facts, privacy_, &plan_.tally);
+    if (decided_) overrule(facts);
     plan_.surnames.reserve(n);
     plan_.personMarks.reserve(n);
     for (living::PersonFacts& person : facts) {
@@ -114,6 +118,23 @@ class Planner {
     }
   }
 
+  // The decisions made elsewhere take the place of those on these records,
+  // and are counted in their place.
+  void overrule(const std::vector<living::PersonFacts>& facts) {
+    plan_.tally = {};
+    for (size_t p = 0; p < facts.size(); ++p) {
+      living::Evidence counted = facts[p].evidence;
+      if (auto d = decided_(links_.persons[p].xref)) {
+        plan_.persons[p] = *d;
+        // What the tally needs of the evidence: the mark and the verdict.
+        counted = {};
+        counted.ended = !d->living;
+        counted.restriction = facts[p].evidence.restriction;
+      }
+      plan_.tally.add(counted, privacy_, plan_.persons[p].shown);
+    }
+  }
+
   // Notes a restricted fact line as hidden, or as kept.
   void markFact(const gedcom::Fact& fact) {
     const living::Restriction mark = recordMark(lineage_, fact.node);
@@ -144,14 +165,16 @@ class Planner {
   const gedcom::Lineage& lineage_;
   const Links& links_;
   const living::Privacy& privacy_;
+  const Decided& decided_;
   PrivacyPlan plan_;
 };
 
 }  // namespace
 
 PrivacyPlan planPrivacy(const gedcom::Lineage& lineage, const Links& links,
-                        const living::Privacy& privacy) {
-  return Planner(lineage, links, privacy).plan();
+                        const living::Privacy& privacy,
+                        const Decided& decided) {
+  return Planner(lineage, links, privacy, decided).plan();
 }
 
 }  // namespace gedcom_import

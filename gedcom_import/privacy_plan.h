@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -45,7 +48,13 @@ struct PrivacyPlan {
   }
 };
 
+// What `decided` gives for a person's xref stands in place of the decision
+// on their records (ImportChoices::decided).
+using Decided =
+    std::function<std::optional<living::Decision>(std::string_view xref)>;
+
 PrivacyPlan planPrivacy(const gedcom::Lineage& lineage, const Links& links,
-                        const living::Privacy& privacy);
+                        const living::Privacy& privacy,
+                        const Decided& decided = {});
 
 }  // namespace gedcom_import

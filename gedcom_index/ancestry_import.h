@@ -5,6 +5,7 @@
 
 #include "gedcom_import/import.h"
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/judgement.h"
 
 namespace gedcom_index {
 
@@ -14,9 +15,13 @@ namespace gedcom_index {
 // whole file with choices.ancestorsOf naming the person. `name` names the
 // file in refusals (platform::FatalError as importGedcom raises them): an
 // ancestry of more than 65535 persons, a person without a cross-reference.
+// With a `judged` rule of privacy, who is shown how is decided on the whole
+// file, not on the ancestry's records alone (judgement.h): the database
+// shows what the import of the whole file would.
 gedcom_import::Import importAncestry(const FileIndex& index,
                                      std::uint32_t person,
                                      const std::string& name,
-                                     gedcom_import::ImportChoices choices = {});
+                                     gedcom_import::ImportChoices choices = {},
+                                     const Judgement* judged = nullptr);
 
 }  // namespace gedcom_index

@@ -229,7 +229,8 @@ std::uint32_t FileIndex::personByXref(std::string_view xref) const {
   return id == XrefPool::kAbsent ? kNoPerson : personOfXref(id);
 }
 
-std::string FileIndex::listing(std::uint32_t person) const {
+std::string FileIndex::listing(std::uint32_t person,
+                               bool showRestricted) const {
   std::string text = headRecord_ == kNone ? std::string("0 HEAD\n")
                                           : decoded(recordBytes(headRecord_));
   std::string record = decoded(recordBytes(personRecord_[person]));
@@ -247,8 +248,10 @@ std::string FileIndex::listing(std::uint32_t person) const {
   text += record;
   text += "\n0 TRLR\n";
   try {
+    gedcom_import::ImportChoices choices;
+    choices.privacy.showRestricted = showRestricted;
     const gedcom_import::Import import =
-        gedcom_import::importGedcomText(std::move(text), "listing", {});
+        gedcom_import::importGedcomText(std::move(text), "listing", choices);
     return import.xrefs().empty() ? std::string()
                                   : import.xrefs().front().listing;
   } catch (const platform::FatalError&) {

@@ -45,6 +45,8 @@
 
 namespace gedcom_index {
 
+class Judgement;
+
 inline constexpr std::uint32_t kNoPerson = 0xFFFFFFFFu;
 
 enum class RecordKind : std::uint8_t { kOther, kPerson, kFamily };
@@ -112,21 +114,27 @@ class FileIndex {
   // NAME's pieces, the other NAMEs, nicknames, aliases, titles), case and
   // accents ignored, a number of three or four digits a year of birth or
   // death; ranked as person_search::Standing says, then in file order.
-  // Empty words match nobody.
-  std::vector<std::uint32_t> find(std::string_view words) const;
+  // Empty words match nobody. Under a `judged` rule of privacy a person
+  // is found only by what is shown of them (judgement.h).
+  std::vector<std::uint32_t> find(std::string_view words,
+                                  const Judgement* judged = nullptr) const;
   // The first `most` of find(words), and in `count` how many it finds.
   std::vector<std::uint32_t> find(std::string_view words, std::size_t most,
-                                  std::size_t& count) const;
+                                  std::size_t& count,
+                                  const Judgement* judged = nullptr) const;
   // For a query that finds nobody, the persons that come nearest, as
   // person_search::Directory::nearest finds them.
-  std::vector<std::uint32_t> nearest(std::string_view words) const;
+  std::vector<std::uint32_t> nearest(std::string_view words,
+                                     const Judgement* judged = nullptr) const;
   // The one person of a cross-reference (none when it names nobody), else
   // find(who).
-  std::vector<std::uint32_t> resolve(std::string_view who) const;
+  std::vector<std::uint32_t> resolve(std::string_view who,
+                                     const Judgement* judged = nullptr) const;
 
   // The person's name, birth and death as the import lists them in
-  // xrefs.txt: "Anna Berg  b. 5 MAR 1850 Boston  d. 1920".
-  std::string listing(std::uint32_t person) const;
+  // xrefs.txt: "Anna Berg  b. 5 MAR 1850 Boston  d. 1920"; events marked
+  // confidential or privacy only with `showRestricted`.
+  std::string listing(std::uint32_t person, bool showRestricted = false) const;
 
   // The records that the import of the ancestry of `person` reads, in file
   // order, as a GEDCOM text in UTF-8: the header; the person, the partners
@@ -147,6 +155,7 @@ class FileIndex {
  private:
   friend class IndexBuilder;
   friend class AncestryWalk;
+  friend class Judgement;
   FileIndex() = default;
 
   // The kept index of `file` in the folder `kept`, when there is one that
@@ -175,6 +184,10 @@ class FileIndex {
     each(x.personWords_);
     each(x.birthYear_);
     each(x.deathYear_);
+    each(x.ownDay_);
+    each(x.birthDay_);
+    each(x.lifeMarks_);
+    each(x.familyDay_);
   }
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -219,8 +232,8 @@ class FileIndex {
   // Whether every year of the query is the person's birth or death.
   bool yearsFit(const person_search::Query& query, std::uint32_t person) const;
   std::vector<std::uint32_t> ranked(const person_search::Query& query,
-                                    const std::vector<std::uint32_t>& among,
-                                    bool near) const;
+                                    std::vector<std::uint32_t> among, bool near,
+                                    const Judgement* judged) const;
 
   // The bytes of record r, from its first line to the next record, read
   // from the file again. Ends the command (platform::FatalError, status 1)
@@ -273,6 +286,16 @@ class FileIndex {
   std::vector<std::uint32_t> personWords_;
   std::vector<std::uint16_t> birthYear_;
   std::vector<std::uint16_t> deathYear_;
+
+  // What the rule of who is living needs, judged on the whole file
+  // (judgement.h): of each person the earliest latest day (life_dates.h)
+  // of their own dated events and that of their first BIRT, and their
+  // marks (LifeMark); of each family its earliest dated event, an own date
+  // of its partners.
+  std::vector<std::uint32_t> ownDay_;
+  std::vector<std::uint32_t> birthDay_;
+  std::vector<std::uint8_t> lifeMarks_;
+  std::vector<std::uint32_t> familyDay_;
 
   // Made by prepareSearch: the folded words (each once), all of them with
   // their numbers sorted by text, the folded words of each name word, and

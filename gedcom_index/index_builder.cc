@@ -76,10 +76,18 @@ void IndexBuilder::Life::close() {
   if (openSide >= 0 && openSays && !found[openSide][openRank]) {
     found[openSide][openRank] = true;
     year[openSide][openRank] = openYear;
+    restricted[openSide][openRank] = openRestricted;
   }
   openSide = -1;
-  openSays = openDated = false;
+  openSays = openDated = openRestricted = false;
   openYear = 0;
+}
+
+bool IndexBuilder::Life::restrictedOf(int side) const {
+  for (int rank = 0; rank < 3; ++rank) {
+    if (found[side][rank]) return restricted[side][rank];
+  }
+  return false;
 }
 
 std::uint16_t IndexBuilder::Life::yearOf(int side) const {
@@ -416,11 +424,13 @@ void IndexBuilder::startRecord(const gedcom::LineParts& parts,
     x.recordItem_.push_back(static_cast<std::uint32_t>(x.personRecord_.size()));
     x.personRecord_.push_back(record);
     life_ = Life{};
+    evidence_ = RecordEvidence{};
     named_ = false;
     nameLine_ = false;
   } else if (kind_ == RecordKind::kFamily) {
     x.recordItem_.push_back(static_cast<std::uint32_t>(x.familyRecord_.size()));
     x.familyRecord_.push_back(record);
+    evidence_ = RecordEvidence{};
   } else {
     x.recordItem_.push_back(FileIndex::kNone);
   }
@@ -432,6 +442,10 @@ void IndexBuilder::endRecord() {
     life_.close();
     x.birthYear_.push_back(life_.yearOf(0));
     x.deathYear_.push_back(life_.yearOf(1));
+    x.ownDay_.push_back(evidence_.earliest());
+    x.birthDay_.push_back(evidence_.birth());
+    x.lifeMarks_.push_back(
+        evidence_.marks(life_.restrictedOf(0), life_.restrictedOf(1)));
     x.personLinkStart_.push_back(
         static_cast<std::uint32_t>(x.personLinks_.size()));
     x.personWordStart_.push_back(
@@ -439,6 +453,7 @@ void IndexBuilder::endRecord() {
   } else if (kind_ == RecordKind::kFamily) {
     x.familyLinkStart_.push_back(
         static_cast<std::uint32_t>(x.familyLinks_.size()));
+    x.familyDay_.push_back(evidence_.earliest());
   }
   kind_ = RecordKind::kOther;
 }
@@ -481,6 +496,7 @@ bool IndexBuilder::link(const gedcom::LineParts& parts,
 
 void IndexBuilder::personLine(const gedcom::LineParts& parts) {
   FileIndex& x = part_;
+  const bool eventRestricted = evidence_.line(parts);
   if (parts.level == 1) {
     life_.close();
     famcLine_ = false;
@@ -507,6 +523,7 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
     return;
   }
   if (parts.level != 2) return;
+  if (eventRestricted && life_.openSide >= 0) life_.openRestricted = true;
   if (nameLine_ &&
       (parts.tag == "NICK" || parts.tag == "_AKA" || parts.tag == "SPFX" ||
        parts.tag == "NPFX" || parts.tag == "NSFX")) {
@@ -526,6 +543,7 @@ void IndexBuilder::personLine(const gedcom::LineParts& parts) {
 }
 
 void IndexBuilder::familyLine(const gedcom::LineParts& parts) {
+  evidence_.line(parts);
   if (parts.level != 1) return;
   FileIndex::LinkKind kind;
   if (parts.tag == "HUSB") {
@@ -593,6 +611,10 @@ void IndexBuilder::reserve(FileIndex& x,
   x.personWordStart_.reserve(persons + 1);
   x.birthYear_.reserve(persons);
   x.deathYear_.reserve(persons);
+  x.ownDay_.reserve(persons);
+  x.birthDay_.reserve(persons);
+  x.lifeMarks_.reserve(persons);
+  x.familyDay_.reserve(families);
   x.childOf_.reserve(persons);
   x.familyRecord_.reserve(families);
   x.familyLinkStart_.reserve(families + 1);
@@ -667,6 +689,14 @@ void IndexBuilder::join(FileIndex& x, FileIndex& part) {
                       part.birthYear_.end());
   x.deathYear_.insert(x.deathYear_.end(), part.deathYear_.begin(),
                       part.deathYear_.end());
+  auto append = [](auto& to, auto& from) {
+    to.insert(to.end(), from.begin(), from.end());
+    from = {};
+  };
+  append(x.ownDay_, part.ownDay_);
+  append(x.birthDay_, part.birthDay_);
+  append(x.lifeMarks_, part.lifeMarks_);
+  append(x.familyDay_, part.familyDay_);
 }
 
 void IndexBuilder::finish(FileIndex& x, std::uint64_t end) {

@@ -9,6 +9,7 @@
 #include "gedcom/decode/encoding.h"
 #include "gedcom/line_syntax.h"
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/record_evidence.h"
 
 namespace gedcom_index {
 
@@ -50,18 +51,22 @@ class IndexBuilder {
 
   // The life events of the person being read: for births (0) and deaths
   // (1), the year of the first event of each rank (BIRT, CHR, BAPM; DEAT,
-  // BURI, CREM) that has a date or a place.
+  // BURI, CREM) that has a date or a place, and whether that event is
+  // marked confidential or privacy.
   struct Life {
     bool found[2][3] = {};
     std::uint16_t year[2][3] = {};
+    bool restricted[2][3] = {};
     int openSide = -1;  // the level-1 event being read, or -1
     int openRank = 0;
     bool openSays = false;
     bool openDated = false;
+    bool openRestricted = false;
     std::uint16_t openYear = 0;
 
     void close();
     std::uint16_t yearOf(int side) const;
+    bool restrictedOf(int side) const;
   };
 
   static gedcom::Detection detect(const MappedFile& file);
@@ -112,6 +117,7 @@ class IndexBuilder {
   };
   static constexpr std::size_t kWaiting = 64;
   std::vector<Waiting> waiting_;
+  RecordEvidence evidence_;
 };
 
 }  // namespace gedcom_index

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'P', 'E', 'D', 'I', 'N', 'D', 'X', '\n'};
 // Changed whenever what is kept changes (FileIndex::eachArray among it).
-constexpr std::uint32_t kLayout = 1;
+constexpr std::uint32_t kLayout = 2;
 constexpr std::uint64_t kEnds = 64 * 1024;
 // The most kept indexes a folder holds; those used least recently go.
 constexpr std::size_t kMostKept = 4;
@@ -193,7 +193,9 @@ std::unique_ptr<FileIndex> FileIndex::readKept(const std::string& kept,
       sameSizes(x->recordKind_, x->recordItem_, x->recordXref_) &&
       x->recordKind_.size() + 1 == x->recordStart_.size() &&
       x->recordStart_.back() <= file.size() &&
-      sameSizes(x->personRecord_, x->childOf_, x->birthYear_, x->deathYear_) &&
+      sameSizes(x->personRecord_, x->childOf_, x->birthYear_, x->deathYear_,
+                x->ownDay_, x->birthDay_, x->lifeMarks_) &&
+      x->familyDay_.size() == x->familyRecord_.size() &&
       startsFit(x->personLinkStart_, x->personLinks_.size()) &&
       startsFit(x->personWordStart_, x->personWords_.size()) &&
       x->personLinkStart_.size() == x->personRecord_.size() + 1 &&

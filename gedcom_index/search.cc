@@ -1,8 +1,10 @@
 // The person search of a file index: name words folded once each, at the
 // first search, and the persons of each folded word listed.
 #include <algorithm>
+#include <optional>
 
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/judgement.h"
 #include "person_search/folding.h"
 
 namespace gedcom_index {
@@ -108,11 +110,22 @@ std::vector<std::uint32_t> FileIndex::personsOfWords(Take take) const {
   return persons;
 }
 
-std::vector<std::uint32_t> FileIndex::ranked(
-    const Query& query, const std::vector<std::uint32_t>& among,
-    bool near) const {
+std::vector<std::uint32_t> FileIndex::ranked(const Query& query,
+                                             std::vector<std::uint32_t> among,
+                                             bool near,
+                                             const Judgement* judged) const {
+  // Under a rule of privacy a hidden person is found by their stand-in name
+  // alone, and whoever is not shown in full by what is shown of them.
+  if (judged) among = judged->withStandIns(query, std::move(among), near);
   std::vector<std::pair<person_search::Standing, std::uint32_t>> found;
   for (std::uint32_t p : among) {
+    if (judged && judged->veiled(p)) {
+      const auto standing = judged->standingOf(query, p, near);
+      if (standing && (!near || standing->edits > 0)) {
+        found.emplace_back(*standing, p);
+      }
+      continue;
+    }
     int years[2];
     int known = 0;
     for (std::uint16_t year : {birthYear_[p], deathYear_[p]}) {
@@ -136,9 +149,10 @@ std::vector<std::uint32_t> FileIndex::ranked(
   return persons;
 }
 
-std::vector<std::uint32_t> FileIndex::find(std::string_view words) const {
+std::vector<std::uint32_t> FileIndex::find(std::string_view words,
+                                           const Judgement* judged) const {
   std::size_t count = 0;
-  return find(words, personCount(), count);
+  return find(words, personCount(), count, judged);
 }
 
 // A query word as the sorted folded words answer it: those it starts are
@@ -147,6 +161,7 @@ struct FileIndex::WordRange {
   std::uint32_t from = 0, to = 0;
   bool exact = false;
   std::size_t persons = 0;  // listed under those words, repeats counted
+  std::size_t word = 0;     // which word of the query
 };
 
 FileIndex::WordRange FileIndex::rangeOf(std::string_view word) const {
@@ -230,8 +245,8 @@ std::vector<std::uint32_t> firstOfFits(const std::vector<std::uint8_t>& fits,
 }  // namespace
 
 std::vector<std::uint32_t> FileIndex::find(std::string_view words,
-                                           std::size_t most,
-                                           std::size_t& count) const {
+                                           std::size_t most, std::size_t& count,
+                                           const Judgement* judged) const {
   count = 0;
   const std::string_view text = trimmed(words);
   if (isXref(text)) {
@@ -249,10 +264,25 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words,
   // best fit counts, a whole word before a start, then the lowest part.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
   std::vector<WordRange> ranges;
-  for (const std::string& word : query.words) ranges.push_back(rangeOf(word));
+  for (std::size_t w = 0; w < query.words.size(); ++w) {
+    ranges.push_back(rangeOf(query.words[w]));
+    ranges.back().word = w;
+  }
+  // Under a rule of privacy a person not shown in full is found by what is
+  // shown of them alone (judgement.h): such persons are ranked apart.
+  const bool veiling = judged != nullptr && judged->veilsAnyone();
+  auto veiledStanding = [&](std::uint32_t p) -> std::optional<std::uint32_t> {
+    const auto s = judged->standingOf(query, p, false);
+    if (!s) return std::nullopt;
+    return s->prefixes << 16 | s->parts;
+  };
   if (ranges.empty()) {
     for (std::uint32_t p = 0; p < personCount(); ++p) {
-      if (yearsFit(query, p)) found.emplace_back(0, p);
+      if (veiling && judged->veiled(p)) {
+        if (const auto s = veiledStanding(p)) found.emplace_back(*s, p);
+      } else if (yearsFit(query, p)) {
+        found.emplace_back(0, p);
+      }
     }
     return shownOf(found, most, count);
   }
@@ -267,11 +297,17 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words,
     return (fit / 4u) << 16 | fit % 4u;
   };
   fitsOf(ranges.front(), fits);
-  if (ranges.size() == 1 && query.years.empty()) {
+  if (!veiling && ranges.size() == 1 && query.years.empty()) {
     return firstOfFits(fits, kNoFit, most, count);
   }
+  std::vector<std::uint32_t> veiled;  // in file order
   for (std::uint32_t p = 0; p < personCount(); ++p) {
-    if (fits[p] != kNoFit) found.emplace_back(standing(fits[p]), p);
+    if (fits[p] == kNoFit) continue;
+    if (veiling && judged->veiled(p)) {
+      veiled.push_back(p);
+    } else {
+      found.emplace_back(standing(fits[p]), p);
+    }
   }
   for (std::size_t j = 1; j < ranges.size() && !found.empty(); ++j) {
     fitsOf(ranges[j], fits);
@@ -286,10 +322,22 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words,
       return !yearsFit(query, entry.second);
     });
   }
+  if (veiling) {
+    // A hidden person's stand-in name answers the rarest word, or their
+    // own words hold it.
+    Query rarestFirst = query;
+    std::swap(rarestFirst.words.front(),
+              rarestFirst.words[ranges.front().word]);
+    veiled = judged->withStandIns(rarestFirst, std::move(veiled), false);
+    for (const std::uint32_t p : veiled) {
+      if (const auto s = veiledStanding(p)) found.emplace_back(*s, p);
+    }
+  }
   return shownOf(found, most, count);
 }
 
-std::vector<std::uint32_t> FileIndex::nearest(std::string_view words) const {
+std::vector<std::uint32_t> FileIndex::nearest(std::string_view words,
+                                              const Judgement* judged) const {
   const Query query = person_search::parseQuery(words);
   if (query.words.empty()) return {};
   prepareSearch();
@@ -299,15 +347,17 @@ std::vector<std::uint32_t> FileIndex::nearest(std::string_view words) const {
         return word.starts_with(first) ||
                person_search::nearDistance(first, word).has_value();
       });
-  std::vector<std::uint32_t> persons = ranked(query, among, true);
+  std::vector<std::uint32_t> persons =
+      ranked(query, std::move(among), true, judged);
   if (persons.size() > person_search::kSuggestions) {
     persons.resize(person_search::kSuggestions);
   }
   return persons;
 }
 
-std::vector<std::uint32_t> FileIndex::resolve(std::string_view who) const {
-  return find(who);
+std::vector<std::uint32_t> FileIndex::resolve(std::string_view who,
+                                              const Judgement* judged) const {
+  return find(who, judged);
 }
 
 }  // namespace gedcom_index

@@ -16,6 +16,7 @@
 #include "family_file/kinship.h"
 #include "family_file/large_family.h"
 #include "family_input/file_look.h"
+#include "gedcom_index/judgement.h"
 #include "living/tally.h"
 #include "pedigree_pdf/progress.h"
 #include "platform/counted.h"
@@ -107,11 +108,12 @@ std::vector<std::string> nearestOf(const person_search::Directory& people,
 }
 
 std::vector<std::string> nearestOf(const gedcom_index::FileIndex& index,
+                                   const gedcom_index::Judgement& judged,
                                    const std::string& words) {
   std::vector<std::string> named;
-  for (const std::uint32_t person : index.nearest(words)) {
+  for (const std::uint32_t person : index.nearest(words, &judged)) {
     // A listing's name ends where its events begin, at two blanks.
-    const std::string listing = index.listing(person);
+    const std::string listing = judged.listing(person);
     named.push_back(
         platform::visibleText(listing.substr(0, listing.find("  ")) + " (" +
                               index.xrefOf(person) + ")"));
@@ -156,14 +158,16 @@ void warn(const family_file::Family& family, platform::Console& console) {
 }
 
 // The one person of a large file's index that WHO names; ends the command
-// when none or several do, as onePerson does.
+// when none or several do, as onePerson does. Only what is shown of a
+// person finds and lists them.
 std::uint32_t onePersonOf(const gedcom_index::FileIndex& index,
+                          const gedcom_index::Judgement& judged,
                           const std::string& who) {
-  const auto found = index.resolve(who);
-  if (found.empty()) refuse(noMatch(who, nearestOf(index, who)));
+  const auto found = index.resolve(who, &judged);
+  if (found.empty()) refuse(noMatch(who, nearestOf(index, judged, who)));
   if (found.size() == 1) return found.front();
   refuseSeveral(who, found.size(), [&](std::size_t i) {
-    return index.xrefOf(found[i]) + "  " + index.listing(found[i]);
+    return index.xrefOf(found[i]) + "  " + judged.listing(found[i]);
   });
 }
 
@@ -195,10 +199,12 @@ family_file::Family openForCharts(const Options& options,
            " persons, more than one PAF database holds: give --person WHO "
            "(--find WORDS lists them)");
   }
-  const std::uint32_t person = onePersonOf(*index, options.person);
+  // Who is living is judged on the whole file, not on the ancestry alone.
+  const gedcom_index::Judgement judged(*index, options.privacy);
+  const std::uint32_t person = onePersonOf(*index, judged, options.person);
   who = index->xrefOf(person);
   return family_file::openAncestry(*index, person, options.input, work,
-                                   kProgram);
+                                   kProgram, &judged);
 }
 
 // When a search finds nobody, the names nearest to it, if any are.
@@ -215,14 +221,17 @@ int find(const Options& options, platform::Console& console) {
   const std::string gedcom = readPath(options, work.path());
   if (const auto index = family_file::indexIfLarge(gedcom, work.path())) {
     // No RINs: a large file's persons have none until one ancestry is made.
-    const auto found = index->find(options.find);
+    const gedcom_index::Judgement judged(*index, options.privacy);
+    const auto found = index->find(options.find, &judged);
     stops.flag().throwIfRaised();
     for (const std::uint32_t person : found) {
       console.out(platform::visibleText(index->xrefOf(person)) + "\t" +
-                  platform::visibleText(index->listing(person)) + "\n");
+                  platform::visibleText(judged.listing(person)) + "\n");
     }
-    if (found.empty())
-      offerNearest(options.find, nearestOf(*index, options.find), console);
+    if (found.empty()) {
+      offerNearest(options.find, nearestOf(*index, judged, options.find),
+                   console);
+    }
     return found.empty() ? 1 : 0;
   }
   const family_file::Family family = family_file::openFamily(
@@ -295,10 +304,11 @@ struct Typesetting {
 // as soon as the run has made it; none for the printer's pages.
 // A GEDCOM file's own text is read again from `gedcom` (none for a PAF
 // folder, or for the ancestry taken out of a file too large to read whole).
-std::unique_ptr<Typesetting> startTypesetting(
-    const Options& options, const family_file::Family& family,
-    const std::string& gedcom, const std::string& target,
-    platform::StopSignals& stops) {
+std::unique_ptr<Typesetting> startTypesetting(const Options& options,
+                                              const family_file::Family& family,
+                                              const std::string& gedcom,
+                                              const std::string& target,
+                                              platform::StopSignals& stops) {
   if (options.style == "printer") return nullptr;
 #ifdef PEDIGREE_TYPESET
   typeset::TypesetRequest request;

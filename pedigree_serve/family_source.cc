@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "living/tally.h"
 #include "pedigree_serve/site_view.h"
 
 namespace pedigree_serve {
@@ -55,6 +56,10 @@ class WholeFamily final : public FamilySource {
   }
 
   std::string database() const override { return family_->database; }
+
+  std::string livingSummary() const override {
+    return living::summaryLine(family_->tally, family_->privacy);
+  }
 
  private:
   std::vector<FoundPerson> listed(

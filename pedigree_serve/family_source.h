@@ -73,6 +73,10 @@ class FamilySource {
 
   // The database folder a failure is looked for around; empty: none.
   virtual std::string database() const = 0;
+
+  // How many living persons the file holds and how they are shown, as a
+  // door's summary says it (living/tally.h).
+  virtual std::string livingSummary() const = 0;
 };
 
 // The bytes a family's database holds in memory and in its folder, for a

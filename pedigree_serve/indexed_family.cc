@@ -10,6 +10,7 @@
 #include <map>
 
 #include "family_file/large_family.h"
+#include "gedcom_index/judgement.h"
 #include "platform/fatal.h"
 #include "platform/mutex.h"
 #include "platform/private_dir.h"
@@ -55,8 +56,10 @@ FoundPerson foundOf(std::string xref, std::string listing) {
 class IndexedFamily final : public FamilySource {
  public:
   IndexedFamily(std::unique_ptr<const gedcom_index::FileIndex> index,
-                std::string input, std::string work, std::string program)
+                std::string input, std::string work, std::string program,
+                const living::Privacy& privacy)
       : index_(std::move(index)),
+        judged_(*index_, privacy),
         input_(std::move(input)),
         work_(std::move(work)),
         program_(std::move(program)) {}
@@ -72,16 +75,16 @@ class IndexedFamily final : public FamilySource {
 
   std::optional<FoundPerson> first() const override {
     if (index_->personCount() == 0) return std::nullopt;
-    return foundOf(index_->xrefOf(0), index_->listing(0));
+    return foundOf(index_->xrefOf(0), judged_.listing(0));
   }
 
   std::vector<FoundPerson> find(std::string_view words, std::size_t shown,
                                 std::size_t& count) const override {
-    return listed(index_->find(words, shown, count), shown);
+    return listed(index_->find(words, shown, count, &judged_), shown);
   }
 
   std::vector<FoundPerson> nearest(std::string_view words) const override {
-    const auto found = index_->nearest(words);
+    const auto found = index_->nearest(words, &judged_);
     return listed(found, found.size());
   }
 
@@ -90,7 +93,7 @@ class IndexedFamily final : public FamilySource {
     std::vector<FoundPerson> listed;
     for (std::size_t i = 0; i < found.size() && i < shown; ++i) {
       listed.push_back(
-          foundOf(index_->xrefOf(found[i]), index_->listing(found[i])));
+          foundOf(index_->xrefOf(found[i]), judged_.listing(found[i])));
     }
     return listed;
   }
@@ -110,6 +113,10 @@ class IndexedFamily final : public FamilySource {
   }
 
   std::string database() const override { return {}; }
+
+  std::string livingSummary() const override {
+    return living::summaryLine(judged_.tally(), judged_.privacy());
+  }
 
  private:
   using Made = std::shared_ptr<const family_file::Family>;
@@ -163,11 +170,12 @@ class IndexedFamily final : public FamilySource {
                             std::strerror(errno) + "\n");
     }
     kept->family = family_file::openAncestry(*index_, person, input_,
-                                             kept->folder, program_);
+                                             kept->folder, program_, &judged_);
     return Made(kept, &kept->family);
   }
 
   const std::unique_ptr<const gedcom_index::FileIndex> index_;
+  const gedcom_index::Judgement judged_;
   const std::string input_;
   const std::string work_;
   const std::string program_;
@@ -184,9 +192,10 @@ class IndexedFamily final : public FamilySource {
 
 std::unique_ptr<FamilySource> indexedFamily(
     std::unique_ptr<const gedcom_index::FileIndex> index, std::string input,
-    std::string work, std::string program) {
+    std::string work, std::string program, const living::Privacy& privacy) {
   return std::make_unique<IndexedFamily>(std::move(index), std::move(input),
-                                         std::move(work), std::move(program));
+                                         std::move(work), std::move(program),
+                                         privacy);
 }
 
 }  // namespace pedigree_serve

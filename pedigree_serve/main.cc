@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->help) {
-    console.out(std::string(pedigree_serve::kUsage) + pedigree_serve::kHelp);
+    console.out(std::string(pedigree_serve::kUsage) +
+                pedigree_serve::helpText());
     return 0;
   }
   if (options->version) {

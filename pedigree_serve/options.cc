@@ -10,7 +10,11 @@ namespace pedigree_serve {
 
 const char kUsage[] =
     "usage: pedigree-serve [--listen ADDR] [--port N] [--cache MB]\n"
-    "                      [--member NAME] [--quiet] INPUT\n";
+    "                      [--member NAME] [--living full|names|private]\n"
+    "                      [--living-years N] [--show-restricted] [--quiet]\n"
+    "                      INPUT\n";
+
+namespace {
 
 const char kHelp[] =
     "\n"
@@ -22,12 +26,19 @@ const char kHelp[] =
     "Stop the server with Ctrl-C.\n"
     "\n"
     "  --listen ADDR  the address to listen on (127.0.0.1); any other lets\n"
-    "                 everyone who can reach it read the family file\n"
+    "                 everyone who can reach it read the family file. Given\n"
+    "                 --listen, living persons are private unless --living\n"
+    "                 says otherwise (--living full shows everything)\n"
     "  --port N       the port (8357); 0 takes a free one\n"
     "  --cache MB     memory kept for cascades already made (256)\n"
     "  --member NAME  the GEDCOM file NAME of an archive that holds several\n"
-    "  --quiet        no line but the address to open\n"
-    "  --help, --version\n";
+    "  --quiet        no line but the address to open\n";
+
+}  // namespace
+
+std::string helpText() {
+  return std::string(kHelp) + living::kOptionsHelp + "  --help, --version\n";
+}
 
 namespace {
 
@@ -51,12 +62,24 @@ constexpr platform::OptionSpec kOptions[] = {
     {.name = "cache", .takesValue = true},
     {.name = "quiet", .letter = 'q'},
     {.name = "member", .takesValue = true},
+    living::kLivingOption,
+    living::kLivingYearsOption,
+    living::kShowRestrictedOption,
 };
 
 bool setOption(const platform::GivenOption& given, Options& o,
                std::string& error) {
   const std::string& value = given.value;
   long n = 0;
+  switch (
+      living::takeOption(kOptions[given.index].name, value, o.privacy, error)) {
+    case living::OptionTaken::kTaken:
+      return true;
+    case living::OptionTaken::kRefused:
+      return false;
+    case living::OptionTaken::kNotOurs:
+      break;
+  }
   if (given.index == kQuiet) {
     o.quiet = true;
   } else if (given.index == kMember) {
@@ -84,6 +107,23 @@ bool setOption(const platform::GivenOption& given, Options& o,
   return true;
 }
 
+// How living persons are shown, for the warning of a server listening on an
+// address given.
+std::string livingClause(const living::Privacy& privacy) {
+  switch (privacy.mode) {
+    case living::Mode::kFull:
+      return "living persons are shown in full";
+    case living::Mode::kNames:
+      return "living persons are shown by name only (--living full shows "
+             "everything)";
+    case living::Mode::kPrivate:
+      break;
+  }
+  return std::string("living persons are private") +
+         (privacy.modeGiven ? "" : " by default") +
+         " (--living full shows everything)";
+}
+
 }  // namespace
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args,
@@ -105,6 +145,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
     return std::nullopt;
   }
   o.input = line->operands.front();
+  if (o.listenGiven && !o.privacy.modeGiven) {
+    if (o.privacy.showRestricted) {
+      error =
+          "--show-restricted goes with --living full: given --listen, living "
+          "persons are private unless --living says otherwise";
+      return std::nullopt;
+    }
+    o.privacy.mode = living::Mode::kPrivate;
+  }
+  if (!living::checkOptions(o.privacy, error)) return std::nullopt;
   return o;
 }
 
@@ -112,6 +162,20 @@ bool isLoopback(const std::string& address) {
   unsigned char v4[4];
   if (::inet_pton(AF_INET, address.c_str(), v4) == 1) return v4[0] == 127;
   return address == "::1";
+}
+
+std::string listeningWarning(const Options& options,
+                             const std::string& program) {
+  const bool loopback = isLoopback(options.listen);
+  if (!options.listenGiven || (loopback && options.privacy.modeGiven)) {
+    return {};
+  }
+  std::string line =
+      program + ": warning: listening on " + options.listen + ": ";
+  if (!loopback) {
+    line += "anyone who can reach that address can read the family file; ";
+  }
+  return line + livingClause(options.privacy) + "\n";
 }
 
 }  // namespace pedigree_serve

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "living/privacy.h"
+
 // The command line of pedigree-serve:
 //   pedigree-serve [--listen ADDR] [--port N] [--cache MB] [--member NAME]
-//                  [--quiet] INPUT
+//                  [--living full|names|private] [--living-years N]
+//                  [--show-restricted] [--quiet] INPUT
 //   pedigree-serve --help | --version
 namespace pedigree_serve {
 
@@ -22,6 +25,10 @@ struct Options {
   std::size_t cacheBytes = std::size_t{256} << 20;
   std::string member;  // the GEDCOM file of an archive; empty: its only one
   bool quiet = false;
+  // Who is shown how. Without --living: everything on this machine's own
+  // address, living persons private once --listen is given (whatever the
+  // address: one of this machine's others may be reached from elsewhere).
+  living::Privacy privacy;
   // Not on the command line: a GEDCOM file of more persons than this is
   // served from its index, one ancestry at a time. Tests lower it.
   std::uint32_t largeAbove = 65535;
@@ -30,7 +37,8 @@ struct Options {
 };
 
 extern const char kUsage[];
-extern const char kHelp[];
+// The text of --help after the usage.
+std::string helpText();
 
 // The options of `args` (the words after the program name), or nothing with
 // a message line in `error` naming the word that is wrong.
@@ -39,5 +47,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args,
 
 // True when `address` is one of this machine's loopback addresses.
 bool isLoopback(const std::string& address);
+
+// The warning line of a server listening on an address given: who can read
+// it, and what they see of the living (private by default, and how to show
+// everything). Empty without --listen, and on a loopback address when
+// --living was given.
+std::string listeningWarning(const Options& options,
+                             const std::string& program);
 
 }  // namespace pedigree_serve

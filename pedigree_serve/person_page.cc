@@ -238,11 +238,12 @@ ChartView Site::chartView(const View& view, const CascadeText& text, int chart,
   shown.canTypeset = ChartPictures::typesets();
   shown.printerStyle = view.printer || !shown.canTypeset;
   shown.pdfAddress = view.address("/charts.pdf");
-  shown.pdfName = pdfFileName(*view.person, view.printer);
+  shown.pdfName = pdfFileName(*view.part.family, *view.person, view.printer);
   shown.pdfProgressAddress = view.address("/pdf-progress");
   if (shown.canTypeset) {
     shown.otherPdfAddress = view.styledAddress("/charts.pdf", !view.printer);
-    shown.otherPdfName = pdfFileName(*view.person, !view.printer);
+    shown.otherPdfName =
+        pdfFileName(*view.part.family, *view.person, !view.printer);
     shown.otherPdfProgressAddress =
         view.styledAddress("/pdf-progress", !view.printer);
   }

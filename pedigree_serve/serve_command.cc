@@ -61,11 +61,11 @@ int runServeCommand(const Options& options, platform::Console& console) {
                                              options.largeAbove)) {
     stops.flag().throwIfRaised();
     index->prepareSearch();  // the first search is as quick as the others
-    source =
-        indexedFamily(std::move(index), options.input, work.path(), kProgram);
+    source = indexedFamily(std::move(index), options.input, work.path(),
+                           kProgram, options.privacy);
   } else {
     family = family_file::openFamily(options.input, work.path(), kProgram,
-                                     options.member);
+                                     options.member, options.privacy);
     stops.flag().throwIfRaised();
     family->people.prepare();  // the first search is as quick as the others
     for (const std::string& warning : family->warnings) {
@@ -77,6 +77,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   stops.flag().throwIfRaised();
   const std::size_t persons = source->persons();
   const bool byAncestry = source->byAncestry();
+  const std::string livingSummary = source->livingSummary();
   // The import's buffers are freed: their memory goes back to the system
   // rather than stay in the heap for the whole life of the server.
   ::malloc_trim(0);
@@ -99,15 +100,14 @@ int runServeCommand(const Options& options, platform::Console& console) {
       if (running) running->stop();
     });
   });
-  if (!isLoopback(options.listen)) {
-    console.err(std::string(kProgram) + ": warning: listening on " +
-                options.listen +
-                ": anyone who can reach that address can read the family "
-                "file\n");
+  if (const std::string warning = listeningWarning(options, kProgram);
+      !warning.empty()) {
+    console.err(warning);
   }
   if (!options.quiet) {
     console.err(std::string(kProgram) + ": " + options.input + ": " +
                 platform::counted(persons, "person", "persons") + "\n");
+    console.err(std::string(kProgram) + ": " + livingSummary + "\n");
     if (byAncestry) {
       console.err(std::string(kProgram) +
                   ": more than one PAF database holds: each person's charts "

@@ -295,8 +295,11 @@ Reply Site::pdf(const View& view) {
     return failed("The PDF of " + view.person->name + " could not be made",
                   e.message, view.address("/charts.pdf"));
   }
-  Reply reply{
-      200, "application/pdf", {}, {}, pdfFileName(*view.person, view.printer)};
+  Reply reply{200,
+              "application/pdf",
+              {},
+              {},
+              pdfFileName(*view.part.family, *view.person, view.printer)};
   reply.file = bytes;
   return reply;
 }

@@ -22,11 +22,16 @@ inline std::string personHref(const person_search::PersonEntry& person) {
 
 // The name a person's PDF is saved as: the words of the name folded to
 // ASCII letters and digits, joined by dashes ("victoria-hanover.pdf"), or
-// the cross reference's letters when the name has no such word.
-inline std::string pdfFileName(const person_search::PersonEntry& person,
+// the cross reference's letters when the name has no such word or the
+// person is hidden ("pedigree-I5.pdf": a stand-in name tells nothing).
+inline std::string pdfFileName(const family_file::Family& family,
+                               const person_search::PersonEntry& person,
                                bool printer = false) {
   std::string name;
-  for (const std::string& word : person_search::foldedWords(person.name)) {
+  const bool hidden =
+      family_file::shownOf(family, person.rin) == living::Shown::kHidden;
+  for (const std::string& word :
+       person_search::foldedWords(hidden ? std::string() : person.name)) {
     bool plain = !word.empty();
     for (char c : word) plain = plain && static_cast<unsigned char>(c) < 0x80;
     if (!plain) continue;

@@ -1,0 +1,328 @@
+#include "gedcom_index/judgement.h"
+
+#include <algorithm>
+#include <iterator>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "gedcom_index/life_dates.h"
+#include "living/rule.h"
+
+namespace gedcom_index {
+namespace {
+
+void keepEarliest(std::uint32_t& kept, std::uint32_t day) {
+  if (day != 0 && (kept == 0 || day < kept)) kept = day;
+}
+
+// "Anna Berg  b. 5 MAR 1850 Boston  d. 1920" without its part that starts
+// with `mark` ("  b. "), up to the next part.
+std::string withoutPart(std::string listing, std::string_view mark) {
+  const std::size_t from = listing.find(mark);
+  if (from == std::string::npos) return listing;
+  const std::size_t to = listing.find("  ", from + mark.size());
+  listing.erase(from, to == std::string::npos ? std::string::npos : to - from);
+  return listing;
+}
+
+// Runs `part` over [0, count) cut into pieces, on threads of their own for
+// a large count: the lookups of a large file's links, each independent.
+template <typename Part>
+void inParts(std::size_t count, Part part) {
+  constexpr std::size_t kPiece = 1u << 18;
+  const std::size_t threads = std::min<std::size_t>(
+      std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)),
+      count / kPiece + 1);
+  std::vector<std::thread> running;
+  const std::size_t each = count / threads + 1;
+  for (std::size_t k = 1; k < threads; ++k) {
+    running.emplace_back(part, std::min(count, k * each),
+                         std::min(count, (k + 1) * each));
+  }
+  part(0, std::min(count, each));
+  for (std::thread& t : running) t.join();
+}
+
+}  // namespace
+
+// The own dates, parents' births and children's births of every person,
+// packed (life_dates.h). A person's families as a partner and as a child
+// are found through the links of both sides (a family's HUSB, WIFE and
+// CHIL lines, a person's FAMS and FAMC lines); their parents are those of
+// the one family the import takes as their parents'.
+struct Judgement::Relatives {
+  std::vector<std::uint32_t> own, parentBirth, childBirth;
+
+  explicit Relatives(const FileIndex& x)
+      : own(x.ownDay_),
+        parentBirth(x.personCount(), 0),
+        childBirth(x.personCount(), 0) {
+    const std::uint32_t families = x.familyCount();
+    // Of each family, the earliest birth of its partners and its children.
+    std::vector<std::uint32_t> partnerBirth(families, 0),
+        childrenBirth(families, 0);
+    // The person of each family link and the family of each person link,
+    // looked up once for the two passes below.
+    std::vector<std::uint32_t> linkedPerson(x.familyLinks_.size());
+    std::vector<std::uint32_t> linkedFamily(x.personLinks_.size());
+    inParts(linkedPerson.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        linkedPerson[i] =
+            x.personOfXref(x.familyLinks_[i] & FileIndex::kLinkMask);
+      }
+    });
+    inParts(linkedFamily.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        linkedFamily[i] =
+            x.familyOfXref(x.personLinks_[i] & FileIndex::kLinkMask);
+      }
+    });
+    auto eachLink = [&](auto take) {
+      for (std::uint32_t f = 0; f < families; ++f) {
+        const FileIndex::Range links = x.familyLinks(f);
+        for (std::uint32_t i = links.first; i < links.end; ++i) {
+          if (linkedPerson[i] == kNoPerson) continue;
+          take(linkedPerson[i], f,
+               FileIndex::linkKind(x.familyLinks_[i]) == FileIndex::kChild);
+        }
+      }
+      for (std::uint32_t p = 0; p < x.personCount(); ++p) {
+        const FileIndex::Range links = x.personLinks(p);
+        for (std::uint32_t i = links.first; i < links.end; ++i) {
+          if (linkedFamily[i] == FileIndex::kNone) continue;
+          take(p, linkedFamily[i],
+               FileIndex::linkKind(x.personLinks_[i]) != FileIndex::kFams);
+        }
+      }
+    };
+    eachLink([&](std::uint32_t p, std::uint32_t f, bool child) {
+      keepEarliest(child ? childrenBirth[f] : partnerBirth[f], x.birthDay_[p]);
+    });
+    eachLink([&](std::uint32_t p, std::uint32_t f, bool child) {
+      if (child) return;
+      keepEarliest(own[p], x.familyDay_[f]);
+      keepEarliest(childBirth[p], childrenBirth[f]);
+    });
+    for (std::uint32_t p = 0; p < x.personCount(); ++p) {
+      const std::uint32_t f = parentsOf(x, linkedFamily, p);
+      if (f != FileIndex::kNone) parentBirth[p] = partnerBirth[f];
+    }
+  }
+
+  // The family of a person's parents, as the import takes it: the first
+  // FAMC with PEDI birth, else the first FAMC, else the first family that
+  // lists the person as a child. `linkedFamily` holds the family of each
+  // person link.
+  static std::uint32_t parentsOf(const FileIndex& x,
+                                 const std::vector<std::uint32_t>& linkedFamily,
+                                 std::uint32_t person) {
+    std::uint32_t first = FileIndex::kNone;
+    const FileIndex::Range links = x.personLinks(person);
+    for (std::uint32_t i = links.first; i < links.end; ++i) {
+      const std::uint32_t link = x.personLinks_[i];
+      if (FileIndex::linkKind(link) == FileIndex::kFams) continue;
+      const std::uint32_t f = linkedFamily[i];
+      if (f == FileIndex::kNone) continue;
+      if (FileIndex::linkKind(link) == FileIndex::kFamcBirth) return f;
+      if (first == FileIndex::kNone) first = f;
+    }
+    return first != FileIndex::kNone ? first : x.childOf_[person];
+  }
+
+  living::Evidence of(const FileIndex& x, std::uint32_t p) const {
+    living::Evidence e;
+    const std::uint8_t marks = x.lifeMarks_[p];
+    e.ended = (marks & kEnded) != 0;
+    e.addOwnDate(unpackedDay(own[p]));
+    e.addParentBirth(unpackedDay(parentBirth[p]));
+    e.addChildBirth(unpackedDay(childBirth[p]));
+    e.restrict(static_cast<living::Restriction>((marks & kRestrictionBits) >>
+                                                kRestrictionShift));
+    return e;
+  }
+};
+
+std::vector<living::Evidence> Judgement::evidence(const FileIndex& index) {
+  const Judgement::Relatives relatives(index);
+  std::vector<living::Evidence> all;
+  all.reserve(index.personCount());
+  for (std::uint32_t p = 0; p < index.personCount(); ++p) {
+    all.push_back(relatives.of(index, p));
+  }
+  return all;
+}
+
+Judgement::Judgement(const FileIndex& index, const living::Privacy& privacy)
+    : index_(index), privacy_(privacy), verdict_(index.personCount(), 0) {
+  {
+    const Judgement::Relatives relatives(index);
+    for (std::uint32_t p = 0; p < index.personCount(); ++p) {
+      const living::Evidence e = relatives.of(index, p);
+      verdict_[p] = static_cast<std::uint8_t>(living::shownOf(e, privacy));
+      if (living::isLiving(e, privacy)) verdict_[p] |= kLiving;
+      if (hidden(p)) standIns_.push_back(p);
+      veilsAnyone_ = veilsAnyone_ || veiled(p);
+      tally_.add(e, privacy, shownOf(p));
+    }
+  }
+  if (standIns_.empty()) return;
+  // A stand-in name keeps the surname only where a shown person carries it.
+  // Surnames are told apart by their words' numbers first, so that each is
+  // spelled out once, not once a person.
+  living::ShownSurnames shown;
+  std::unordered_set<std::uint64_t> seen;
+  for (std::uint32_t p = 0; p < index.personCount(); ++p) {
+    if (!hidden(p) && seen.insert(surnameKey(p)).second) {
+      shown.add(surnameOf(p));
+    }
+  }
+  std::unordered_map<std::uint64_t, std::uint8_t> named;
+  for (std::uint32_t p : standIns_) {
+    const auto restriction = static_cast<living::Restriction>(
+        (index.lifeMarks_[p] & kRestrictionBits) >> kRestrictionShift);
+    const std::uint64_t key = surnameKey(p);
+    auto it = named.find(key);
+    if (restriction != living::Restriction::kNone || it == named.end()) {
+      const living::ShownName name =
+          living::hiddenName(surnameOf(p), restriction, shown);
+      const std::uint8_t kind = name.given == living::kPrivateWord
+                                    ? kPrivateName
+                                : name.surname.empty() ? kLivingName
+                                                       : kSurnameName;
+      if (restriction != living::Restriction::kNone) {
+        verdict_[p] |= kind;
+        continue;
+      }
+      it = named.emplace(key, kind).first;
+    }
+    verdict_[p] |= it->second;
+  }
+}
+
+std::uint64_t Judgement::surnameKey(std::uint32_t person) const {
+  // The one word's number, or a hash of the numbers of several (a clash
+  // only takes a surname for another's: a stand-in name then tells less).
+  std::uint64_t key = 0;
+  int words = 0;
+  for (std::uint32_t i = index_.personWordStart_[person];
+       i < index_.personWordStart_[person + 1]; ++i) {
+    const std::uint32_t word = index_.personWords_[i];
+    if (FileIndex::partOf(word) != person_search::NamePart::kSurname) continue;
+    const std::uint64_t id = (word & FileIndex::kLinkMask) + 1;
+    key = words++ == 0 ? id : (key ^ id) * 0x100000001B3ull + (1ull << 63);
+  }
+  return key;
+}
+
+std::string Judgement::surnameOf(std::uint32_t person) const {
+  std::string surname;
+  for (std::uint32_t i = index_.personWordStart_[person];
+       i < index_.personWordStart_[person + 1]; ++i) {
+    const std::uint32_t word = index_.personWords_[i];
+    if (FileIndex::partOf(word) != person_search::NamePart::kSurname) continue;
+    if (!surname.empty()) surname += ' ';
+    surname += index_.decoded(index_.names_.text(word & FileIndex::kLinkMask));
+  }
+  return surname;
+}
+
+living::Decision Judgement::decision(std::uint32_t person) const {
+  living::Decision d;
+  d.shown = shownOf(person);
+  d.living = (verdict_[person] & kLiving) != 0;
+  if (verdict_[person] & kPrivateName) {
+    d.name = {living::kPrivateWord, ""};
+  } else if (verdict_[person] & kLivingName) {
+    d.name = {living::kLivingWord, ""};
+  } else if (verdict_[person] & kSurnameName) {
+    d.name = {living::kLivingWord, surnameOf(person)};
+  }
+  return d;
+}
+
+std::string Judgement::listing(std::uint32_t person) const {
+  const living::Decision d = decision(person);
+  if (d.shown == living::Shown::kHidden) {
+    return d.name.surname.empty() ? d.name.given
+                                  : d.name.given + " " + d.name.surname;
+  }
+  std::string listing = index_.listing(
+      person, living::eventShown(living::Restriction::kConfidential, privacy_));
+  if (!yearSeen(person, 0)) listing = withoutPart(std::move(listing), "  b. ");
+  if (!yearSeen(person, 1)) listing = withoutPart(std::move(listing), "  d. ");
+  return listing;
+}
+
+std::vector<person_search::NameWord> Judgement::wordsSeen(
+    std::uint32_t person) const {
+  using person_search::NamePart;
+  std::vector<person_search::NameWord> own = index_.foldedWordsOf(person);
+  if (shownOf(person) == living::Shown::kFull) return own;
+  if (shownOf(person) == living::Shown::kNameOnly) {
+    std::erase_if(own, [](const person_search::NameWord& word) {
+      return word.part == NamePart::kOther;
+    });
+    return own;
+  }
+  if (verdict_[person] & kPrivateName)
+    return {{"private", NamePart::kFirstGiven}};
+  std::vector<person_search::NameWord> words{{"living", NamePart::kFirstGiven}};
+  if (verdict_[person] & kSurnameName) {
+    for (const person_search::NameWord& word : own) {
+      if (word.part == NamePart::kSurname) words.push_back(word);
+    }
+  }
+  return words;
+}
+
+std::vector<std::uint32_t> Judgement::withStandIns(
+    const person_search::Query& query, std::vector<std::uint32_t> among,
+    bool near) const {
+  if (standIns_.empty() || query.words.empty()) return among;
+  const std::string& first = query.words.front();
+  bool mayAnswer = false;
+  for (std::string_view word : {"living", "private"}) {
+    mayAnswer = mayAnswer || word.starts_with(first) ||
+                (near && person_search::nearDistance(first, word));
+  }
+  if (!mayAnswer) return among;
+  std::vector<std::uint32_t> all;
+  all.reserve(among.size() + standIns_.size());
+  std::set_union(among.begin(), among.end(), standIns_.begin(), standIns_.end(),
+                 std::back_inserter(all));
+  return all;
+}
+
+bool Judgement::veiled(std::uint32_t person) const {
+  return shownOf(person) != living::Shown::kFull || !yearSeen(person, 0) ||
+         !yearSeen(person, 1);
+}
+
+std::optional<person_search::Standing> Judgement::standingOf(
+    const person_search::Query& query, std::uint32_t person, bool near) const {
+  int years[2];
+  int known = 0;
+  if (yearSeen(person, 0) && index_.birthYear_[person] != 0) {
+    years[known++] = index_.birthYear_[person];
+  }
+  if (yearSeen(person, 1) && index_.deathYear_[person] != 0) {
+    years[known++] = index_.deathYear_[person];
+  }
+  if (!person_search::yearsMatch(
+          query,
+          std::span<const int>(years, static_cast<std::size_t>(known)))) {
+    return std::nullopt;
+  }
+  return person_search::standingOf(query.words, wordsSeen(person), near);
+}
+
+bool Judgement::yearSeen(std::uint32_t person, int side) const {
+  if (shownOf(person) != living::Shown::kFull) return false;
+  const std::uint8_t mark =
+      side == 0 ? kBirthEventRestricted : kDeathEventRestricted;
+  return (index_.lifeMarks_[person] & mark) == 0 ||
+         living::eventShown(living::Restriction::kConfidential, privacy_);
+}
+
+}  // namespace gedcom_index
