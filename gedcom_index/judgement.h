@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gedcom_index/file_index.h"
@@ -60,6 +61,16 @@ class Judgement {
                                           std::vector<std::uint32_t> among,
                                           bool near) const;
   bool veiled(std::uint32_t person) const;
+  // Of a hidden person, their stand-in name as two numbers (which of the
+  // stand-in names, and which surname it keeps), equal for persons of the
+  // same stand-in name; nothing for anyone else. What is shown of a hidden
+  // person is that name alone, so the search weighs it once a name.
+  std::optional<std::pair<std::uint8_t, std::uint64_t>> standIn(
+      std::uint32_t person) const {
+    if (!hidden(person)) return std::nullopt;
+    const std::uint8_t kind = verdict_[person] & kNameBits;
+    return std::pair{kind, kind == kSurnameName ? surnameKey(person) : 0};
+  }
   // Whether anyone at all is veiled: else the search needs no filter.
   bool veilsAnyone() const { return veilsAnyone_; }
   std::optional<person_search::Standing> standingOf(
@@ -85,6 +96,8 @@ class Judgement {
   static constexpr std::uint8_t kPrivateName = 8;   // "Private"
   static constexpr std::uint8_t kLivingName = 16;   // "Living"
   static constexpr std::uint8_t kSurnameName = 32;  // "Living" and surname
+  static constexpr std::uint8_t kNameBits =
+      kPrivateName | kLivingName | kSurnameName;
 
   const FileIndex& index_;
   const living::Privacy privacy_;

@@ -1,6 +1,7 @@
 // The person search of a file index: name words folded once each, at the
 // first search, and the persons of each folded word listed.
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "gedcom_index/file_index.h"
@@ -25,6 +26,32 @@ bool isXref(std::string_view word) {
   return word.size() >= 3 && word.front() == '@' && word.back() == '@' &&
          word.find(' ') == std::string_view::npos;
 }
+
+// How well what is shown of each veiled person answers a query
+// (Judgement::standingOf): worked out once for each stand-in name, since
+// hidden persons are many and their stand-in names few.
+class VeiledStandings {
+ public:
+  VeiledStandings(const Judgement& judged, const Query& query, bool near)
+      : judged_(judged), query_(query), near_(near) {}
+
+  std::optional<person_search::Standing> of(std::uint32_t person) {
+    const auto name = judged_.standIn(person);
+    if (!name) return judged_.standingOf(query_, person, near_);
+    const auto known = ofName_.find(*name);
+    if (known != ofName_.end()) return known->second;
+    return ofName_.emplace(*name, judged_.standingOf(query_, person, near_))
+        .first->second;
+  }
+
+ private:
+  const Judgement& judged_;
+  const Query& query_;
+  const bool near_;
+  std::map<std::pair<std::uint8_t, std::uint64_t>,
+           std::optional<person_search::Standing>>
+      ofName_;
+};
 
 }  // namespace
 
@@ -117,10 +144,12 @@ std::vector<std::uint32_t> FileIndex::ranked(const Query& query,
   // Under a rule of privacy a hidden person is found by their stand-in name
   // alone, and whoever is not shown in full by what is shown of them.
   if (judged) among = judged->withStandIns(query, std::move(among), near);
+  std::optional<VeiledStandings> veiled;
+  if (judged) veiled.emplace(*judged, query, near);
   std::vector<std::pair<person_search::Standing, std::uint32_t>> found;
   for (std::uint32_t p : among) {
     if (judged && judged->veiled(p)) {
-      const auto standing = judged->standingOf(query, p, near);
+      const auto standing = veiled->of(p);
       if (standing && (!near || standing->edits > 0)) {
         found.emplace_back(*standing, p);
       }
@@ -271,15 +300,14 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words,
   // Under a rule of privacy a person not shown in full is found by what is
   // shown of them alone (judgement.h): such persons are ranked apart.
   const bool veiling = judged != nullptr && judged->veilsAnyone();
-  auto veiledStanding = [&](std::uint32_t p) -> std::optional<std::uint32_t> {
-    const auto s = judged->standingOf(query, p, false);
-    if (!s) return std::nullopt;
-    return s->prefixes << 16 | s->parts;
-  };
+  std::optional<VeiledStandings> standings;
+  if (veiling) standings.emplace(*judged, query, false);
   if (ranges.empty()) {
     for (std::uint32_t p = 0; p < personCount(); ++p) {
       if (veiling && judged->veiled(p)) {
-        if (const auto s = veiledStanding(p)) found.emplace_back(*s, p);
+        if (const auto s = standings->of(p)) {
+          found.emplace_back(s->prefixes << 16 | s->parts, p);
+        }
       } else if (yearsFit(query, p)) {
         found.emplace_back(0, p);
       }
@@ -330,7 +358,9 @@ std::vector<std::uint32_t> FileIndex::find(std::string_view words,
               rarestFirst.words[ranges.front().word]);
     veiled = judged->withStandIns(rarestFirst, std::move(veiled), false);
     for (const std::uint32_t p : veiled) {
-      if (const auto s = veiledStanding(p)) found.emplace_back(*s, p);
+      if (const auto s = standings->of(p)) {
+        found.emplace_back(s->prefixes << 16 | s->parts, p);
+      }
     }
   }
   return shownOf(found, most, count);
