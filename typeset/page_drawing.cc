@@ -87,7 +87,6 @@ SurfacePtr recordPage(const Typesetter& typesetter, const PageLayout& page) {
   const cairo_rectangle_t extents{0, 0, page.width, page.height};
   SurfacePtr surface(
       cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
-  const std::lock_guard<std::mutex> hold(drawingLock());
   cairo_t* cr = cairo_create(surface.get());
   drawPage(cr, typesetter, page);
   cairo_destroy(cr);
