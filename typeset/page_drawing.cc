@@ -1,5 +1,7 @@
 #include "typeset/page_drawing.h"
 
+#include "typeset/glyph_work.h"
+
 namespace typeset {
 namespace {
 
@@ -87,6 +89,7 @@ SurfacePtr recordPage(const Typesetter& typesetter, const PageLayout& page) {
   const cairo_rectangle_t extents{0, 0, page.width, page.height};
   SurfacePtr surface(
       cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+  const GlyphWork work;
   cairo_t* cr = cairo_create(surface.get());
   drawPage(cr, typesetter, page);
   cairo_destroy(cr);

@@ -22,6 +22,7 @@
 #include "typeset/chart_view.h"
 #include "typeset/family_texts.h"
 #include "typeset/flow_layout.h"
+#include "typeset/glyph_work.h"
 #include "typeset/ordered_work.h"
 #include "typeset/page_drawing.h"
 #include "typeset/pdf_writer.h"
@@ -86,6 +87,7 @@ class PngPages {
     cairo_surface_t* surface = cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, static_cast<int>(paper_.width * kPngScale + 0.5),
         static_cast<int>(paper_.height * kPngScale + 0.5));
+    const GlyphWork work;
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);

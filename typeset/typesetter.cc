@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "typeset/glyph_work.h"
+
 namespace typeset {
 namespace {
 
@@ -73,6 +75,7 @@ Typesetter::~Typesetter() {
 
 LayoutPtr Typesetter::layout(std::string_view markup, const TextStyle& style,
                              double width) const {
+  const GlyphWork work;
   LayoutPtr layout(pango_layout_new(context_));
   PangoFontDescription* font = pango_font_description_from_string(kFamilies);
   pango_font_description_set_size(
@@ -121,17 +124,38 @@ void Typesetter::pinFonts(PangoLayout* layout) const {
        line = line->next) {
     const auto* laid = static_cast<const PangoLayoutLine*>(line->data);
     for (GSList* run = laid->runs; run; run = run->next) {
-      PangoFont* font =
-          static_cast<const PangoGlyphItem*>(run->data)->item->analysis.font;
-      if (font && pinned_.insert(font).second) {
+      const auto* item = static_cast<const PangoGlyphItem*>(run->data);
+      PangoFont* font = item->item->analysis.font;
+      if (!font) continue;
+      if (pinned_.insert(font).second) {
         g_object_ref(font);
         keepScaled(font);
       }
+      noteGlyphs(font, item->glyphs);
     }
   }
 }
 
+// The glyphs this typesetter lays out for the first time, counted for the
+// room left in cairo's cache of glyphs.
+void Typesetter::noteGlyphs(PangoFont* font,
+                            const PangoGlyphString* glyphs) const {
+  if (!PANGO_IS_CAIRO_FONT(font)) return;
+  cairo_scaled_font_t* scaled =
+      pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+  if (!scaled) return;
+  std::vector<bool>& seen = seen_[scaled];
+  if (seen.empty()) seen.resize(1u << 16);
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyph glyph = glyphs->glyphs[i].glyph;
+    if (glyph >= seen.size() || seen[glyph]) continue;
+    seen[glyph] = true;
+    noteGlyph(scaled, glyph, pictureScale_ > 0 ? 2 : 1);
+  }
+}
+
 TextExtent Typesetter::extent(PangoLayout* layout) {
+  const GlyphWork work;
   PangoRectangle ink;
   PangoRectangle logical;
   pango_layout_get_extents(layout, &ink, &logical);

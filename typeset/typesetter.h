@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -74,12 +75,15 @@ class Typesetter {
   // scale) until the typesetter goes.
   void pinFonts(PangoLayout* layout) const;
   void keepScaled(PangoFont* font) const;
+  void noteGlyphs(PangoFont* font, const PangoGlyphString* glyphs) const;
 
   PangoFontMap* fontMap_;
   PangoContext* context_;
   double pictureScale_ = 0;  // 0: no pictures
   mutable std::unordered_set<PangoFont*> pinned_;
   mutable std::vector<cairo_scaled_font_t*> scaled_;  // at pictureScale_
+  // The glyphs laid out, by the cairo font each one is drawn with.
+  mutable std::unordered_map<cairo_scaled_font_t*, std::vector<bool>> seen_;
 };
 
 }  // namespace typeset
