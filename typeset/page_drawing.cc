@@ -66,6 +66,7 @@ void drawText(cairo_t* cr, const Typesetter& typesetter, const TextRun& run) {
 
 void drawPage(cairo_t* cr, const Typesetter& typesetter,
               const PageLayout& page) {
+  const GlyphWork work;
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0.35, 0.42, 0.55);
   cairo_set_line_width(cr, kConnector);

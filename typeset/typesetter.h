@@ -44,7 +44,7 @@ struct TextExtent {
 // Pango markup for `text`: the characters that markup reads escaped.
 std::string escapeMarkup(std::string_view text);
 
-// Typesetters on several threads may draw at once, with no lock. cairo
+// Typesetters on several threads may draw at once (glyph_work.h). cairo
 // keeps one font for each face, size, scale and set of options, shared by
 // every thread, and breaks when one thread lets go of such a font's last
 // reference while another takes it up. So no font a typesetter's layouts
