@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "typeset/glyph_work.h"
+
 namespace typeset {
 namespace {
 
@@ -17,6 +19,7 @@ TextStyle styleOf(const FlowItem& item) {
 }
 
 std::vector<LineBox> linesOf(PangoLayout* layout) {
+  const GlyphWork work;
   std::vector<LineBox> lines;
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   do {

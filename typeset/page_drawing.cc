@@ -1,5 +1,7 @@
 #include "typeset/page_drawing.h"
 
+#include "typeset/glyph_work.h"
+
 namespace typeset {
 namespace {
 
@@ -64,6 +66,7 @@ void drawText(cairo_t* cr, const Typesetter& typesetter, const TextRun& run) {
 
 void drawPage(cairo_t* cr, const Typesetter& typesetter,
               const PageLayout& page) {
+  const GlyphWork work;
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0.35, 0.42, 0.55);
   cairo_set_line_width(cr, kConnector);
@@ -87,7 +90,7 @@ SurfacePtr recordPage(const Typesetter& typesetter, const PageLayout& page) {
   const cairo_rectangle_t extents{0, 0, page.width, page.height};
   SurfacePtr surface(
       cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
-  const std::lock_guard<std::mutex> hold(drawingLock());
+  const GlyphWork work;
   cairo_t* cr = cairo_create(surface.get());
   drawPage(cr, typesetter, page);
   cairo_destroy(cr);

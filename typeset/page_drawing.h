@@ -23,14 +23,16 @@ struct SurfaceDestroy {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 
-// Held while glyphs are drawn on any surface, on any thread. cairo shares
-// one scaled font among all threads that draw with the same face and size;
-// one that drops its last use of it while another draws with it breaks
-// cairo's font caches. Laying out (shaping) needs no lock.
+// One lock for the process, for a caller whose drawing must not run beside
+// any other. Pages need it no longer: a typesetter's fonts are the ones a
+// PDF, a recording, an SVG picture or an image draws with, held while it
+// lives (typesetter.h), so pages are drawn on several threads at once, as
+// far as cairo's cache of glyphs allows (glyph_work.h).
 std::mutex& drawingLock();
 
 // The page drawn into a recording surface: its paths and glyphs, shaped
-// once, to be replayed on the PDF (or a picture) by another thread.
+// once, to be replayed on the PDF (or a picture) by another thread, while
+// other threads draw theirs. The recording holds the typesetter's fonts.
 SurfacePtr recordPage(const Typesetter& typesetter, const PageLayout& page);
 
 }  // namespace typeset

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "typeset/glyph_work.h"
 #include "typeset/page_drawing.h"
 
 namespace typeset {
@@ -88,14 +89,14 @@ void PdfWriter::setAuthor(const std::string& author) {
 
 int PdfWriter::addPage(const Typesetter& typesetter, const PageLayout& page) {
   if (!cr_) return ++pages_;
-  const std::lock_guard<std::mutex> hold(drawingLock());
+  const GlyphWork work;
   drawPage(cr_, typesetter, page);
   return markPage(page);
 }
 
 int PdfWriter::addPage(cairo_surface_t* recorded, const PageLayout& page) {
   if (!cr_) return ++pages_;
-  const std::lock_guard<std::mutex> hold(drawingLock());
+  const GlyphWork work;
   cairo_set_source_surface(cr_, recorded, 0, 0);
   cairo_paint(cr_);
   cairo_set_source_rgb(cr_, 0, 0, 0);
@@ -134,7 +135,7 @@ int PdfWriter::addOutline(int parent, const std::string& title, int page) {
 bool PdfWriter::finish() {
   if (finished_) return !failed_;
   finished_ = true;
-  const std::lock_guard<std::mutex> hold(drawingLock());
+  const GlyphWork work;
   if (cr_) {
     if (rooted_) cairo_tag_end(cr_, kDocumentTag);
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS && !failed_) {

@@ -22,6 +22,7 @@
 #include "typeset/chart_view.h"
 #include "typeset/family_texts.h"
 #include "typeset/flow_layout.h"
+#include "typeset/glyph_work.h"
 #include "typeset/ordered_work.h"
 #include "typeset/page_drawing.h"
 #include "typeset/pdf_writer.h"
@@ -31,6 +32,7 @@ namespace typeset {
 namespace {
 
 constexpr double kPngPointsPerInch = 72;
+constexpr double kPngScale = render::kPngDotsPerInch / kPngPointsPerInch;
 
 // What one chart gives: its page, its notes pages, its index entries and
 // the title of its outline entry.
@@ -66,7 +68,8 @@ ChartPages layOut(const Typesetter& typesetter, const FamilyTexts& texts,
   return out;
 }
 
-// Every page also as a PNG picture at the renderer's resolution.
+// Every page also as a PNG picture at the renderer's resolution. It draws
+// with cairo fonts at kPngScale, which the typesetters hold (keepFontsAt).
 class PngPages {
  public:
   PngPages(const std::string& folder, const PaperSize& paper,
@@ -81,15 +84,14 @@ class PngPages {
   void add(cairo_surface_t* recorded) {
     ++count_;
     if (folder_.empty()) return;
-    const double scale = render::kPngDotsPerInch / kPngPointsPerInch;
     cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(paper_.width * scale + 0.5),
-        static_cast<int>(paper_.height * scale + 0.5));
-    const std::lock_guard<std::mutex> hold(drawingLock());
+        CAIRO_FORMAT_RGB24, static_cast<int>(paper_.width * kPngScale + 0.5),
+        static_cast<int>(paper_.height * kPngScale + 0.5));
+    const GlyphWork work;
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
+    cairo_scale(cr, kPngScale, kPngScale);
     cairo_set_source_surface(cr, recorded, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
@@ -151,7 +153,6 @@ void addIndex(const Typesetter& typesetter, std::vector<IndexEntry> entries,
         const int number = pdf.addPage(drawn.get(), pages[i]);
         pngs.add(drawn.get());
         if (i == 0) pdf.addOutline(0, "Index of names", number);
-        const std::lock_guard<std::mutex> drawing(drawingLock());
         drawn.reset();
       });
 }
@@ -189,6 +190,9 @@ struct TypesetSession::State {
       }
       for (int t = 0; t < threads; ++t) {
         typesetters.push_back(std::make_unique<Typesetter>());
+        if (!request.pngDir.empty()) {
+          typesetters.back()->keepFontsAt(kPngScale);
+        }
       }
       for (const auto& own : typesetters) {
         workers.emplace_back([this, &own] { work(*own); });
@@ -251,11 +255,7 @@ struct TypesetSession::State {
             }
           }
         }
-        {
-          // The recordings let go of their fonts under the drawing lock.
-          const std::lock_guard<std::mutex> drawing(drawingLock());
-          chart.drawn.clear();
-        }
+        chart.drawn.clear();
         entries.insert(entries.end(),
                        std::make_move_iterator(chart.entries.begin()),
                        std::make_move_iterator(chart.entries.end()));

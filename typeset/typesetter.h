@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // Proportional type laid out with Pango: shaping, font fallback for every
 // script, and line breaking at a given width. Sizes and positions are in
@@ -42,6 +44,14 @@ struct TextExtent {
 // Pango markup for `text`: the characters that markup reads escaped.
 std::string escapeMarkup(std::string_view text);
 
+// Typesetters on several threads may draw at once (glyph_work.h). cairo
+// keeps one font for each face, size, scale and set of options, shared by
+// every thread, and breaks when one thread lets go of such a font's last
+// reference while another takes it up. So no font a typesetter's layouts
+// used is let go until the typesetter goes: it holds them, and its fonts
+// have the PDF's font options, so that a PDF, a recording of a page, an SVG
+// picture or an image at one point a pixel draws with those very fonts and
+// makes none of its own.
 class Typesetter {
  public:
   Typesetter();
@@ -55,15 +65,25 @@ class Typesetter {
                    double width) const;
   static TextExtent extent(PangoLayout* layout);
 
+  // Pages are also drawn as pictures of `scale` pixels a point, which draw
+  // with cairo fonts of that scale: from now on those are held as well, for
+  // every font a layout uses.
+  void keepFontsAt(double scale);
+
  private:
-  // Holds every font a layout has used until the typesetter goes: a font
-  // whose last reference drops while another thread draws with the same
-  // cairo font breaks cairo's font caches.
+  // Holds every font a layout has used (and its fonts at the picture
+  // scale) until the typesetter goes.
   void pinFonts(PangoLayout* layout) const;
+  void keepScaled(PangoFont* font) const;
+  void noteGlyphs(PangoFont* font, const PangoGlyphString* glyphs) const;
 
   PangoFontMap* fontMap_;
   PangoContext* context_;
+  double pictureScale_ = 0;  // 0: no pictures
   mutable std::unordered_set<PangoFont*> pinned_;
+  mutable std::vector<cairo_scaled_font_t*> scaled_;  // at pictureScale_
+  // The glyphs laid out, by the cairo font each one is drawn with.
+  mutable std::unordered_map<cairo_scaled_font_t*, std::vector<bool>> seen_;
 };
 
 }  // namespace typeset
