@@ -81,11 +81,6 @@ void drawPage(cairo_t* cr, const Typesetter& typesetter,
   cairo_restore(cr);
 }
 
-std::mutex& drawingLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 SurfacePtr recordPage(const Typesetter& typesetter, const PageLayout& page) {
   const cairo_rectangle_t extents{0, 0, page.width, page.height};
   SurfacePtr surface(

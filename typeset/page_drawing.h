@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <memory>
-#include <mutex>
 
 #include "typeset/page_layout.h"
 #include "typeset/typesetter.h"
@@ -22,13 +21,6 @@ struct SurfaceDestroy {
   }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-
-// One lock for the process, for a caller whose drawing must not run beside
-// any other. Pages need it no longer: a typesetter's fonts are the ones a
-// PDF, a recording, an SVG picture or an image draws with, held while it
-// lives (typesetter.h), so pages are drawn on several threads at once, as
-// far as cairo's cache of glyphs allows (glyph_work.h).
-std::mutex& drawingLock();
 
 // The page drawn into a recording surface: its paths and glyphs, shaped
 // once, to be replayed on the PDF (or a picture) by another thread, while

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <string_view>
 
 #include "platform/fatal.h"
+#include "typeset/glyph_work.h"
 #include "typeset/page_drawing.h"
 
 namespace typeset {
@@ -25,7 +25,8 @@ cairo_status_t append(void* closure, const unsigned char* data,
 // section, used where each one stands.
 std::string drawnSvg(const Typesetter& typesetter, const PageLayout& page) {
   std::string out;
-  const std::lock_guard<std::mutex> hold(drawingLock());
+  // Finishing the surface looks glyphs up too, so the work holds to the end.
+  const GlyphWork glyphs;
   cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
       append, &out, page.width, page.height);
   cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
