@@ -20,6 +20,7 @@
 #include "gedcom/decode/utf8.h"
 #include "gedcom/line_syntax.h"
 #include "gedcom_index/file_index.h"
+#include "gedcom_index/life_dates.h"
 
 namespace gedcom_index {
 namespace {
@@ -34,28 +35,6 @@ std::string_view trimTrailingBlanks(std::string_view s) {
     s.remove_suffix(1);
   }
   return s;
-}
-
-// The first number of three or four digits standing alone in a date
-// ("ABT 5 MAR 1850" gives 1850, "BET 1900 AND 1910" 1900), or 0.
-std::uint16_t yearOf(std::string_view date) {
-  std::size_t i = 0;
-  while (i < date.size()) {
-    if (date[i] < '0' || date[i] > '9') {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    unsigned value = 0;
-    while (end < date.size() && date[end] >= '0' && date[end] <= '9') {
-      value = value * 10 + static_cast<unsigned>(date[end] - '0');
-      if (value > 9999) value = 10000;
-      ++end;
-    }
-    if (end - i == 3 || end - i == 4) return static_cast<std::uint16_t>(value);
-    i = end;
-  }
-  return 0;
 }
 
 // The events that give a birth or a death, in the order the import takes

@@ -69,4 +69,24 @@ std::uint32_t latestDayOf(std::string_view value) {
   return packedDay(living::latestDay(gedcom_import::readDate(value).date));
 }
 
+std::uint16_t yearOf(std::string_view date) {
+  std::size_t i = 0;
+  while (i < date.size()) {
+    if (date[i] < '0' || date[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    unsigned value = 0;
+    while (end < date.size() && date[end] >= '0' && date[end] <= '9') {
+      value = value * 10 + static_cast<unsigned>(date[end] - '0');
+      if (value > 9999) value = 10000;
+      ++end;
+    }
+    if (end - i == 3 || end - i == 4) return static_cast<std::uint16_t>(value);
+    i = end;
+  }
+  return 0;
+}
+
 }  // namespace gedcom_index

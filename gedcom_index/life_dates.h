@@ -18,6 +18,11 @@ std::optional<living::Day> unpackedDay(std::uint32_t packed);
 // it (living/dates.h); 0 for none.
 std::uint32_t latestDayOf(std::string_view value);
 
+// The first number of three or four digits standing alone in a date
+// ("ABT 5 MAR 1850" gives 1850, "BET 1900 AND 1910" 1900), or 0: the year
+// a search finds a person by, and no date ends before it.
+std::uint16_t yearOf(std::string_view date);
+
 // A person's marks in the index (FileIndex::lifeMarks_).
 enum LifeMark : std::uint8_t {
   kEnded = 1,  // a death, burial or cremation is recorded

@@ -30,28 +30,6 @@ bool isFact(std::uint64_t key) {
   return true;
 }
 
-// The first number of three or four digits standing alone in a date, or 0:
-// no date ends before it.
-unsigned firstYear(std::string_view date) {
-  std::size_t i = 0;
-  while (i < date.size()) {
-    if (date[i] < '0' || date[i] > '9') {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    unsigned value = 0;
-    while (end < date.size() && date[end] >= '0' && date[end] <= '9') {
-      value = value * 10 + static_cast<unsigned>(date[end] - '0');
-      if (value > 9999) value = 10000;
-      ++end;
-    }
-    if (end - i == 3 || end - i == 4) return value;
-    i = end;
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool RecordEvidence::line(const gedcom::LineParts& parts) {
@@ -92,7 +70,7 @@ void RecordEvidence::date(std::string_view value) {
   // A date whose first year is past the earliest day so far cannot be
   // earlier, and needs no reading unless it is a birth still wanted.
   const bool birthWanted = birthOpen_ >= 0 && births_[birthOpen_] == 0;
-  if (!birthWanted && earliest_ != 0 && firstYear(value) > (earliest_ >> 9)) {
+  if (!birthWanted && earliest_ != 0 && yearOf(value) > (earliest_ >> 9)) {
     return;
   }
   const std::uint32_t day = latestDayOf(value);
