@@ -34,7 +34,10 @@ SHARED = os.path.normpath(os.path.join(ROOT, "..", "shared", "gedcom"))
 
 def import_file(program, path, workdir):
     db = os.path.join(workdir, "db")
-    r = subprocess.run([program, path, db], capture_output=True, timeout=120)
+    # Everything the file holds is compared, records and events marked
+    # confidential or privacy too: their hiding is tested on its own.
+    r = subprocess.run([program, "--show-restricted", path, db],
+                       capture_output=True, timeout=120)
     return db, r.returncode, r.stderr.decode("utf-8", "replace")
 
 
