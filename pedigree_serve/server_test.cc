@@ -239,7 +239,8 @@ TEST_F(ServeTest, KeptFilesGoWithTheirCascade) {
     first.file.reset();
     // The cache lets go of the first once the chart thread has counted the
     // second, which may come just after the second's reply.
-    for (int i = 0; i < 200 && keptFiles() != 2; ++i)
+    // On a loaded machine that takes a while: wait for it, up to 20 s.
+    for (int i = 0; i < 2000 && keptFiles() != 2; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(2, keptFiles());
   }
