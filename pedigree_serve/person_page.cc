@@ -151,28 +151,37 @@ std::string Site::pictureSvg(const View& view, const ChartPicture& picture,
   return svgWithLinks(picture.svg, links);
 }
 
+Site::WholeChart Site::wholeChart(
+    const View& view, int chart,
+    const std::function<void(const CascadeText&, const ChartSheet&)>& read) {
+  WholeChart whole;
+  whole.failure = cascades_.cascade(view.run())
+                      ->whenWhole(chart, [&](const CascadeText& text) {
+                        auto it = text.charts.find(chart);
+                        whole.found = it != text.charts.end();
+                        if (!whole.found) return;
+                        whole.record = it->second.record;
+                        whole.linked = linkedCharts(text, whole.record);
+                        if (read) read(text, it->second);
+                      });
+  return whole;
+}
+
 Reply Site::chartPage(const View& view, int chart) {
   Html body = personBody(personView(*view.person, facts(view),
                                     view.part.family->people, view.style()));
-  bool found = false;
   ChartView shown;
-  chart::ChartRecord record;
-  std::set<int> linked;
-  const auto failure = cascades_.cascade(view.run())
-                           ->whenWhole(chart, [&](const CascadeText& text) {
-                             auto it = text.charts.find(chart);
-                             found = it != text.charts.end();
-                             if (found) {
-                               shown = chartView(view, text, chart, it->second);
-                               record = it->second.record;
-                               linked = linkedCharts(text, record);
-                             }
-                           });
-  if (failure) {
+  const WholeChart whole = wholeChart(
+      view, chart, [&](const CascadeText& text, const ChartSheet& sheet) {
+        shown = chartView(view, text, chart, sheet);
+      });
+  if (whole.failure) {
     return failed("The charts of " + view.person->name + " could not be made",
-                  *failure, view.chartAddress(chart));
+                  *whole.failure, view.chartAddress(chart));
   }
-  if (!found) {
+  const chart::ChartRecord& record = whole.record;
+  const std::set<int>& linked = whole.linked;
+  if (!whole.found) {
     return notFound("The cascade of " + view.person->name + " has no chart " +
                     std::to_string(chart) + ".");
   }
@@ -189,28 +198,19 @@ Reply Site::chartPage(const View& view, int chart) {
 }
 
 Reply Site::chartPicture(const View& view, int chart) {
-  bool found = false;
-  chart::ChartRecord record;
-  std::set<int> linked;
-  const auto failure = cascades_.cascade(view.run())
-                           ->whenWhole(chart, [&](const CascadeText& text) {
-                             auto it = text.charts.find(chart);
-                             found = it != text.charts.end();
-                             if (found) {
-                               record = it->second.record;
-                               linked = linkedCharts(text, record);
-                             }
-                           });
-  if (failure) {
+  const WholeChart whole = wholeChart(view, chart);
+  if (whole.failure) {
     return failed("The charts of " + view.person->name + " could not be made",
-                  *failure, view.chartAddress(chart));
+                  *whole.failure, view.chartAddress(chart));
   }
-  const auto picture = found ? pictures_.picture(view.run(), record) : nullptr;
+  const auto picture =
+      whole.found ? pictures_.picture(view.run(), whole.record) : nullptr;
   if (!picture) {
     return notFound("The cascade of " + view.person->name + " has no chart " +
                     std::to_string(chart) + " to show typeset.");
   }
-  return {200, "image/svg+xml", pictureSvg(view, *picture, linked), {}, {}};
+  return {
+      200, "image/svg+xml", pictureSvg(view, *picture, whole.linked), {}, {}};
 }
 
 // Requires: chart `chart` of `text` is whole.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -93,6 +95,19 @@ class Site {
   Reply person(const std::string& path, const Query& query);
   // What the person's page tells of the person of a view.
   PersonFacts facts(const View& view) const;
+  // Chart `chart` of the view's cascade, waited for until it is whole:
+  // whether the cascade has it, what it holds, the charts it links to, or
+  // the cascade's failure. `read` sees its text under the cascade's lock.
+  struct WholeChart {
+    std::optional<std::string> failure;
+    bool found = false;
+    chart::ChartRecord record;
+    std::set<int> linked;
+  };
+  WholeChart wholeChart(
+      const View& view, int chart,
+      const std::function<void(const CascadeText&, const ChartSheet&)>& read =
+          {});
   Reply chartPage(const View& view, int chart);
   Reply chartPicture(const View& view, int chart);
   // The picture of chart `record` with its links, as an SVG document.
