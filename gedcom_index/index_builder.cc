@@ -122,11 +122,13 @@ std::uint64_t forEachLine(const MappedFile& file, std::uint64_t from,
     pos = end + 1;
     if (pos - released >= kWindow) {
       file.willRead(pos, pos + kWindow);
-      file.release(released, pos);
+      // From the start again: a fault near a block let go may have mapped
+      // it in again.
+      file.release(from, pos);
       released = pos;
     }
   }
-  file.release(released, std::min(pos, to));
+  file.release(from, std::min(pos, to));
   return pos;
 }
 
@@ -263,6 +265,9 @@ bool IndexBuilder::build(FileIndex& index, std::uint64_t partBytes,
   onThreads(parts, [&](std::size_t k) {
     read[k] = builders[k]->scan(starts[k], starts[k + 1], failures[k]);
   });
+  // A part's reader may have mapped a block of its neighbour's again after
+  // the neighbour let it go: the whole file goes once all are read.
+  index.file_.release(0, text.size());
   if (!read[0]) {
     why = failures[0];
     return false;

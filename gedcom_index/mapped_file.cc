@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -113,11 +114,14 @@ void MappedFile::willRead(std::uint64_t from, std::uint64_t to) const {
 
 void MappedFile::release(std::uint64_t from, std::uint64_t to) const {
   if (!data_) return;
-  // Whole pages inside the range only: the pages at its ends may hold
-  // bytes still in use.
-  from = (from + pageSize() - 1) / pageSize() * pageSize();
-  if (to > size_) to = size_;
-  to -= to % pageSize();
+  // The page cache may map a file in blocks of up to 2 MB at a fault, so
+  // the blocks at the range's ends go too: else a neighbouring part's
+  // reader that faults a block in again keeps it mapped for good, 2 MB of
+  // every part. The mapping is read-only, so nothing is lost: a later read
+  // maps the pages in again.
+  constexpr std::uint64_t kBlock = 2ull << 20;
+  from -= from % kBlock;
+  to = std::min(size_, (to + kBlock - 1) / kBlock * kBlock);
   if (to <= from) return;
   ::madvise(static_cast<char*>(data_) + from, to - from, MADV_DONTNEED);
 }

@@ -47,8 +47,9 @@ class MappedFile {
 
   // Hints that [from, to) is read next, from start to end.
   void willRead(std::uint64_t from, std::uint64_t to) const;
-  // Drops the pages of [from, to) from the process's memory; a later read
-  // of them maps them in again.
+  // Drops the pages of [from, to), and those of the blocks the system maps
+  // at once (2 MB) at its ends, from the process's memory; a later read of
+  // them maps them in again.
   void release(std::uint64_t from, std::uint64_t to) const;
 
  private:
