@@ -36,5 +36,11 @@ Family openAncestry(const gedcom_index::FileIndex& index, std::uint32_t person,
                     const std::string& input, const std::string& work,
                     const std::string& program,
                     const gedcom_index::Judgement* judged = nullptr);
+// As above, who is living judged on the whole file under `privacy` for the
+// ancestry's persons alone: for a caller that needs no Judgement of
+// everyone for a search.
+Family openAncestry(const gedcom_index::FileIndex& index, std::uint32_t person,
+                    const std::string& input, const std::string& work,
+                    const std::string& program, const living::Privacy& privacy);
 
 }  // namespace family_file

@@ -159,9 +159,18 @@ class AncestryWalk {
   std::unordered_set<std::uint32_t> walked_;  // persons
 };
 
-std::string FileIndex::ancestryText(std::uint32_t person) const {
+std::string FileIndex::ancestryText(std::uint32_t person,
+                                    std::vector<std::uint32_t>* persons) const {
   const std::vector<std::uint32_t> records =
       AncestryWalk(*this).records(person);
+  if (persons) {
+    persons->clear();
+    for (std::uint32_t record : records) {
+      if (recordKind_[record] == RecordKind::kPerson) {
+        persons->push_back(recordItem_[record]);
+      }
+    }
+  }
   std::string text = headRecord_ == kNone ? std::string("0 HEAD\n")
                                           : decoded(recordBytes(headRecord_));
   for (std::uint32_t record : records) {

@@ -24,4 +24,12 @@ gedcom_import::Import importAncestry(const FileIndex& index,
                                      gedcom_import::ImportChoices choices = {},
                                      const Judgement* judged = nullptr);
 
+// As above, with who is living judged on the whole file for the ancestry's
+// persons alone (Judgement::decisionsOf), under the rule of privacy of
+// `choices`: for a caller that has no Judgement of everyone, which takes
+// a while to make on a file of millions.
+gedcom_import::Import importAncestryJudged(
+    const FileIndex& index, std::uint32_t person, const std::string& name,
+    gedcom_import::ImportChoices choices);
+
 }  // namespace gedcom_index

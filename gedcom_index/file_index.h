@@ -126,6 +126,10 @@ class FileIndex {
   // person_search::Directory::nearest finds them.
   std::vector<std::uint32_t> nearest(std::string_view words,
                                      const Judgement* judged = nullptr) const;
+  // The person of `who` when it is a cross-reference ("@I1@") that names
+  // one, else kNoPerson: the one person resolve(who) finds whatever the
+  // rule of privacy.
+  std::uint32_t personOfCrossReference(std::string_view who) const;
   // The one person of a cross-reference (none when it names nobody), else
   // find(who).
   std::vector<std::uint32_t> resolve(std::string_view who,
@@ -141,8 +145,10 @@ class FileIndex {
   // of every family of theirs and those families; every ancestor with the
   // family they are a child of; and the notes, sources and persons those
   // records point to. paf-import --ancestors-of makes the same database of
-  // it as of the whole file.
-  std::string ancestryText(std::uint32_t person) const;
+  // it as of the whole file. The persons of those records go to
+  // `persons`, when given, in file order.
+  std::string ancestryText(std::uint32_t person,
+                           std::vector<std::uint32_t>* persons = nullptr) const;
 
   // The folder of kept indexes for a user: $XDG_CACHE_HOME/pedigree, or
   // nothing when XDG_CACHE_HOME is not set.

@@ -94,25 +94,34 @@ constexpr char kFamily[] =
     "0 TRLR\r\n";
 
 // Read whole, and in parts of a few records each, joined.
+// The same with each kind of line end (CR alone: a file without any LF).
 TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
-  TempDir dir;
-  dir.write("family.ged", kFamily);
-  for (const std::uint64_t part :
-       {FileIndex::kPartBytes, std::uint64_t{64}, std::uint64_t{300}}) {
-    SCOPED_TRACE(part);
-    const auto index = indexOf(dir.file("family.ged"), part);
-    ASSERT_NE(nullptr, index);
-    EXPECT_EQ(10u, index->personCount());
-    EXPECT_EQ(6u, index->familyCount());
-    for (const char* xref :
-         {"@I1@", "@I2@", "@I3@", "@I4@", "@Ixy@", "@I7@", "@I8@"}) {
-      expectSameAncestry(*index, dir.file("family.ged"), xref);
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    std::string family = kFamily;
+    for (std::size_t at = 0;
+         (at = family.find("\r\n", at)) != std::string::npos;
+         at += end.size()) {
+      family.replace(at, 2, end);
     }
-    // Karl's wife Eva comes in by the CHIL of @F7@ alone, and her father.
-    const std::string text = index->ancestryText(index->personByXref("@I1@"));
-    EXPECT_NE(std::string::npos, text.find("0 @I8@ INDI"));
-    EXPECT_NE(std::string::npos, text.find("0 @I7@ INDI"));  // the associate
-    EXPECT_EQ(std::string::npos, text.find("Duplicate"));
+    TempDir dir;
+    dir.write("family.ged", family);
+    for (const std::uint64_t part :
+         {FileIndex::kPartBytes, std::uint64_t{64}, std::uint64_t{300}}) {
+      SCOPED_TRACE(testing::PrintToString(end) + " " + std::to_string(part));
+      const auto index = indexOf(dir.file("family.ged"), part);
+      ASSERT_NE(nullptr, index);
+      EXPECT_EQ(10u, index->personCount());
+      EXPECT_EQ(6u, index->familyCount());
+      for (const char* xref :
+           {"@I1@", "@I2@", "@I3@", "@I4@", "@Ixy@", "@I7@", "@I8@"}) {
+        expectSameAncestry(*index, dir.file("family.ged"), xref);
+      }
+      // Karl's wife Eva comes in by the CHIL of @F7@ alone, and her father.
+      const std::string text = index->ancestryText(index->personByXref("@I1@"));
+      EXPECT_NE(std::string::npos, text.find("0 @I8@ INDI"));
+      EXPECT_NE(std::string::npos, text.find("0 @I7@ INDI"));  // the associate
+      EXPECT_EQ(std::string::npos, text.find("Duplicate"));
+    }
   }
 }
 

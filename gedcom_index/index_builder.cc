@@ -107,12 +107,20 @@ std::uint64_t forEachLine(const MappedFile& file, std::uint64_t from,
   std::uint64_t pos = from;
   std::uint64_t released = from;
   file.willRead(from, from + kWindow);
+  // The next LF at or after pos (or the end), kept between lines: a file
+  // of CR line ends has no LF at all, and looking for one at every line
+  // would read the rest of the file each time.
+  auto nextLf = [&] {
+    const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    return found ? static_cast<std::uint64_t>(static_cast<const char*>(found) -
+                                              text.data())
+                 : text.size();
+  };
+  std::uint64_t lf = pos < text.size() ? nextLf() : text.size();
   while (pos < to) {
-    const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
-    std::uint64_t end = lf ? static_cast<std::uint64_t>(
-                                 static_cast<const char*>(lf) - text.data())
-                           : text.size();
-    // A line ends at CR too; a file of CR line ends has no LF at all.
+    if (lf < pos) lf = nextLf();
+    std::uint64_t end = lf;
+    // A line ends at CR too.
     const void* cr = std::memchr(text.data() + pos, '\r', end - pos);
     if (cr) {
       end = static_cast<std::uint64_t>(static_cast<const char*>(cr) -

@@ -47,10 +47,11 @@ void inParts(std::size_t count, Part part) {
 }  // namespace
 
 // The own dates, parents' births and children's births of every person,
-// packed (life_dates.h). A person's families as a partner and as a child
-// are found through the links of both sides (a family's HUSB, WIFE and
-// CHIL lines, a person's FAMS and FAMC lines); their parents are those of
-// the one family the import takes as their parents'.
+// packed (life_dates.h), linked as the import links them: a family's
+// partners are its first HUSB and first WIFE that name a person (a FAMS
+// line the family does not answer makes no partner), its children those
+// of its CHIL lines, and a person's parents the one family the import
+// takes as theirs.
 struct Judgement::Relatives {
   std::vector<std::uint32_t> own, parentBirth, childBirth;
 
@@ -59,70 +60,86 @@ struct Judgement::Relatives {
         parentBirth(x.personCount(), 0),
         childBirth(x.personCount(), 0) {
     const std::uint32_t families = x.familyCount();
-    // Of each family, the earliest birth of its partners and its children.
+    // Of each family, its partners and the earliest birth of its partners
+    // and of its children.
+    std::vector<Partners> partners(families);
     std::vector<std::uint32_t> partnerBirth(families, 0),
         childrenBirth(families, 0);
-    // The person of each family link and the family of each person link,
-    // looked up once for the two passes below.
-    std::vector<std::uint32_t> linkedPerson(x.familyLinks_.size());
-    std::vector<std::uint32_t> linkedFamily(x.personLinks_.size());
-    inParts(linkedPerson.size(), [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) {
-        linkedPerson[i] =
-            x.personOfXref(x.familyLinks_[i] & FileIndex::kLinkMask);
+    inParts(families, [&](std::size_t from, std::size_t to) {
+      for (std::size_t f = from; f < to; ++f) {
+        const auto family = static_cast<std::uint32_t>(f);
+        partners[f] = partnersOf(x, family);
+        partnerBirth[f] = partnersBirth(x, partners[f]);
+        childrenBirth[f] = childrensBirth(x, family);
       }
     });
-    inParts(linkedFamily.size(), [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) {
-        linkedFamily[i] =
-            x.familyOfXref(x.personLinks_[i] & FileIndex::kLinkMask);
+    for (std::uint32_t f = 0; f < families; ++f) {
+      for (const std::uint32_t p : partners[f].each) {
+        if (p == kNoPerson) continue;
+        keepEarliest(own[p], x.familyDay_[f]);
+        keepEarliest(childBirth[p], childrenBirth[f]);
       }
-    });
-    auto eachLink = [&](auto take) {
-      for (std::uint32_t f = 0; f < families; ++f) {
-        const FileIndex::Range links = x.familyLinks(f);
-        for (std::uint32_t i = links.first; i < links.end; ++i) {
-          if (linkedPerson[i] == kNoPerson) continue;
-          take(linkedPerson[i], f,
-               FileIndex::linkKind(x.familyLinks_[i]) == FileIndex::kChild);
-        }
-      }
-      for (std::uint32_t p = 0; p < x.personCount(); ++p) {
-        const FileIndex::Range links = x.personLinks(p);
-        for (std::uint32_t i = links.first; i < links.end; ++i) {
-          if (linkedFamily[i] == FileIndex::kNone) continue;
-          take(p, linkedFamily[i],
-               FileIndex::linkKind(x.personLinks_[i]) != FileIndex::kFams);
-        }
-      }
-    };
-    eachLink([&](std::uint32_t p, std::uint32_t f, bool child) {
-      keepEarliest(child ? childrenBirth[f] : partnerBirth[f], x.birthDay_[p]);
-    });
-    eachLink([&](std::uint32_t p, std::uint32_t f, bool child) {
-      if (child) return;
-      keepEarliest(own[p], x.familyDay_[f]);
-      keepEarliest(childBirth[p], childrenBirth[f]);
-    });
-    for (std::uint32_t p = 0; p < x.personCount(); ++p) {
-      const std::uint32_t f = parentsOf(x, linkedFamily, p);
-      if (f != FileIndex::kNone) parentBirth[p] = partnerBirth[f];
     }
+    inParts(x.personCount(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t p = from; p < to; ++p) {
+        const std::uint32_t f = parentsOf(x, static_cast<std::uint32_t>(p));
+        if (f != FileIndex::kNone) parentBirth[p] = partnerBirth[f];
+      }
+    });
+  }
+
+  // A family's husband and wife as the import takes them: of each, the
+  // first line that names a person; a wife who is the husband already
+  // named is not one.
+  struct Partners {
+    std::uint32_t each[2] = {kNoPerson, kNoPerson};
+  };
+  static Partners partnersOf(const FileIndex& x, std::uint32_t family) {
+    Partners partners;
+    const FileIndex::Range links = x.familyLinks(family);
+    for (std::uint32_t i = links.first; i < links.end; ++i) {
+      const std::uint32_t link = x.familyLinks_[i];
+      if (FileIndex::linkKind(link) == FileIndex::kChild) continue;
+      const bool wife = FileIndex::linkKind(link) == FileIndex::kWife;
+      std::uint32_t& slot = partners.each[wife ? 1 : 0];
+      if (slot != kNoPerson) continue;
+      const std::uint32_t p = x.personOfXref(link & FileIndex::kLinkMask);
+      if (p == kNoPerson || (wife && p == partners.each[0])) continue;
+      slot = p;
+    }
+    return partners;
+  }
+  static std::uint32_t partnersBirth(const FileIndex& x,
+                                     const Partners& partners) {
+    std::uint32_t birth = 0;
+    for (const std::uint32_t p : partners.each) {
+      if (p != kNoPerson) keepEarliest(birth, x.birthDay_[p]);
+    }
+    return birth;
+  }
+  static std::uint32_t childrensBirth(const FileIndex& x,
+                                      std::uint32_t family) {
+    std::uint32_t birth = 0;
+    const FileIndex::Range links = x.familyLinks(family);
+    for (std::uint32_t i = links.first; i < links.end; ++i) {
+      const std::uint32_t link = x.familyLinks_[i];
+      if (FileIndex::linkKind(link) != FileIndex::kChild) continue;
+      const std::uint32_t p = x.personOfXref(link & FileIndex::kLinkMask);
+      if (p != kNoPerson) keepEarliest(birth, x.birthDay_[p]);
+    }
+    return birth;
   }
 
   // The family of a person's parents, as the import takes it: the first
   // FAMC with PEDI birth, else the first FAMC, else the first family that
-  // lists the person as a child. `linkedFamily` holds the family of each
-  // person link.
-  static std::uint32_t parentsOf(const FileIndex& x,
-                                 const std::vector<std::uint32_t>& linkedFamily,
-                                 std::uint32_t person) {
+  // lists the person as a child.
+  static std::uint32_t parentsOf(const FileIndex& x, std::uint32_t person) {
     std::uint32_t first = FileIndex::kNone;
     const FileIndex::Range links = x.personLinks(person);
     for (std::uint32_t i = links.first; i < links.end; ++i) {
       const std::uint32_t link = x.personLinks_[i];
       if (FileIndex::linkKind(link) == FileIndex::kFams) continue;
-      const std::uint32_t f = linkedFamily[i];
+      const std::uint32_t f = x.familyOfXref(link & FileIndex::kLinkMask);
       if (f == FileIndex::kNone) continue;
       if (FileIndex::linkKind(link) == FileIndex::kFamcBirth) return f;
       if (first == FileIndex::kNone) first = f;
@@ -131,17 +148,128 @@ struct Judgement::Relatives {
   }
 
   living::Evidence of(const FileIndex& x, std::uint32_t p) const {
+    return evidenceOf(x, p, own[p], parentBirth[p], childBirth[p]);
+  }
+
+  // What the rule knows of person p: their marks and the three days.
+  static living::Evidence evidenceOf(const FileIndex& x, std::uint32_t p,
+                                     std::uint32_t own,
+                                     std::uint32_t parentBirth,
+                                     std::uint32_t childBirth) {
     living::Evidence e;
     const std::uint8_t marks = x.lifeMarks_[p];
     e.ended = (marks & kEnded) != 0;
-    e.addOwnDate(unpackedDay(own[p]));
-    e.addParentBirth(unpackedDay(parentBirth[p]));
-    e.addChildBirth(unpackedDay(childBirth[p]));
+    e.addOwnDate(unpackedDay(own));
+    e.addParentBirth(unpackedDay(parentBirth));
+    e.addChildBirth(unpackedDay(childBirth));
     e.restrict(static_cast<living::Restriction>((marks & kRestrictionBits) >>
                                                 kRestrictionShift));
     return e;
   }
 };
+
+// What Relatives tells of everyone, told of a few persons. The families
+// they are partners in are found by one pass over the partner lines of
+// every family, which looks up only the lines that may name one of them:
+// their xrefs are marked first.
+struct Judgement::FewRelatives {
+  // Of each person asked about, in the order asked.
+  std::vector<std::uint32_t> own, parentBirth, childBirth;
+
+  FewRelatives(const FileIndex& x, const std::vector<std::uint32_t>& persons)
+      : own(persons.size(), 0),
+        parentBirth(persons.size(), 0),
+        childBirth(persons.size(), 0) {
+    XrefMarks asked;
+    for (const std::uint32_t p : persons) asked.mark(x, x.personRecord_[p]);
+    std::unordered_map<std::uint32_t, std::uint32_t> slotOf;
+    for (std::uint32_t slot = 0; slot < persons.size(); ++slot) {
+      slotOf.emplace(persons[slot], slot);
+    }
+    for (std::uint32_t slot = 0; slot < persons.size(); ++slot) {
+      own[slot] = x.ownDay_[persons[slot]];
+      const std::uint32_t f = Relatives::parentsOf(x, persons[slot]);
+      if (f != FileIndex::kNone) {
+        parentBirth[slot] =
+            Relatives::partnersBirth(x, Relatives::partnersOf(x, f));
+      }
+    }
+    for (std::uint32_t f = 0; f < x.familyCount(); ++f) {
+      const FileIndex::Range links = x.familyLinks(f);
+      bool names = false;
+      for (std::uint32_t i = links.first; i < links.end && !names; ++i) {
+        const std::uint32_t link = x.familyLinks_[i];
+        names = FileIndex::linkKind(link) != FileIndex::kChild &&
+                asked.may(link & FileIndex::kLinkMask);
+      }
+      if (!names) continue;
+      const Relatives::Partners partners = Relatives::partnersOf(x, f);
+      std::uint32_t children = 0;
+      bool childrenRead = false;
+      for (const std::uint32_t p : partners.each) {
+        const auto it = slotOf.find(p);
+        if (p == kNoPerson || it == slotOf.end()) continue;
+        if (!childrenRead) {
+          children = Relatives::childrensBirth(x, f);
+          childrenRead = true;
+        }
+        keepEarliest(own[it->second], x.familyDay_[f]);
+        keepEarliest(childBirth[it->second], children);
+      }
+    }
+  }
+
+  // Xrefs marked by a bit of a hash of each: most lines that name none of
+  // them are told without a lookup.
+  class XrefMarks {
+   public:
+    // Marks the xref of `record` when lines name the record by it: when
+    // the record is the first of its xref.
+    void mark(const FileIndex& x, std::uint32_t record) {
+      const std::uint32_t xref = x.recordXref_[record];
+      if (xref == FileIndex::kNone || x.xrefs_.record(xref) != record) return;
+      bits_[bitOf(xref)] = true;
+    }
+    // Whether `xref` may be marked.
+    bool may(std::uint32_t xref) const { return bits_[bitOf(xref)]; }
+
+   private:
+    static constexpr unsigned kBits = 22;
+    static std::size_t bitOf(std::uint32_t xref) {
+      return (xref * 0x9E3779B97F4A7C15ull) >> (64 - kBits);
+    }
+    std::vector<bool> bits_ = std::vector<bool>(std::size_t{1} << kBits);
+  };
+
+  living::Evidence of(const FileIndex& x, std::uint32_t slot,
+                      std::uint32_t p) const {
+    return Relatives::evidenceOf(x, p, own[slot], parentBirth[slot],
+                                 childBirth[slot]);
+  }
+};
+
+std::unordered_map<std::uint32_t, living::Decision> Judgement::decisionsOf(
+    const FileIndex& index, const living::Privacy& privacy,
+    const std::vector<std::uint32_t>& persons) {
+  std::unordered_map<std::uint32_t, living::Decision> decided;
+  if (privacy.mode == living::Mode::kPrivate) {
+    const Judgement judged(index, privacy);
+    for (std::uint32_t p : persons) decided.emplace(p, judged.decision(p));
+    return decided;
+  }
+  const FewRelatives relatives(index, persons);
+  for (std::uint32_t slot = 0; slot < persons.size(); ++slot) {
+    const living::Evidence e = relatives.of(index, slot, persons[slot]);
+    living::Decision d;
+    d.shown = living::shownOf(e, privacy);
+    d.living = living::isLiving(e, privacy);
+    // Outside --living private only a restricted record is hidden, and
+    // its stand-in name is "Private" whatever its surname.
+    if (d.shown == living::Shown::kHidden) d.name = {living::kPrivateWord, ""};
+    decided.emplace(persons[slot], d);
+  }
+  return decided;
+}
 
 std::vector<living::Evidence> Judgement::evidence(const FileIndex& index) {
   const Judgement::Relatives relatives(index);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,15 @@ class Judgement {
   // What the rule knows of every person, in person order: for tests, and
   // for callers that compare the index's reading with the import's.
   static std::vector<living::Evidence> evidence(const FileIndex& index);
+
+  // The decisions of `persons` alone, each the one a Judgement of the
+  // whole file makes, without judging everyone else: for the import of one
+  // ancestry of a file of millions, in a moment. Under --living private a
+  // stand-in name hangs on every person's verdict, so that mode judges
+  // everyone.
+  static std::unordered_map<std::uint32_t, living::Decision> decisionsOf(
+      const FileIndex& index, const living::Privacy& privacy,
+      const std::vector<std::uint32_t>& persons);
 
   // What is shown of the person, and the stand-in name of a hidden one.
   living::Decision decision(std::uint32_t person) const;
@@ -78,6 +88,7 @@ class Judgement {
 
  private:
   struct Relatives;
+  struct FewRelatives;
   std::vector<person_search::NameWord> wordsSeen(std::uint32_t person) const;
   // Whether the year of the birth (side 0) or death (side 1) finds them.
   bool yearSeen(std::uint32_t person, int side) const;

@@ -53,6 +53,16 @@ std::string familyText() {
          "1 RESN privacy\n1 BIRT\n2 DATE 1995\n"
          "0 @I29@ INDI\n1 NAME Zeno /Quennell/\n1 BIRT\n2 DATE AFT 1800\n"
          "1 EVEN\n2 TYPE Census\n2 DATE ABT 1850\n"
+         // Links of one side alone, which the import does not follow: a
+         // son born 1900 by his FAMC, a father born 1850 by his FAMS.
+         "0 @I30@ INDI\n1 NAME Wilfred /Quennell/\n1 FAMS @F30@\n"
+         "0 @I31@ INDI\n1 NAME Alaric /Quennell/\n1 BIRT\n2 DATE 1900\n"
+         "1 FAMC @F30@\n"
+         "0 @F30@ FAM\n1 HUSB @I30@\n"
+         "0 @I32@ INDI\n1 NAME Godric /Quennell/\n1 BIRT\n2 DATE 1850\n"
+         "1 FAMS @F31@\n"
+         "0 @I33@ INDI\n1 NAME Leofric /Quennell/\n1 FAMC @F31@\n"
+         "0 @F31@ FAM\n1 CHIL @I33@\n"
          "0 TRLR\n";
 }
 
@@ -114,6 +124,10 @@ TEST(Judgement, DecidesAsTheImportOfTheWholeFile) {
       {"@I27@", false, Shown::kFull, ""},                  // lived in 1850
       {"@I28@", true, Shown::kHidden, "Living Quennell"},  // locked, born 1995
       {"@I29@", false, Shown::kFull, ""},  // after 1800, about 1850
+      // A son born 1900 by his FAMC alone, a father born 1850 by his FAMS
+      // alone: the families do not list them, so they tell nothing.
+      {"@I30@", true, Shown::kHidden, "Living Quennell"},
+      {"@I33@", true, Shown::kHidden, "Living Quennell"},
   };
   const Judgement judged(*f.index, privacyOf(Mode::kPrivate));
   for (const auto& c : kPrivate) {
@@ -135,13 +149,23 @@ TEST(Judgement, DecidesAsTheImportOfTheWholeFile) {
     choices.privacy = privacy;
     const auto whole = byXref(gedcom_import::importGedcom(f.path(), choices));
     const Judgement index(*f.index, privacy);
+    // And each person judged alone, without judging everyone.
+    std::vector<std::uint32_t> everyone;
+    for (std::uint32_t p = 0; p < f.index->personCount(); ++p) {
+      everyone.push_back(p);
+    }
     ASSERT_EQ(f.index->personCount(), whole.size());
     for (const auto& [xref, expected] : whole) {
       SCOPED_TRACE(xref);
-      const living::Decision d = index.decision(f.person(xref.c_str()));
-      EXPECT_EQ(expected.living, d.living);
-      EXPECT_EQ(expected.shown, d.shown);
-      EXPECT_EQ(nameOf(expected), nameOf(d));
+      const std::uint32_t p = f.person(xref.c_str());
+      for (const living::Decision& d :
+           {index.decision(p),
+            Judgement::decisionsOf(*f.index, privacy, {p}).at(p),
+            Judgement::decisionsOf(*f.index, privacy, everyone).at(p)}) {
+        EXPECT_EQ(expected.living, d.living);
+        EXPECT_EQ(expected.shown, d.shown);
+        EXPECT_EQ(nameOf(expected), nameOf(d));
+      }
     }
   }
 }
@@ -165,6 +189,21 @@ TEST(Judgement, AnAncestryShowsWhatTheWholeFileDecides) {
     EXPECT_EQ(std::string::npos, all.find(word)) << word;
   }
   EXPECT_NE(std::string::npos, all.find("Bartholomew"));
+  // The ancestry's persons judged alone make the same database.
+  for (Mode mode : {Mode::kFull, Mode::kNames, Mode::kPrivate}) {
+    SCOPED_TRACE(living::modeWord(mode));
+    gedcom_import::ImportChoices choices;
+    choices.privacy = privacyOf(mode);
+    const Judgement everyone(*f.index, choices.privacy);
+    const auto alone =
+        importAncestryJudged(*f.index, f.person("@I1@"), f.path(), choices);
+    const auto judgedAll =
+        importAncestry(*f.index, f.person("@I1@"), f.path(), {}, &everyone);
+    EXPECT_EQ(judgedAll.xrefsText(), alone.xrefsText());
+    for (int n = 0; n < paf::kPafFileCount; ++n) {
+      EXPECT_EQ(judgedAll.fileBytes(n), alone.fileBytes(n));
+    }
+  }
 }
 
 TEST(Judgement, TheSearchFindsWhatIsShownAlone) {
@@ -184,9 +223,10 @@ TEST(Judgement, TheSearchFindsWhatIsShownAlone) {
       {privacyOf(Mode::kPrivate), "cornelius", {}},
       {privacyOf(Mode::kPrivate),
        "living quennell",
-       {"@I1@", "@I2@", "@I6@", "@I23@", "@I24@", "@I25@", "@I26@", "@I28@"}},
+       {"@I1@", "@I2@", "@I6@", "@I23@", "@I24@", "@I25@", "@I26@", "@I28@",
+        "@I30@", "@I33@"}},
       {privacyOf(Mode::kPrivate), "bartholomew", {"@I4@"}},
-      {privacyOf(Mode::kPrivate), "1900", {"@I20@"}},
+      {privacyOf(Mode::kPrivate), "1900", {"@I20@", "@I31@"}},
       // By name only: the name finds them, their years do not.
       {privacyOf(Mode::kNames), "robin", {"@I1@"}},
       {privacyOf(Mode::kNames), "robin 1990", {}},

@@ -385,6 +385,11 @@ std::vector<std::uint32_t> FileIndex::nearest(std::string_view words,
   return persons;
 }
 
+std::uint32_t FileIndex::personOfCrossReference(std::string_view who) const {
+  const std::string_view text = trimmed(who);
+  return isXref(text) ? personByXref(text) : kNoPerson;
+}
+
 std::vector<std::uint32_t> FileIndex::resolve(std::string_view who,
                                               const Judgement* judged) const {
   return find(who, judged);

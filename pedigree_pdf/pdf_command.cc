@@ -199,7 +199,17 @@ family_file::Family openForCharts(const Options& options,
            " persons, more than one PAF database holds: give --person WHO "
            "(--find WORDS lists them)");
   }
-  // Who is living is judged on the whole file, not on the ancestry alone.
+  // Who is living is judged on the whole file, not on the ancestry alone:
+  // for a search, everyone, as it finds persons only by what is shown of
+  // them; for a cross-reference, which names its person whoever they are,
+  // the ancestry's persons alone.
+  if (const std::uint32_t person =
+          index->personOfCrossReference(options.person);
+      person != gedcom_index::kNoPerson) {
+    who = index->xrefOf(person);
+    return family_file::openAncestry(*index, person, options.input, work,
+                                     kProgram, options.privacy);
+  }
   const gedcom_index::Judgement judged(*index, options.privacy);
   const std::uint32_t person = onePersonOf(*index, judged, options.person);
   who = index->xrefOf(person);
