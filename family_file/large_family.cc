@@ -28,29 +28,14 @@ std::unique_ptr<const gedcom_index::FileIndex> indexIfLarge(
   return index;
 }
 
-namespace {
-
-// The family of the import that `imported` makes, or the end of the
-// command with a refusal that names `program`.
-template <typename Imported>
-Family familyOfAncestry(const std::string& input, const std::string& work,
-                        const std::string& program, Imported imported) {
-  try {
-    return familyOfImport(input, imported(), work, program);
-  } catch (const platform::FatalError& refused) {
-    if (refused.message.rfind(program + ": ", 0) == 0) throw;
-    platform::fail(1, program + ": " + refused.message);
-  }
-}
-
-}  // namespace
-
 Family openAncestry(const gedcom_index::FileIndex& index, std::uint32_t person,
                     const std::string& input, const std::string& work,
                     const std::string& program,
                     const gedcom_index::Judgement* judged) {
-  return familyOfAncestry(input, work, program, [&] {
-    return gedcom_index::importAncestry(index, person, input, {}, judged);
+  return platform::namingProgram(program, [&] {
+    return familyOfImport(
+        input, gedcom_index::importAncestry(index, person, input, {}, judged),
+        work, program);
   });
 }
 
@@ -58,10 +43,13 @@ Family openAncestry(const gedcom_index::FileIndex& index, std::uint32_t person,
                     const std::string& input, const std::string& work,
                     const std::string& program,
                     const living::Privacy& privacy) {
-  return familyOfAncestry(input, work, program, [&] {
+  return platform::namingProgram(program, [&] {
     gedcom_import::ImportChoices choices;
     choices.privacy = privacy;
-    return gedcom_index::importAncestryJudged(index, person, input, choices);
+    return familyOfImport(
+        input,
+        gedcom_index::importAncestryJudged(index, person, input, choices), work,
+        program);
   });
 }
 

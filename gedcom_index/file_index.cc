@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 
 #include "gedcom/decode/decode.h"
 #include "gedcom/decode/utf8.h"
 #include "gedcom/line_syntax.h"
 #include "gedcom_import/import.h"
 #include "gedcom_index/index_builder.h"
+#include "gedcom_index/read_guard.h"
 #include "platform/fatal.h"
 
 namespace gedcom_index {
@@ -105,6 +108,9 @@ bool isPersonRecord(std::string_view text, std::size_t at) {
 bool mayHoldMorePersons(const std::string& path, std::uint64_t persons) {
   MappedFile file;
   if (!file.open(path)) return false;
+  // A file cut short meanwhile reads as zeros past its end: the index
+  // then finds it changed.
+  const ReadGuard guard(file);
   const std::string_view text = file.bytes();
   const gedcom::Detection first = gedcom::detectEncoding(text.substr(0, 256));
   std::uint64_t count = 0;
@@ -147,6 +153,11 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
     why = std::strerror(errno);
     return nullptr;
   }
+  // An index of a file written to while it was read is of no one file.
+  auto changed = [&] {
+    platform::fail(1, path + " changed while it was read\n");
+  };
+  std::optional<ReadGuard> guard(std::in_place, index->file_);
   const gedcom::Detection first =
       gedcom::detectEncoding(index->file_.bytes().substr(0, 256));
   const bool utf16 = first.encoding == gedcom::Encoding::kUtf16Le ||
@@ -156,18 +167,23 @@ std::unique_ptr<const FileIndex> FileIndex::open(const std::string& path,
                      why)) {
       return nullptr;
     }
+    if (guard->faulted()) changed();
+    guard.emplace(index->file_);  // of the copy, from now on
   } else if (!kept.empty()) {
     if (auto restored = readKept(kept, path, index->file_)) {
       restored->name_ = path;
       return restored;
     }
   }
-  if (!IndexBuilder::build(*index, partBytes, why)) return nullptr;
-  // An index of a file written to while it was read is of no one file.
-  if (!index->file_.unchanged()) {
-    why = "the file changed while it was read";
-    return nullptr;
+  bool built = false;
+  try {
+    built = IndexBuilder::build(*index, partBytes, why);
+  } catch (const std::length_error& full) {
+    platform::fail(1, path + " holds more than the index can hold (" +
+                          full.what() + ")\n");
   }
+  if (guard->faulted() || !index->file_.unchanged()) changed();
+  if (!built) return nullptr;
   if (!utf16 && !kept.empty()) {
     // Nothing changes the index from now on: it is written while used.
     const FileIndex* made = index.get();

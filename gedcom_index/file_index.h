@@ -62,7 +62,10 @@ class FileIndex {
  public:
   // Indexes the GEDCOM file at `path`; nothing, with a message in `why`
   // (without the file's name), when it cannot be read or is no GEDCOM
-  // file. A UTF-16 file is read through a UTF-8 copy in the temporary
+  // file. Ends the command (platform::FatalError, status 1) for a file
+  // that changed while it was read ("PATH changed while it was read"), and
+  // for one of more than the index holds: more than 16 million xrefs that
+  // are not numbers, or 4 GB of distinct name words. A UTF-16 file is read through a UTF-8 copy in the temporary
   // folder `temp`, removed from it at once. A file of several times
   // `partBytes` is read in parts of about that size, a few threads taking
   // one part after another.

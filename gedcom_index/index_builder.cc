@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -150,17 +152,28 @@ std::size_t readingThreads() {
 // each taking the next k when done with one: parts that take longer
 // than others (a file's families, dense with pointers) keep one thread
 // busy while the others go on.
+// What a `work` throws ends the others at their next k and is thrown
+// again here, once all have stopped.
 template <typename Work>
 void onThreads(std::size_t count, Work work) {
   std::atomic<std::size_t> next{0};
+  std::mutex failing;
+  std::exception_ptr failure;
   auto worker = [&] {
-    for (std::size_t k; (k = next.fetch_add(1)) < count;) work(k);
+    try {
+      for (std::size_t k; (k = next.fetch_add(1)) < count;) work(k);
+    } catch (...) {
+      next = count;
+      const std::lock_guard lock(failing);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> running;
   const std::size_t threads = std::min(count, readingThreads());
   for (std::size_t t = 1; t < threads; ++t) running.emplace_back(worker);
   worker();
   for (std::thread& t : running) t.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace

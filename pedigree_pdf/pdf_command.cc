@@ -186,7 +186,9 @@ family_file::Family openForCharts(const Options& options,
                                   const std::string& work, std::string& who,
                                   std::size_t& filePersons) {
   who = options.person.empty() ? "1" : options.person;
-  auto index = family_file::indexIfLarge(readPath(options, work), work);
+  auto index = platform::namingProgram(kProgram, [&] {
+    return family_file::indexIfLarge(readPath(options, work), work);
+  });
   if (!index) {
     family_file::Family family = family_file::openFamily(
         options.input, work, kProgram, options.member, options.privacy);
@@ -211,7 +213,9 @@ family_file::Family openForCharts(const Options& options,
                                      kProgram, options.privacy);
   }
   const gedcom_index::Judgement judged(*index, options.privacy);
-  const std::uint32_t person = onePersonOf(*index, judged, options.person);
+  // The listings of a refusal are read from the file again.
+  const std::uint32_t person = platform::namingProgram(
+      kProgram, [&] { return onePersonOf(*index, judged, options.person); });
   who = index->xrefOf(person);
   return family_file::openAncestry(*index, person, options.input, work,
                                    kProgram, &judged);
@@ -229,20 +233,25 @@ int find(const Options& options, platform::Console& console) {
   platform::StopSignals stops;
   const platform::PrivateDir work(kProgram, stops);
   const std::string gedcom = readPath(options, work.path());
-  if (const auto index = family_file::indexIfLarge(gedcom, work.path())) {
+  if (const auto index = platform::namingProgram(kProgram, [&] {
+        return family_file::indexIfLarge(gedcom, work.path());
+      })) {
     // No RINs: a large file's persons have none until one ancestry is made.
-    const gedcom_index::Judgement judged(*index, options.privacy);
-    const auto found = index->find(options.find, &judged);
-    stops.flag().throwIfRaised();
-    for (const std::uint32_t person : found) {
-      console.out(platform::visibleText(index->xrefOf(person)) + "\t" +
-                  platform::visibleText(judged.listing(person)) + "\n");
-    }
-    if (found.empty()) {
-      offerNearest(options.find, nearestOf(*index, judged, options.find),
-                   console);
-    }
-    return found.empty() ? 1 : 0;
+    // The listings are read from the file again, which may have changed.
+    return platform::namingProgram(kProgram, [&] {
+      const gedcom_index::Judgement judged(*index, options.privacy);
+      const auto found = index->find(options.find, &judged);
+      stops.flag().throwIfRaised();
+      for (const std::uint32_t person : found) {
+        console.out(platform::visibleText(index->xrefOf(person)) + "\t" +
+                    platform::visibleText(judged.listing(person)) + "\n");
+      }
+      if (found.empty()) {
+        offerNearest(options.find, nearestOf(*index, judged, options.find),
+                     console);
+      }
+      return found.empty() ? 1 : 0;
+    });
   }
   const family_file::Family family = family_file::openFamily(
       options.input, work.path(), kProgram, options.member, options.privacy);

@@ -57,8 +57,10 @@ int runServeCommand(const Options& options, platform::Console& console) {
   // The GEDCOM file whose own texts the typeset charts show: none for a PAF
   // folder, or for a file served one ancestry at a time.
   std::string gedcom;
-  if (auto index = family_file::indexIfLarge(readable, work.path(),
-                                             options.largeAbove)) {
+  if (auto index = platform::namingProgram(kProgram, [&] {
+        return family_file::indexIfLarge(readable, work.path(),
+                                         options.largeAbove);
+      })) {
     stops.flag().throwIfRaised();
     index->prepareSearch();  // the first search is as quick as the others
     source = indexedFamily(std::move(index), options.input, work.path(),

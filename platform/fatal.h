@@ -32,6 +32,21 @@ struct FatalError {
   throw FatalError{status, std::move(message)};
 }
 
+// Runs `body` and gives what it gives; a FatalError it ends with whose
+// message does not start with "PROGRAM: " yet is raised again with that
+// before it: for a library's refusal that a program passes on.
+template <typename Body>
+auto namingProgram(const std::string& program, Body body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const FatalError& refused) {
+    if (refused.message.empty() ||
+        refused.message.rfind(program + ": ", 0) == 0)
+      throw;
+    fail(refused.status, program + ": " + refused.message);
+  }
+}
+
 // The process exit status for a program status: -1 becomes 255.
 inline int exitStatus(int status) { return status & 0xFF; }
 
