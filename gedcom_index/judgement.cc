@@ -283,32 +283,46 @@ std::vector<living::Evidence> Judgement::evidence(const FileIndex& index) {
 
 Judgement::Judgement(const FileIndex& index, const living::Privacy& privacy)
     : index_(index), privacy_(privacy), verdict_(index.personCount(), 0) {
-  {
-    const Judgement::Relatives relatives(index);
+  if (privacy.mode == living::Mode::kFull) {
+    // Who is shown how hangs on a record's marks alone; the verdicts of
+    // life are worked out when first asked for, which a search never does.
     for (std::uint32_t p = 0; p < index.personCount(); ++p) {
-      const living::Evidence e = relatives.of(index, p);
+      living::Evidence e;
+      e.restrict(restrictionOf(p));
       verdict_[p] = static_cast<std::uint8_t>(living::shownOf(e, privacy));
-      if (living::isLiving(e, privacy)) verdict_[p] |= kLiving;
-      if (hidden(p)) standIns_.push_back(p);
-      veilsAnyone_ = veilsAnyone_ || veiled(p);
-      tally_.add(e, privacy, shownOf(p));
     }
+  } else {
+    std::call_once(livesOnce_, [&] {
+      living_.assign(index.personCount(), 0);
+      forEachEvidence([&](std::uint32_t p, const living::Evidence& e) {
+        verdict_[p] = static_cast<std::uint8_t>(living::shownOf(e, privacy));
+        addLife(p, e);
+      });
+    });
+  }
+  for (std::uint32_t p = 0; p < index.personCount(); ++p) {
+    if (hidden(p)) standIns_.push_back(p);
+    veilsAnyone_ = veilsAnyone_ || veiled(p);
   }
   if (standIns_.empty()) return;
   // A stand-in name keeps the surname only where a shown person carries it.
   // Surnames are told apart by their words' numbers first, so that each is
-  // spelled out once, not once a person.
+  // spelled out once, not once a person. A restricted record's stand-in
+  // name keeps none, so only other hidden persons need them.
   living::ShownSurnames shown;
+  const bool surnamesTell =
+      std::any_of(standIns_.begin(), standIns_.end(), [&](std::uint32_t p) {
+        return restrictionOf(p) == living::Restriction::kNone;
+      });
   std::unordered_set<std::uint64_t> seen;
-  for (std::uint32_t p = 0; p < index.personCount(); ++p) {
+  for (std::uint32_t p = 0; surnamesTell && p < index.personCount(); ++p) {
     if (!hidden(p) && seen.insert(surnameKey(p)).second) {
       shown.add(surnameOf(p));
     }
   }
   std::unordered_map<std::uint64_t, std::uint8_t> named;
   for (std::uint32_t p : standIns_) {
-    const auto restriction = static_cast<living::Restriction>(
-        (index.lifeMarks_[p] & kRestrictionBits) >> kRestrictionShift);
+    const living::Restriction restriction = restrictionOf(p);
     const std::uint64_t key = surnameKey(p);
     auto it = named.find(key);
     if (restriction != living::Restriction::kNone || it == named.end()) {
@@ -326,6 +340,37 @@ Judgement::Judgement(const FileIndex& index, const living::Privacy& privacy)
     }
     verdict_[p] |= it->second;
   }
+}
+
+living::Restriction Judgement::restrictionOf(std::uint32_t person) const {
+  return static_cast<living::Restriction>(
+      (index_.lifeMarks_[person] & kRestrictionBits) >> kRestrictionShift);
+}
+
+template <typename Take>
+void Judgement::forEachEvidence(Take take) const {
+  const Relatives relatives(index_);
+  for (std::uint32_t p = 0; p < index_.personCount(); ++p) {
+    take(p, relatives.of(index_, p));
+  }
+}
+
+void Judgement::addLife(std::uint32_t person, const living::Evidence& e) const {
+  living_[person] = living::isLiving(e, privacy_) ? 1 : 0;
+  tally_.add(e, privacy_, shownOf(person));
+}
+
+void Judgement::judgeLives() const {
+  std::call_once(livesOnce_, [this] {
+    living_.assign(index_.personCount(), 0);
+    forEachEvidence(
+        [this](std::uint32_t p, const living::Evidence& e) { addLife(p, e); });
+  });
+}
+
+const living::Tally& Judgement::tally() const {
+  judgeLives();
+  return tally_;
 }
 
 std::uint64_t Judgement::surnameKey(std::uint32_t person) const {
@@ -358,7 +403,8 @@ std::string Judgement::surnameOf(std::uint32_t person) const {
 living::Decision Judgement::decision(std::uint32_t person) const {
   living::Decision d;
   d.shown = shownOf(person);
-  d.living = (verdict_[person] & kLiving) != 0;
+  judgeLives();
+  d.living = living_[person] != 0;
   if (verdict_[person] & kPrivateName) {
     d.name = {living::kPrivateWord, ""};
   } else if (verdict_[person] & kLivingName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -33,7 +34,7 @@ class Judgement {
 
   const living::Privacy& privacy() const { return privacy_; }
   // How many of the file's living persons are shown how.
-  const living::Tally& tally() const { return tally_; }
+  const living::Tally& tally() const;
 
   // What the rule knows of every person, in person order: for tests, and
   // for callers that compare the index's reading with the import's.
@@ -95,15 +96,23 @@ class Judgement {
   living::Shown shownOf(std::uint32_t person) const {
     return static_cast<living::Shown>(verdict_[person] & kShownBits);
   }
+  living::Restriction restrictionOf(std::uint32_t person) const;
+  // Calls take(person, evidence) for every person, in order.
+  template <typename Take>
+  void forEachEvidence(Take take) const;
+  // The rule's verdict of life of everyone (living_) and the tally: made
+  // by the constructor where who is shown how hangs on it, else when first
+  // asked for.
+  void judgeLives() const;
+  void addLife(std::uint32_t person, const living::Evidence& e) const;
   // The surname of the person's first NAME, its words joined by a blank,
   // and a number that tells surnames apart by their words (0: none).
   std::string surnameOf(std::uint32_t person) const;
   std::uint64_t surnameKey(std::uint32_t person) const;
 
-  // verdict_: the Shown in the low two bits, the rule's verdict of life,
-  // and which stand-in name a hidden person has.
+  // verdict_: the Shown in the low two bits, and which stand-in name a
+  // hidden person has.
   static constexpr std::uint8_t kShownBits = 3;
-  static constexpr std::uint8_t kLiving = 4;
   static constexpr std::uint8_t kPrivateName = 8;   // "Private"
   static constexpr std::uint8_t kLivingName = 16;   // "Living"
   static constexpr std::uint8_t kSurnameName = 32;  // "Living" and surname
@@ -112,8 +121,10 @@ class Judgement {
 
   const FileIndex& index_;
   const living::Privacy privacy_;
-  living::Tally tally_;
   std::vector<std::uint8_t> verdict_;
+  mutable std::once_flag livesOnce_;
+  mutable std::vector<std::uint8_t> living_;  // 1: living
+  mutable living::Tally tally_;
   std::vector<std::uint32_t> standIns_;
   bool veilsAnyone_ = false;
 };
