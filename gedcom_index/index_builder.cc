@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -179,8 +180,7 @@ void onThreads(std::size_t count, Work work) {
 }  // namespace
 
 void IndexBuilder::readDefinitions(const MappedFile& file, std::uint64_t from,
-                                   std::uint64_t to, const XrefPool* spelled,
-                                   Definitions& found) {
+                                   std::uint64_t to, Definitions& found) {
   forEachLine(file, from, to, [&](std::string_view line, std::uint64_t) {
     // Only a line of level 0 defines; its level starts with a 0.
     std::size_t i = 0;
@@ -195,13 +195,10 @@ void IndexBuilder::readDefinitions(const MappedFile& file, std::uint64_t from,
     if (parts.xref.empty() || parts.xref == "@VOID@") return true;
     XrefPool::SpellingKey key;
     if (XrefPool::keyOf(parts.xref, key) &&
-        (spelled ? spelled->hasSpelling(key) : true)) {
-      if (!spelled && found.spellings.size() <= XrefPool::kMaxSpellings &&
-          std::find(found.spellings.begin(), found.spellings.end(), key) ==
-              found.spellings.end()) {
-        found.spellings.push_back(std::move(key));
-      }
-      return true;
+        found.spellings.size() <= XrefPool::kMaxSpellings &&
+        std::find(found.spellings.begin(), found.spellings.end(), key) ==
+            found.spellings.end()) {
+      found.spellings.push_back(std::move(key));
     }
     found.chars.append(parts.xref);
     if (found.chars.size() > 0xFFFFFFF0u) {
@@ -212,18 +209,33 @@ void IndexBuilder::readDefinitions(const MappedFile& file, std::uint64_t from,
   });
 }
 
+void IndexBuilder::keepUnspelled(const XrefPool* spelled, Definitions& found) {
+  std::size_t kept = 0, start = 0;
+  std::uint32_t* end = found.ends.data();
+  for (const std::uint32_t at : found.ends) {
+    const std::string_view xref =
+        std::string_view(found.chars).substr(start, at - start);
+    start = at;
+    XrefPool::SpellingKey key;
+    if (XrefPool::keyOf(xref, key) && (!spelled || spelled->hasSpelling(key))) {
+      continue;
+    }
+    std::memmove(found.chars.data() + kept, xref.data(), xref.size());
+    kept += xref.size();
+    *end++ = static_cast<std::uint32_t>(kept);
+  }
+  found.chars.resize(kept);
+  found.ends.resize(static_cast<std::size_t>(end - found.ends.data()));
+}
+
 void IndexBuilder::prepareXrefs(const MappedFile& file,
                                 const std::vector<std::uint64_t>& starts,
                                 XrefPool& shared) {
   const std::size_t parts = starts.size() - 1;
   std::vector<Definitions> found(parts);
-  auto readAll = [&](const XrefPool* spelled) {
-    found.assign(parts, {});
-    onThreads(parts, [&](std::size_t k) {
-      readDefinitions(file, starts[k], starts[k + 1], spelled, found[k]);
-    });
-  };
-  readAll(nullptr);
+  onThreads(parts, [&](std::size_t k) {
+    readDefinitions(file, starts[k], starts[k + 1], found[k]);
+  });
   std::vector<XrefPool::SpellingKey> spellings;
   for (const Definitions& part : found) {
     for (const XrefPool::SpellingKey& key : part.spellings) {
@@ -233,14 +245,17 @@ void IndexBuilder::prepareXrefs(const MappedFile& file,
       }
     }
   }
+  // The numbered xrefs are numbered by their spelling, the others pooled.
+  // More spellings than numbers hold: those past the first are pooled too.
+  std::optional<XrefPool> spelled;
   if (spellings.size() > XrefPool::kMaxSpellings) {
-    // More spellings than numbers hold: those past the first are read
-    // again, as xrefs without numbers.
     spellings.resize(XrefPool::kMaxSpellings);
-    XrefPool spelled;
-    spelled.prepare(spellings, {}, 1);
-    readAll(&spelled);
+    spelled.emplace();
+    spelled->prepare(spellings, {}, 1);
   }
+  onThreads(parts, [&](std::size_t k) {
+    keepUnspelled(spelled ? &*spelled : nullptr, found[k]);
+  });
   std::size_t chars = 0, count = 0;
   for (const Definitions& part : found) {
     chars += part.chars.size();

@@ -32,18 +32,19 @@ class IndexBuilder {
 
   // What the reading ahead of a part finds of the xrefs its records
   // define: the spellings of the numbered ones, each once in the order met
-  // (past kMaxSpellings, no more), and the others, back to back.
+  // (past kMaxSpellings, no more), and the xrefs, back to back.
   struct Definitions {
     std::vector<XrefPool::SpellingKey> spellings;
     std::string chars;
     std::vector<std::uint32_t> ends;
   };
   // Reads the xrefs of the records that start in [from, to) of the file.
-  // With `spelled`, the numbered ones whose spelling it lacks are among
-  // the others.
   static void readDefinitions(const MappedFile& file, std::uint64_t from,
-                              std::uint64_t to, const XrefPool* spelled,
-                              Definitions& found);
+                              std::uint64_t to, Definitions& found);
+  // Keeps of the xrefs found those that are not numbered, and, with
+  // `spelled`, the numbered ones whose spelling it lacks: the xrefs that
+  // are pooled.
+  static void keepUnspelled(const XrefPool* spelled, Definitions& found);
   // Makes `shared` of the definitions of the parts that start at `starts`.
   static void prepareXrefs(const MappedFile& file,
                            const std::vector<std::uint64_t>& starts,
