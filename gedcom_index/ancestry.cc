@@ -1,6 +1,7 @@
 // The records of one person's ancestry, found on the index and read from
 // the file: what the import of that ancestry reads, and nothing else.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "gedcom/line_syntax.h"
@@ -27,6 +28,15 @@ std::string_view trimTrailingBlanks(std::string_view s) {
 class AncestryWalk {
  public:
   explicit AncestryWalk(const FileIndex& index) : x_(index) {}
+
+  // The bytes of `record`, read from the file the first time.
+  const std::string& bytesOf(std::uint32_t record) {
+    auto found = read_.find(record);
+    if (found == read_.end()) {
+      found = read_.emplace(record, x_.recordBytes(record)).first;
+    }
+    return found->second;
+  }
 
   std::vector<std::uint32_t> records(std::uint32_t root) {
     keepPerson(root);
@@ -125,8 +135,7 @@ class AncestryWalk {
       const std::uint32_t record = todo.back();
       todo.pop_back();
       const RecordKind kind = x_.recordKind_[record];
-      const std::string bytes = x_.recordBytes(record);
-      std::string_view text = bytes;
+      std::string_view text = bytesOf(record);
       while (!text.empty()) {
         std::size_t end = text.find_first_of("\r\n");
         if (end == std::string_view::npos) end = text.size();
@@ -157,12 +166,14 @@ class AncestryWalk {
   const FileIndex& x_;
   std::unordered_set<std::uint32_t> kept_;    // records
   std::unordered_set<std::uint32_t> walked_;  // persons
+  // The bytes of the records read, each read from the file once.
+  std::unordered_map<std::uint32_t, std::string> read_;
 };
 
 std::string FileIndex::ancestryText(std::uint32_t person,
                                     std::vector<std::uint32_t>* persons) const {
-  const std::vector<std::uint32_t> records =
-      AncestryWalk(*this).records(person);
+  AncestryWalk walk(*this);
+  const std::vector<std::uint32_t> records = walk.records(person);
   if (persons) {
     persons->clear();
     for (std::uint32_t record : records) {
@@ -178,7 +189,7 @@ std::string FileIndex::ancestryText(std::uint32_t person,
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
       text += '\n';
     }
-    text += decoded(recordBytes(record));
+    text += decoded(walk.bytesOf(record));
   }
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += '\n';
   text += "0 TRLR\n";
