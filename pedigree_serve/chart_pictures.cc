@@ -163,12 +163,34 @@ ChartPicture ChartPictures::make(const CascadeOrder& order,
   return picture;
 }
 
+void ChartPictures::warmUp() {
+  Typesetting& own = take();
+  typeset::ChartView view;
+  view.chartNo = 1;
+  for (int p = 0; p < chart::kPositions; ++p) {
+    typeset::PositionView& at = view.positions[static_cast<std::size_t>(p)];
+    at.position = p + 1;
+    at.rin = static_cast<uint16_t>(p + 1);
+    at.inFull = true;
+    at.person.name = "Åsa Zoë Müller-Øster";
+    at.person.birth = {"b.", "6 OCT 1867", "Cork, Munster, Éire"};
+    at.person.death = {"d.", "22 JUL 1915", "Göteborg, Sverige"};
+    at.marriage = {"m.", "1 JUN 1890", "Kraków, Polska"};
+  }
+  const typeset::PageLayout page =
+      typeset::layoutChart(own.typesetter, view, typeset::kLetter);
+  typeset::svgDocument(own.typesetter, page, {}, "warm-up");
+  giveBack(own);
+}
+
 #else
 
 ChartPicture ChartPictures::make(const CascadeOrder&,
                                  const chart::ChartRecord&) {
   return {};
 }
+
+void ChartPictures::warmUp() {}
 
 #endif
 

@@ -86,6 +86,10 @@ class ChartPictures {
                                               const chart::ChartRecord& record);
   static bool typesets();
   std::size_t bytes() const { return cache_.bytes(); }
+  // Lays out and draws a chart of made-up persons, so that the first chart
+  // asked for finds the fonts found and loaded: for a server before it
+  // answers.
+  void warmUp();
 
  private:
   struct Key {

@@ -85,6 +85,7 @@ int runServeCommand(const Options& options, platform::Console& console) {
   ::malloc_trim(0);
   Site site(std::move(source), work.path(), options.cacheBytes, kProgram,
             &stops.flag(), gedcom);
+  site.warmUp();
   HttpServer server(site, options.listen);
   const int port = server.bind(options.port);
   if (port < 0) {

@@ -78,6 +78,9 @@ class Site {
        const platform::StopFlag* stop = nullptr, std::string gedcom = {});
 
   Reply answer(const std::string& path, const Query& query);
+  // Readies what the first answers would otherwise wait for (the fonts of
+  // the typeset charts).
+  void warmUp() { pictures_.warmUp(); }
 
   // How many cascades the chart run made, and the memory kept.
   std::size_t cascadesMade() const { return cascades_.made(); }
