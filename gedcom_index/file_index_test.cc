@@ -125,6 +125,24 @@ TEST(FileIndex, AnAncestryIsTheImportOfTheWholeFileForThatPerson) {
   }
 }
 
+// A line longer than the index reads ahead at a time (8 MB), in a file of
+// CR line ends, is one line all the same: what stands past 8 MB of it is
+// not a record of its own.
+TEST(FileIndex, ALineLongerThanAWindowIsOneLine) {
+  TempDir dir;
+  dir.write("long.ged",
+            "0 HEAD\r1 CHAR UTF-8\r0 @I1@ INDI\r1 NAME Long /Note/\r1 NOTE x" +
+                std::string(9 << 20, ' ') +
+                "0 @I9@ INDI\r1 FAMC @F1@\r0 @I2@ INDI\r"
+                "1 NAME Father /Note/\r1 FAMS @F1@\r0 @F1@ FAM\r1 HUSB @I2@\r"
+                "1 CHIL @I1@\r0 TRLR\r");
+  const auto index = indexOf(dir.file("long.ged"));
+  ASSERT_NE(nullptr, index);
+  EXPECT_EQ(2u, index->personCount());
+  EXPECT_EQ(kNoPerson, index->personByXref("@I9@"));
+  expectSameAncestry(*index, dir.file("long.ged"), "@I1@");
+}
+
 // Person k's xref, spelled in one of three ways by k: letters and digits
 // mixed, numbers so far apart that they pass the spellings a pool holds,
 // plain numbers.

@@ -110,24 +110,32 @@ std::uint64_t forEachLine(const MappedFile& file, std::uint64_t from,
   std::uint64_t pos = from;
   std::uint64_t released = from;
   file.willRead(from, from + kWindow);
-  // The next LF at or after pos (or the end), kept between lines: a file
-  // of CR line ends has no LF at all, and looking for one at every line
-  // would read the rest of the file each time.
+  // The next LF at or after pos, kept between lines and looked for a
+  // window ahead at most (not found: the window's end): a file of CR line
+  // ends has no LF at all, and looking for one at every line would read the
+  // rest of the file each time.
   auto nextLf = [&] {
-    const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(text.size(), pos + kWindow);
+    if (pos >= limit) return limit;
+    const void* found = std::memchr(text.data() + pos, '\n', limit - pos);
     return found ? static_cast<std::uint64_t>(static_cast<const char*>(found) -
                                               text.data())
-                 : text.size();
+                 : limit;
   };
-  std::uint64_t lf = pos < text.size() ? nextLf() : text.size();
+  std::uint64_t lf = nextLf();
   while (pos < to) {
     if (lf < pos) lf = nextLf();
     std::uint64_t end = lf;
     // A line ends at CR too.
-    const void* cr = std::memchr(text.data() + pos, '\r', end - pos);
-    if (cr) {
+    if (const void* cr = std::memchr(text.data() + pos, '\r', end - pos)) {
       end = static_cast<std::uint64_t>(static_cast<const char*>(cr) -
                                        text.data());
+    } else {
+      // A line longer than the window ends past it.
+      while (end < text.size() && text[end] != '\n' && text[end] != '\r') {
+        ++end;
+      }
     }
     if (!take(text.substr(pos, end - pos), pos)) break;
     pos = end + 1;
