@@ -19,7 +19,8 @@
 // judges it: a person's own dates are those of their records and of the
 // families they are a partner in, their parents and children are found
 // through every family of the file, and a stand-in name keeps a surname
-// that a shown person of the file carries. One byte a person is kept.
+// that a shown person of the file carries. A byte a person is kept for
+// what is shown of them, and one for the rule's verdict of life.
 //
 // What the search, the lists and the ancestry's import learn of a person
 // goes through here: a hidden person is found and listed by their stand-in
