@@ -97,15 +97,18 @@ class AncestryWalk {
     if (xref == FileIndex::kNone || x_.xrefs_.record(xref) != record) {
       return families;
     }
-    for (std::uint32_t f = 0; f < x_.familyCount(); ++f) {
-      const FileIndex::Range fl = x_.familyLinks(f);
-      for (std::uint32_t i = fl.first; i < fl.end; ++i) {
-        const std::uint32_t link = x_.familyLinks_[i];
-        if (FileIndex::linkKind(link) != FileIndex::kChild &&
-            (link & FileIndex::kLinkMask) == xref) {
-          families.push_back(f);
-        }
+    // One pass over every family's links, in order; the family of a link
+    // that names them is looked up only then.
+    const std::vector<std::uint32_t>& all = x_.familyLinks_;
+    const std::vector<std::uint32_t>& starts = x_.familyLinkStart_;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if ((all[i] & FileIndex::kLinkMask) != xref ||
+          FileIndex::linkKind(all[i]) == FileIndex::kChild) {
+        continue;
       }
+      const auto after = std::upper_bound(starts.begin(), starts.end(), i);
+      families.push_back(
+          static_cast<std::uint32_t>(after - starts.begin() - 1));
     }
     return families;
   }
