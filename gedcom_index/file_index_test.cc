@@ -641,14 +641,15 @@ TEST(FileIndex, AKeptIndexOfAChangedFileOrDamagedIsNotUsed) {
     std::string why;
     ASSERT_NE(nullptr, FileIndex::open(ged, dir.path(), why, 64, kept));
     c.change(ged, kept);
-    const auto read = FileIndex::open(ged, dir.path(), why, 64, kept);
-    ASSERT_NE(nullptr, read);
-    EXPECT_FALSE(read->wasKept());
-    const auto fresh = FileIndex::open(ged, dir.path(), why);
-    EXPECT_EQ(fresh->find("latter"), read->find("latter"));
-    EXPECT_EQ(fresh->listing(2), read->listing(2));
-    EXPECT_EQ(fresh->ancestryText(0), read->ancestryText(0));
-    // Kept anew.
+    {
+      const auto read = FileIndex::open(ged, dir.path(), why, 64, kept);
+      ASSERT_NE(nullptr, read);
+      EXPECT_FALSE(read->wasKept());
+      const auto fresh = FileIndex::open(ged, dir.path(), why);
+      EXPECT_EQ(fresh->find("latter"), read->find("latter"));
+      EXPECT_EQ(fresh->listing(2), read->listing(2));
+      EXPECT_EQ(fresh->ancestryText(0), read->ancestryText(0));
+    }  // the index read again is kept by the time it goes
     EXPECT_TRUE(FileIndex::open(ged, dir.path(), why, 64, kept)->wasKept());
   }
 }
