@@ -26,6 +26,12 @@ gedcom_import::Import importAncestry(const FileIndex& index,
                                      const std::string& name,
                                      gedcom_import::ImportChoices choices,
                                      const Judgement* judged) {
+  // A judgement that has not worked out everyone's life yet is not made to
+  // for one ancestry: its persons alone are judged.
+  if (judged && !judged->knowsLives()) {
+    choices.privacy = judged->privacy();
+    return importAncestryJudged(index, person, name, std::move(choices));
+  }
   const std::string text = ancestryOf(index, person, name, choices);
   if (judged) {
     choices.privacy = judged->privacy();

@@ -160,9 +160,8 @@ std::size_t readingThreads() {
 // Runs `work(k)` for every k in [0, count) on readingThreads() threads,
 // each taking the next k when done with one: parts that take longer
 // than others (a file's families, dense with pointers) keep one thread
-// busy while the others go on.
-// What a `work` throws ends the others at their next k and is thrown
-// again here, once all have stopped.
+// busy while the others go on. What a `work` throws ends the others at
+// their next k and is thrown again here, once all have stopped.
 template <typename Work>
 void onThreads(std::size_t count, Work work) {
   std::atomic<std::size_t> next{0};

@@ -12,6 +12,12 @@
 namespace gedcom_index {
 namespace {
 
+// The restriction a person's marks (LifeMark) tell.
+living::Restriction restrictionOfMarks(std::uint8_t marks) {
+  return static_cast<living::Restriction>((marks & kRestrictionBits) >>
+                                          kRestrictionShift);
+}
+
 void keepEarliest(std::uint32_t& kept, std::uint32_t day) {
   if (day != 0 && (kept == 0 || day < kept)) kept = day;
 }
@@ -162,8 +168,7 @@ struct Judgement::Relatives {
     e.addOwnDate(unpackedDay(own));
     e.addParentBirth(unpackedDay(parentBirth));
     e.addChildBirth(unpackedDay(childBirth));
-    e.restrict(static_cast<living::Restriction>((marks & kRestrictionBits) >>
-                                                kRestrictionShift));
+    e.restrict(restrictionOfMarks(marks));
     return e;
   }
 };
@@ -298,6 +303,7 @@ Judgement::Judgement(const FileIndex& index, const living::Privacy& privacy)
         verdict_[p] = static_cast<std::uint8_t>(living::shownOf(e, privacy));
         addLife(p, e);
       });
+      livesKnown_.store(true, std::memory_order_release);
     });
   }
   for (std::uint32_t p = 0; p < index.personCount(); ++p) {
@@ -343,8 +349,7 @@ Judgement::Judgement(const FileIndex& index, const living::Privacy& privacy)
 }
 
 living::Restriction Judgement::restrictionOf(std::uint32_t person) const {
-  return static_cast<living::Restriction>(
-      (index_.lifeMarks_[person] & kRestrictionBits) >> kRestrictionShift);
+  return restrictionOfMarks(index_.lifeMarks_[person]);
 }
 
 template <typename Take>
@@ -365,6 +370,7 @@ void Judgement::judgeLives() const {
     living_.assign(index_.personCount(), 0);
     forEachEvidence(
         [this](std::uint32_t p, const living::Evidence& e) { addLife(p, e); });
+    livesKnown_.store(true, std::memory_order_release);
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,13 @@ class Judgement {
   const living::Privacy& privacy() const { return privacy_; }
   // How many of the file's living persons are shown how.
   const living::Tally& tally() const;
+  // Whether everyone's verdict of life is known yet: under --living full it
+  // is worked out only when first asked for (decision(), tally()), and a
+  // caller that needs a few persons' decisions alone may make them with
+  // decisionsOf instead.
+  bool knowsLives() const {
+    return livesKnown_.load(std::memory_order_acquire);
+  }
 
   // What the rule knows of every person, in person order: for tests, and
   // for callers that compare the index's reading with the import's.
@@ -124,6 +132,7 @@ class Judgement {
   const living::Privacy privacy_;
   std::vector<std::uint8_t> verdict_;
   mutable std::once_flag livesOnce_;
+  mutable std::atomic<bool> livesKnown_{false};
   mutable std::vector<std::uint8_t> living_;  // 1: living
   mutable living::Tally tally_;
   std::vector<std::uint32_t> standIns_;

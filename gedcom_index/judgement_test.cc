@@ -195,6 +195,7 @@ TEST(Judgement, AnAncestryShowsWhatTheWholeFileDecides) {
     gedcom_import::ImportChoices choices;
     choices.privacy = privacyOf(mode);
     const Judgement everyone(*f.index, choices.privacy);
+    everyone.tally();  // everyone's lives worked out: the import takes them
     const auto alone =
         importAncestryJudged(*f.index, f.person("@I1@"), f.path(), choices);
     const auto judgedAll =

@@ -217,12 +217,6 @@ family_file::Family openForCharts(const Options& options,
   const std::uint32_t person = platform::namingProgram(
       kProgram, [&] { return onePersonOf(*index, judged, options.person); });
   who = index->xrefOf(person);
-  // Under --living full the search judged no one's life: the ancestry's
-  // persons are judged alone.
-  if (options.privacy.mode == living::Mode::kFull) {
-    return family_file::openAncestry(*index, person, options.input, work,
-                                     kProgram, options.privacy);
-  }
   return family_file::openAncestry(*index, person, options.input, work,
                                    kProgram, &judged);
 }
